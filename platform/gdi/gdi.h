@@ -1,0 +1,40 @@
+// GDI of our Windows 3.1 stand-in: device contexts, bitmaps, brushes,
+// raster operations, DIBs and palettes, over 32-bit colour surfaces.
+#pragma once
+
+#include "platform/win16_types.h"
+
+// Objects.
+BOOL DeleteObject(HGDIOBJ object);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+int16_t GetObject(HGDIOBJ object, int16_t size, void *out);
+HGDIOBJ GetStockObject(int16_t index);
+
+// Palettes.
+HPALETTE CreatePalette(const LOGPALETTE *lp);
+UINT GetPaletteEntries(HPALETTE pal, UINT first, UINT count, PALETTEENTRY *out);
+HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL background);
+UINT RealizePalette(HDC dc);
+
+// Device contexts.
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+int16_t SaveDC(HDC dc);
+BOOL RestoreDC(HDC dc, int16_t saved);   // negative: relative to the latest save
+COLORREF SetBkColor(HDC dc, COLORREF color);
+COLORREF GetBkColor(HDC dc);
+COLORREF SetTextColor(HDC dc, COLORREF color);
+
+// Bitmaps and brushes.
+HBITMAP CreateCompatibleBitmap(HDC dc, int16_t width, int16_t height);
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
+HBRUSH CreateSolidBrush(COLORREF color);
+int16_t FillRect(HDC dc, LPCRECT r, HBRUSH brush);
+
+// Blits.
+BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
+            HDC src, int16_t srcX, int16_t srcY, DWORD rop);
+int16_t StretchDIBits(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
+                      int16_t srcX, int16_t srcY, int16_t srcWidth, int16_t srcHeight,
+                      const void *bits, const BITMAPINFO *info, UINT usage, DWORD rop);
+COLORREF GetPixel(HDC dc, int16_t x, int16_t y);

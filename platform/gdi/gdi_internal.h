@@ -1,0 +1,57 @@
+// What the rest of the platform (USER, the backends, tools and tests) needs
+// of GDI beyond the Win16 calls: the screen surface that every window draws
+// into, DCs on it, and what was drawn there since the last presentation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/win16_types.h"
+
+namespace platform::gdi {
+
+// A 32-bit colour surface, pixels 0x00RRGGBB, rows top-down.
+struct Surface {
+    uint32_t *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;  // pixels per row
+};
+
+// The screen: one surface the size of the bounding box of all displays.
+// USER creates it when the display opens; it lives until ShutdownScreen.
+void InitScreen(int width, int height);
+void ShutdownScreen();
+const Surface &Screen();
+
+// A DC that draws into the screen surface with its origin at (x, y) in
+// screen coordinates, clipped to the given rectangles (screen coordinates,
+// the window's visible part). USER makes one per GetDC and keeps the clip
+// current when windows move, show, hide or change order.
+HDC CreateScreenDC(int16_t originX, int16_t originY, const RECT *visible, size_t count);
+void SetScreenDCGeometry(HDC dc, int16_t originX, int16_t originY, const RECT *visible, size_t count);
+
+// Rectangles of the screen drawn since the last TakeScreenDamage, in screen
+// coordinates, clipped to the screen, in drawing order. The backend shows
+// exactly these.
+std::vector<RECT> TakeScreenDamage();
+void AddScreenDamage(const RECT &r);
+
+// Converts a COLORREF (0x00bbggrr) to a surface pixel and back.
+inline uint32_t PixelFromColorref(COLORREF c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline COLORREF ColorrefFromPixel(uint32_t p) {
+    return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+}
+
+// Live GDI objects and DCs, stock objects excluded, for leak checks.
+size_t LiveObjects();
+size_t LiveDCs();
+
+// Testing: make a palette's RealizePalette report this many mapped entries
+// (a true-colour display maps none), to exercise a palette display's path.
+void SetRealizeResult(HPALETTE pal, UINT mapped);
+
+}  // namespace platform::gdi

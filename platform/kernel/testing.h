@@ -1,0 +1,31 @@
+// Controls that tests use to put the kernel into the states a program must
+// survive. Nothing in the program itself calls these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::testing {
+
+// Makes the k-th allocation from now fail (1 = the very next one), counting
+// GlobalAlloc and LocalAlloc together. 0 turns failures off again.
+void FailNthAllocation(int k);
+
+// Makes the next k MakeProcInstance calls fail.
+void FailProcInstances(int k);
+
+// The value crt::time returns from now on; ClearTime returns to the clock.
+void SetTime(int32_t seconds);
+void ClearTime();
+
+// Hides a resource from FindResource (by its text name), as if the
+// executable did not have it. ShowAllResources undoes every hide.
+void HideResource(const char *name);
+void ShowAllResources();
+
+// Blocks currently allocated, for leak checks.
+size_t LiveGlobalBlocks();
+size_t LiveLocalBlocks();
+size_t LiveProcInstances();
+
+}  // namespace platform::testing

@@ -1,0 +1,135 @@
+// USER of our Windows 3.1 stand-in: rectangles, windows, messages, timers,
+// hooks, focus and the cursor.
+#pragma once
+
+#include "platform/win16_types.h"
+
+// ---------------------------------------------------------------------------
+// Rectangles (rect.cpp). An empty rectangle (right <= left or bottom <= top)
+// intersects nothing.
+void SetRect(LPRECT r, int16_t left, int16_t top, int16_t right, int16_t bottom);
+void SetRectEmpty(LPRECT r);
+BOOL IntersectRect(LPRECT out, LPCRECT a, LPCRECT b);  // FALSE and empty when they do not overlap
+BOOL UnionRect(LPRECT out, LPCRECT a, LPCRECT b);      // an empty input is ignored
+BOOL IsRectEmpty(LPCRECT r);
+BOOL PtInRect(LPCRECT r, POINT p);
+void OffsetRect(LPRECT r, int16_t dx, int16_t dy);
+BOOL EqualRect(LPCRECT a, LPCRECT b);
+
+// ---------------------------------------------------------------------------
+// Window classes and windows.
+struct WNDCLASS {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int16_t cbClsExtra;
+    int16_t cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+
+struct CREATESTRUCT {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int16_t cy, cx, y, x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+
+BOOL RegisterClass(const WNDCLASS *wc);
+BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
+                    int16_t x, int16_t y, int16_t width, int16_t height,
+                    HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style,
+                  int16_t x, int16_t y, int16_t width, int16_t height,
+                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+BOOL IsWindowVisible(HWND hwnd);
+BOOL ShowWindow(HWND hwnd, int16_t cmdShow);
+BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint);
+void GetClientRect(HWND hwnd, LPRECT r);
+void GetWindowRect(HWND hwnd, LPRECT r);   // screen coordinates
+WORD GetWindowWord(HWND hwnd, int16_t index);
+LONG GetWindowLong(HWND hwnd, int16_t index);
+WORD SetWindowWord(HWND hwnd, int16_t index, WORD value);
+LONG SetWindowLong(HWND hwnd, int16_t index, LONG value);
+HWND GetParent(HWND hwnd);
+void SetWindowText(HWND hwnd, LPCSTR text);
+int16_t GetWindowText(HWND hwnd, LPSTR buffer, int16_t max);
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---------------------------------------------------------------------------
+// Painting.
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[16];
+};
+void InvalidateRect(HWND hwnd, LPCRECT r, BOOL erase);  // r null: the whole client area
+void ValidateRect(HWND hwnd, LPCRECT r);
+void UpdateWindow(HWND hwnd);
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT *ps);
+void EndPaint(HWND hwnd, const PAINTSTRUCT *ps);
+HDC GetDC(HWND hwnd);
+int16_t ReleaseDC(HWND hwnd, HDC dc);
+
+// ---------------------------------------------------------------------------
+// Messages.
+BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last);
+BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove);
+BOOL TranslateMessage(const MSG *msg);
+LONG DispatchMessage(const MSG *msg);
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int16_t exitCode);
+UINT RegisterWindowMessage(LPCSTR name);   // 0xC000..0xFFFF, 0 on failure
+DWORD GetMessageTime();
+DWORD GetTickCount();
+
+// ---------------------------------------------------------------------------
+// Timers. Ticks arrive as WM_TIMER when the queue has nothing else; at most
+// one is pending per timer.
+UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT id);
+
+// ---------------------------------------------------------------------------
+// Hooks.
+FARPROC SetWindowsHook(int16_t kind, FARPROC hook);        // returns the previous hook
+BOOL UnhookWindowsHook(int16_t kind, FARPROC hook);
+LRESULT DefHookProc(int16_t code, WPARAM wParam, LPARAM lParam, FARPROC *next);
+BOOL CallMsgFilter(LPMSG msg, int16_t code);               // what dialog loops call
+
+// ---------------------------------------------------------------------------
+// Dialogs.
+int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
+void EndDialog(HWND dlg, int16_t result);
+
+// ---------------------------------------------------------------------------
+// Focus, activation, the cursor and the system.
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+HWND SetActiveWindow(HWND hwnd);
+HWND GetActiveWindow();
+void GetCursorPos(LPPOINT p);
+void SetCursorPos(int16_t x, int16_t y);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+int16_t GetSystemMetrics(int16_t index);
+DWORD GetSysColor(int16_t index);
+void MessageBeep(UINT type);

@@ -1,0 +1,6 @@
+#include "shell/state.h"
+
+HINSTANCE hMainInstance;
+char szSectionBuffer[SECTION_BUFFER_LEN];
+UINT wHelpMessage;
+HWND hwndSaver;
