@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "animation/update_list.h"
+#include "platform/kernel/testing.h"
+#include "platform/win16.h"
+
+namespace pt = platform::testing;
+
+namespace {
+
+class UpdateListTest : public ::testing::Test {
+protected:
+    void SetUp() override { liveBefore = pt::LiveLocalBlocks(); }
+    void TearDown() override {
+        ClearUpdateList(&list);
+        EXPECT_EQ(list, nullptr);
+        EXPECT_EQ(pt::LiveLocalBlocks(), liveBefore) << "every node freed";
+        pt::FailNthAllocation(0);
+    }
+
+    void Add(std::initializer_list<RECT> rects) {
+        for (const RECT &r : rects) ASSERT_NE(AddUpdateRect(&list, &r), nullptr);
+    }
+
+    // The rectangles from the head, after checking the links both ways.
+    std::vector<RECT> Rects() const {
+        std::vector<RECT> out;
+        const UpdateNode *prev = nullptr;
+        for (const UpdateNode *n = list; n; prev = n, n = n->next) {
+            EXPECT_EQ(n->prev, prev) << "prev link of node " << out.size();
+            out.push_back(n->rect);
+        }
+        return out;
+    }
+
+    UpdateNode *list = nullptr;
+    size_t liveBefore = 0;
+};
+
+bool Same(const RECT &a, const RECT &b) { return EqualRect(&a, &b); }
+
+::testing::AssertionResult RectsAre(const std::vector<RECT> &got, const std::vector<RECT> &want) {
+    bool ok = got.size() == want.size();
+    for (size_t i = 0; ok && i < got.size(); ++i) ok = Same(got[i], want[i]);
+    if (ok) return ::testing::AssertionSuccess();
+    auto text = [](const std::vector<RECT> &v) {
+        std::string s;
+        for (const RECT &r : v)
+            s += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                 std::to_string(r.bottom) + ") ";
+        return s;
+    };
+    return ::testing::AssertionFailure() << "got " << text(got) << "want " << text(want);
+}
+
+TEST_F(UpdateListTest, NewRectanglesGoToTheFront) {
+    RECT a{0, 0, 1, 1}, b{5, 5, 6, 6};
+    UpdateNode *na = AddUpdateRect(&list, &a);
+    UpdateNode *nb = AddUpdateRect(&list, &b);
+    EXPECT_EQ(list, nb);
+    EXPECT_EQ(nb->next, na);
+    EXPECT_EQ(na->prev, nb);
+    EXPECT_TRUE(RectsAre(Rects(), {b, a}));
+}
+
+TEST_F(UpdateListTest, RemovingHeadMiddleAndTailKeepsTheLinks) {
+    RECT r1{1, 1, 2, 2}, r2{2, 2, 3, 3}, r3{3, 3, 4, 4}, r4{4, 4, 5, 5};
+    Add({r1, r2, r3, r4});   // list: r4 r3 r2 r1
+    RemoveUpdateNode(&list, list->next);          // middle: r3
+    EXPECT_TRUE(RectsAre(Rects(), {r4, r2, r1}));
+    RemoveUpdateNode(&list, list);                // head
+    EXPECT_TRUE(RectsAre(Rects(), {r2, r1}));
+    RemoveUpdateNode(&list, list->next);          // tail
+    EXPECT_TRUE(RectsAre(Rects(), {r2}));
+    RemoveUpdateNode(&list, list);
+    EXPECT_EQ(list, nullptr);
+}
+
+struct CoalesceCase {
+    const char *name;
+    std::vector<RECT> added;   // in the order of adding
+    std::vector<RECT> result;  // from the head
+};
+
+TEST_F(UpdateListTest, CoalesceMergesOnlyOverlaps) {
+    const CoalesceCase cases[] = {
+        {"empty list", {}, {}},
+        {"touching edges stay apart", {{0, 0, 10, 10}, {10, 0, 20, 10}}, {{10, 0, 20, 10}, {0, 0, 10, 10}}},
+        {"touching corners stay apart", {{0, 0, 10, 10}, {10, 10, 20, 20}}, {{10, 10, 20, 20}, {0, 0, 10, 10}}},
+        {"overlap becomes the bounding box", {{0, 0, 10, 10}, {5, 5, 15, 15}}, {{0, 0, 15, 15}}},
+        // Head to tail: A (0,0,10,10), B (12,0,20,10), C (5,0,14,10). Only A and
+        // C overlap; their union reaches B, found on the restart from the head.
+        {"chain through a grown rectangle", {{5, 0, 14, 10}, {12, 0, 20, 10}, {0, 0, 10, 10}}, {{0, 0, 20, 10}}},
+        {"survivors keep their order",
+         {{100, 100, 110, 110}, {0, 0, 10, 10}, {50, 50, 60, 60}, {5, 5, 15, 15}},
+         {{0, 0, 15, 15}, {50, 50, 60, 60}, {100, 100, 110, 110}}},
+        {"empty rectangles never merge", {{3, 3, 3, 3}, {0, 0, 10, 10}}, {{0, 0, 10, 10}, {3, 3, 3, 3}}},
+        {"off-screen parts are kept", {{-69, 10, 0, 110}, {-10, 0, 50, 50}}, {{-69, 0, 50, 110}}},
+    };
+    for (const CoalesceCase &c : cases) {
+        for (const RECT &r : c.added) AddUpdateRect(&list, &r);
+        CoalesceUpdateList(&list);
+        EXPECT_TRUE(RectsAre(Rects(), c.result)) << c.name;
+        ClearUpdateList(&list);
+    }
+}
+
+TEST_F(UpdateListTest, AllocationFailureDropsThatRectangle) {
+    RECT a{0, 0, 1, 1}, b{2, 2, 3, 3}, c{4, 4, 5, 5};
+    pt::FailNthAllocation(2);
+    EXPECT_NE(AddUpdateRect(&list, &a), nullptr);
+    EXPECT_EQ(AddUpdateRect(&list, &b), nullptr);
+    EXPECT_NE(AddUpdateRect(&list, &c), nullptr);
+    EXPECT_TRUE(RectsAre(Rects(), {c, a}));
+}
+
+// Random frames of up to 100 rectangles: afterwards no two overlap, every
+// rectangle added lies inside one survivor, and the links hold.
+TEST_F(UpdateListTest, CoalescedListHasNoOverlapsAndCoversEveryInput) {
+    std::mt19937 gen(11);
+    for (int frame = 0; frame < 200; ++frame) {
+        std::vector<RECT> added;
+        int n = 1 + int(gen() % 100);
+        for (int i = 0; i < n; ++i) {
+            int16_t x = int16_t(int(gen() % 1000) - 69), y = int16_t(gen() % 700);
+            RECT r{x, y, int16_t(x + 69), int16_t(y + 100)};
+            if (gen() % 10 == 0) r.right = r.left;  // a kind without a sheet
+            added.push_back(r);
+            AddUpdateRect(&list, &r);
+        }
+        CoalesceUpdateList(&list);
+        std::vector<RECT> result = Rects();
+        for (size_t i = 0; i < result.size(); ++i)
+            for (size_t j = i + 1; j < result.size(); ++j) {
+                RECT overlap;
+                ASSERT_FALSE(IntersectRect(&overlap, &result[i], &result[j])) << "frame " << frame;
+            }
+        for (const RECT &r : added) {
+            bool inside = false;
+            for (const RECT &s : result)
+                inside |= r.left >= s.left && r.top >= s.top && r.right <= s.right && r.bottom <= s.bottom;
+            ASSERT_TRUE(inside) << "frame " << frame;
+        }
+        ClearUpdateList(&list);
+    }
+}
+
+}  // namespace
