@@ -37,14 +37,19 @@ Heap &LocalHeap() {
 }
 
 int failCountdown = 0;  // > 0: the allocation that brings it to 0 fails
+size_t failSize = 0;    // > 0: the next allocation of this size fails
 
-bool ShouldFail() {
+bool ShouldFail(size_t bytes) {
+    if (failSize != 0 && bytes == failSize) {
+        failSize = 0;
+        return true;
+    }
     if (failCountdown <= 0) return false;
     return --failCountdown == 0;
 }
 
 uint16_t Allocate(Heap &heap, UINT flags, size_t bytes) {
-    if (ShouldFail()) return 0;
+    if (ShouldFail(bytes)) return 0;
     auto block = std::make_unique<Block>();
     // A zero-byte block still gets a distinct address.
     size_t n = bytes ? bytes : 1;
@@ -92,6 +97,7 @@ HGLOBAL GlobalAllocBytes(const void *bytes, size_t n) {
 
 namespace testing {
 void FailNthAllocation(int k) { failCountdown = k > 0 ? k : 0; }
+void FailAllocationOfSize(size_t bytes) { failSize = bytes; }
 size_t LiveGlobalBlocks() { return GlobalHeap().table.Live(); }
 size_t LiveLocalBlocks() { return LocalHeap().table.Live(); }
 }  // namespace testing

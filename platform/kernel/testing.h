@@ -11,6 +11,11 @@ namespace platform::testing {
 // GlobalAlloc and LocalAlloc together. 0 turns failures off again.
 void FailNthAllocation(int k);
 
+// Makes the next allocation of exactly this many bytes fail, once, however
+// many allocations of other sizes come first (global and local alike).
+// 0 turns it off again.
+void FailAllocationOfSize(size_t bytes);
+
 // Makes the next k MakeProcInstance calls fail.
 void FailProcInstances(int k);
 
