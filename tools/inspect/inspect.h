@@ -1,0 +1,36 @@
+// The subcommands of solvane-inspect and what they share.
+//
+// A subcommand gets its own arguments (argv[0] is its name) and appends what
+// it prints to `out`; main writes `out` only when the result is 0, so a
+// failing command prints nothing on stdout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace inspect {
+
+enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
+
+typedef int (*CommandFn)(int argc, char **argv, std::string &out);
+
+struct Command {
+    const char *name;
+    const char *usage;   // arguments after the name
+    CommandFn run;
+};
+
+int SettingsCommand(int argc, char **argv, std::string &out);
+int ScrambleCommand(int argc, char **argv, std::string &out);
+int FlockCommand(int argc, char **argv, std::string &out);
+int CoalesceCommand(int argc, char **argv, std::string &out);
+
+// Print "solvane-inspect: <message>" on stderr and return the exit code.
+int Fail(const std::string &message);
+int UsageError(const std::string &message);
+
+// A whole decimal integer with an optional sign and nothing else around it.
+// False for anything else, including values beyond +-10^18.
+bool ParseInteger(const char *text, int64_t *value);
+
+}  // namespace inspect

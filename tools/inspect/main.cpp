@@ -1,0 +1,81 @@
+// solvane-inspect: runs the saver's settings, password, flock and update
+// list rules without opening a window.
+//
+//   solvane-inspect <command> [arguments]
+//
+// Exit codes: 0 done, 1 the input was refused, 2 the command line is wrong.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/kernel/resource_table.h"
+#include "resources/resources.h"
+#include "shell/state.h"
+#include "tools/inspect/inspect.h"
+
+namespace inspect {
+namespace {
+
+// Each entry is one function; a new subcommand is one more line here.
+const Command kCommands[] = {
+    {"settings", "", SettingsCommand},
+    {"scramble", "TEXT", ScrambleCommand},
+    {"flock", "--t16 T --width W --height H --count N [--steps K]", FlockCommand},
+    {"coalesce", "< rectangles (\"left top right bottom\" per line)", CoalesceCommand},
+};
+
+void PrintUsage(FILE *to) {
+    fprintf(to, "usage:\n");
+    for (const Command &c : kCommands) fprintf(to, "  solvane-inspect %s%s%s\n", c.name, *c.usage ? " " : "", c.usage);
+}
+
+}  // namespace
+
+int Fail(const std::string &message) {
+    fprintf(stderr, "solvane-inspect: %s\n", message.c_str());
+    return kFailed;
+}
+
+int UsageError(const std::string &message) {
+    fprintf(stderr, "solvane-inspect: %s\n", message.c_str());
+    PrintUsage(stderr);
+    return kUsage;
+}
+
+bool ParseInteger(const char *text, int64_t *value) {
+    const char *p = text;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p == '\0') return false;
+    int64_t v = 0;
+    for (int digits = 0; *p; ++p, ++digits) {
+        if (*p < '0' || *p > '9' || digits == 18) return false;
+        v = v * 10 + (*p - '0');
+    }
+    *value = negative ? -v : v;
+    return true;
+}
+
+}  // namespace inspect
+
+int main(int argc, char **argv) {
+    using namespace inspect;
+    if (argc < 2) return UsageError("no command given");
+    if (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) {
+        PrintUsage(stdout);
+        return kOk;
+    }
+
+    // The program's start-up: its resources and its instance, as WinMain sees them.
+    platform::RegisterModuleResources(&kSolvaneResources);
+    hMainInstance = platform::ProgramInstance();
+
+    for (const Command &c : kCommands) {
+        if (strcmp(argv[1], c.name) != 0) continue;
+        std::string out;
+        int rc = c.run(argc - 1, argv + 1, out);
+        if (rc == kOk) fwrite(out.data(), 1, out.size(), stdout);
+        return rc;
+    }
+    return UsageError(std::string("unknown command \"") + argv[1] + "\"");
+}
