@@ -8,9 +8,10 @@
 // value, so it never changes and is no setting.
 #define SCRAMBLER_CONSTANT 0xA5
 
-// A mix step never produces control characters, the space, the C1 range
-// except the two single quotes 0x91/0x92, or '=', '[' and ']' (which the
-// profile file would misread).
+// The bytes a mix step may produce. The stored form lives in the profile
+// file, so it keeps to printable characters and avoids '=', '[' and ']',
+// the file's own syntax; of 0x7F..0x9F only the single quotes 0x91 and 0x92
+// are allowed.
 BOOL IsScrambleByte(BYTE value) {
     if (value <= 0x20)
         return FALSE;
