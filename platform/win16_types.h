@@ -444,6 +444,9 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define DIB_RGB_COLORS 0
 #define DIB_PAL_COLORS 1
 
+// GetPixel outside the clipping region, and colour calls on a bad DC.
+#define CLR_INVALID 0xFFFFFFFFL
+
 // System colours (GetSysColor).
 #define COLOR_SCROLLBAR 0
 #define COLOR_BACKGROUND 1

@@ -70,3 +70,27 @@ TEST(GdiPalette, DefaultPaletteIsStockWithTheStaticColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiPalette, SelectAndRealizeOnATrueColourDisplay) {
+    auto bytes = MakeLogPalette(16);
+    HPALETTE pal = CreatePalette(reinterpret_cast<LOGPALETTE *>(bytes.data()));
+    HDC dc = CreateCompatibleDC(0);
+    HPALETTE def = HPALETTE(GetStockObject(DEFAULT_PALETTE));
+    EXPECT_EQ(SelectPalette(dc, pal, FALSE), def) << "a DC starts with the default palette";
+    EXPECT_EQ(RealizePalette(dc), 0) << "nothing to map on a true-colour display";
+    EXPECT_FALSE(DeleteObject(pal)) << "selected";
+
+    // A palette display's path: realizing reports mapped entries.
+    platform::gdi::SetRealizeResult(pal, 12);
+    EXPECT_EQ(RealizePalette(dc), 12);
+    EXPECT_EQ(SelectPalette(dc, def, TRUE), pal) << "the background flag changes nothing";
+    EXPECT_EQ(RealizePalette(dc), 0);
+
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_TRUE(DeleteObject(pal));
+    EXPECT_EQ(SelectPalette(dc, def, FALSE), 0) << "stale DC";
+}
+
+}  // namespace

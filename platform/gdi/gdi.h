@@ -24,6 +24,7 @@ BOOL RestoreDC(HDC dc, int16_t saved);   // negative: relative to the latest sav
 COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF GetBkColor(HDC dc);
 COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF GetTextColor(HDC dc);
 
 // Bitmaps and brushes.
 HBITMAP CreateCompatibleBitmap(HDC dc, int16_t width, int16_t height);

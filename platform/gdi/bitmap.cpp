@@ -1,0 +1,61 @@
+// Device bitmaps: compatible bitmaps and bitmaps loaded from resources.
+#include <new>
+
+#include "platform/gdi/dib_decode.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
+#include "platform/kernel/kernel.h"
+
+namespace platform::gdi {
+namespace {
+
+std::unique_ptr<Bitmap> NewBitmap(int width, int height, bool mono) {
+    auto b = std::make_unique<Bitmap>();
+    b->width = width;
+    b->height = height;
+    b->mono = mono;
+    b->pixels.reset(new (std::nothrow) uint32_t[size_t(width) * size_t(height)]());
+    if (!b->pixels) return nullptr;
+    return b;
+}
+
+}  // namespace
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int16_t width, int16_t height) {
+    const Dc *d = GetDc(dc);
+    if (!d || width <= 0 || height <= 0) return 0;
+    // A bitmap takes the depth of what the DC draws on now: the screen and
+    // colour bitmaps are colour, the default bitmap of a fresh memory DC is
+    // monochrome.
+    bool mono = false;
+    if (!d->screen) {
+        const Object *o = Resolve(d->state.bitmap);
+        mono = !o || static_cast<const Bitmap *>(o)->mono;
+    }
+    auto b = NewBitmap(width, height, mono);
+    return b ? AddObject(std::move(b)) : 0;
+}
+
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
+    HRSRC res = FindResource(instance, name, RT_BITMAP);
+    if (!res) return 0;
+    DWORD size = SizeofResource(instance, res);
+    HGLOBAL mem = LoadResource(instance, res);
+    if (!mem) return 0;
+    HBITMAP result = 0;
+    const auto *bytes = static_cast<const uint8_t *>(LockResource(mem));
+    DibLayout dib;
+    if (bytes && ReadPackedDib(bytes, size, &dib)) {
+        uint32_t colors[256];
+        RgbColorTable(dib, colors);
+        if (auto b = NewBitmap(dib.width, dib.height, false)) {
+            DecodeDib(dib, colors, b->pixels.get(), size_t(dib.width));
+            result = AddObject(std::move(b));
+        }
+    }
+    FreeResource(mem);
+    return result;
+}

@@ -1,0 +1,133 @@
+// Raster operations and the calls that draw between device bitmaps:
+// FillRect, BitBlt, GetPixel.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/raster.h"
+
+namespace platform::gdi {
+namespace {
+
+// Plain loops over restrict-qualified rows: the compiler turns them into
+// vector code, which is where the frame's time goes.
+void AndRow(uint32_t *__restrict dst, const uint32_t *__restrict src, int n) {
+    for (int i = 0; i < n; ++i) dst[i] &= src[i];
+}
+
+void OrRow(uint32_t *__restrict dst, const uint32_t *__restrict src, int n) {
+    for (int i = 0; i < n; ++i) dst[i] |= src[i];
+}
+
+// The reasons already reported, so that a program calling an unsupported
+// operation every frame prints it once.
+std::vector<DWORD> &Reported() {
+    static std::vector<DWORD> codes;
+    return codes;
+}
+
+}  // namespace
+
+bool DecodeRop(DWORD code, Rop *out, const char *caller) {
+    switch (code) {
+    case SRCCOPY: *out = Rop::Copy; return true;
+    case SRCAND: *out = Rop::And; return true;
+    case SRCPAINT: *out = Rop::Paint; return true;
+    default: break;
+    }
+    std::vector<DWORD> &seen = Reported();
+    if (std::find(seen.begin(), seen.end(), code) == seen.end()) {
+        seen.push_back(code);
+        std::fprintf(stderr, "solvane: %s: raster operation 0x%08X is not supported\n", caller,
+                     unsigned(code));
+    }
+    return false;
+}
+
+void ApplyRop(Rop rop, uint32_t *dst, size_t dstStride, const uint32_t *src, size_t srcStride,
+              int width, int height) {
+    switch (rop) {
+    case Rop::Copy:
+        for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride)
+            std::memcpy(dst, src, size_t(width) * sizeof *dst);
+        break;
+    case Rop::And:
+        for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride) AndRow(dst, src, width);
+        break;
+    case Rop::Paint:
+        for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride) OrRow(dst, src, width);
+        break;
+    }
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+int16_t FillRect(HDC dc, LPCRECT r, HBRUSH brush) {
+    Target t;
+    const Brush *b = Get<Brush>(brush);
+    if (!r || !b || !TargetOf(dc, &t)) return 0;
+    if (b->hollow) return 1;
+    uint32_t pixel = PixelFromColorref(b->color);
+    if (t.mono) pixel = MonoPixel(pixel);
+    ForEachClip(t, Offset(BoxOf(*r), t.originX, t.originY), [&](const Box &p) {
+        for (int y = p.top; y < p.bottom; ++y) std::fill_n(t.Row(y) + p.left, p.Width(), pixel);
+    });
+    return 1;
+}
+
+BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
+            HDC src, int16_t srcX, int16_t srcY, DWORD rop) {
+    Rop op;
+    if (!DecodeRop(rop, &op, "BitBlt")) return FALSE;
+    Target d, s;
+    if (!TargetOf(dst, &d) || !TargetOf(src, &s)) return FALSE;
+    if (d.mono != s.mono) return FALSE;  // no colour conversion between depths
+    if (width <= 0 || height <= 0) return TRUE;
+
+    // Only pixels that exist in the source are drawn.
+    Box from = {srcX + s.originX, srcY + s.originY, srcX + s.originX + width, srcY + s.originY + height};
+    int dx = x + d.originX - from.left, dy = y + d.originY - from.top;
+    from = Intersect(from, s.Bounds());
+    if (from.Empty()) return TRUE;
+    Box to = Offset(from, dx, dy);
+
+    // Source pixels as they were before the call: when source and
+    // destination share a surface and overlap, read from a copy.
+    const uint32_t *base = s.pixels;
+    size_t stride = size_t(s.stride);
+    int baseX = 0, baseY = 0;
+    if (s.pixels == d.pixels && !Intersect(from, to).Empty()) {
+        static std::vector<uint32_t> copy;
+        copy.resize(size_t(from.Width()) * size_t(from.Height()));
+        ApplyRop(Rop::Copy, copy.data(), size_t(from.Width()), s.Row(from.top) + from.left, stride,
+                 from.Width(), from.Height());
+        base = copy.data();
+        stride = size_t(from.Width());
+        baseX = from.left;
+        baseY = from.top;
+    }
+    ForEachClip(d, to, [&](const Box &p) {
+        const uint32_t *row = base + size_t(p.top - dy - baseY) * stride + size_t(p.left - dx - baseX);
+        ApplyRop(op, d.Row(p.top) + p.left, size_t(d.stride), row, stride, p.Width(), p.Height());
+    });
+    return TRUE;
+}
+
+COLORREF GetPixel(HDC dc, int16_t x, int16_t y) {
+    Target t;
+    if (!TargetOf(dc, &t)) return CLR_INVALID;
+    Box at = {x + t.originX, y + t.originY, x + t.originX + 1, y + t.originY + 1};
+    COLORREF result = CLR_INVALID;
+    // ForEachClip would count a read as damage; look the clip up by hand.
+    Box inside = Intersect(at, t.Bounds());
+    if (inside.Empty()) return CLR_INVALID;
+    bool visible = !t.screen;
+    for (size_t i = 0; !visible && i < t.visibleCount; ++i)
+        visible = !Intersect(inside, BoxOf(t.visible[i])).Empty();
+    if (visible) result = ColorrefFromPixel(t.Row(inside.top)[inside.left]);
+    return result;
+}

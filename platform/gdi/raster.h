@@ -1,0 +1,87 @@
+// Where a DC's drawing lands, how it is clipped, and the raster operations.
+// Shared by GDI's drawing files only.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/win16_types.h"
+
+namespace platform::gdi {
+
+// A rectangle in 32-bit coordinates, so that 16-bit coordinates plus an
+// origin never overflow. Right and bottom are exclusive.
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return left >= right || top >= bottom; }
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+inline Box Intersect(const Box &a, const Box &b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+inline Box BoxOf(const RECT &r) { return {r.left, r.top, r.right, r.bottom}; }
+inline Box Offset(Box b, int dx, int dy) { return {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy}; }
+
+// The surface a DC draws into, with its origin and clip, looked up afresh for
+// every operation (a window's visible part or the selected bitmap may have
+// changed since the last one).
+struct Target {
+    uint32_t *pixels = nullptr;
+    int width = 0, height = 0, stride = 0;
+    int originX = 0, originY = 0;       // where logical (0, 0) lies on the surface
+    bool screen = false;                // draws on the screen: clipped to visible, adds damage
+    bool mono = false;
+    const RECT *visible = nullptr;      // screen only: screen coordinates
+    size_t visibleCount = 0;
+
+    Box Bounds() const { return {0, 0, width, height}; }
+    uint32_t *Row(int y) const { return pixels + size_t(y) * size_t(stride); }
+};
+
+// False for a DC that is not live, or a screen DC while there is no screen.
+bool TargetOf(HDC dc, Target *out);
+
+// Calls draw(piece) for each part of box (surface coordinates) that the
+// target may draw into. On the screen each piece drawn is damage.
+template <typename F>
+void ForEachClip(const Target &t, const Box &box, F draw) {
+    Box inside = Intersect(box, t.Bounds());
+    if (inside.Empty()) return;
+    if (!t.screen) {
+        draw(inside);
+        return;
+    }
+    for (size_t i = 0; i < t.visibleCount; ++i) {
+        Box piece = Intersect(inside, BoxOf(t.visible[i]));
+        if (piece.Empty()) continue;
+        draw(piece);
+        AddScreenDamage(RECT{int16_t(piece.left), int16_t(piece.top), int16_t(piece.right),
+                             int16_t(piece.bottom)});
+    }
+}
+
+// The raster operations this layer has.
+enum class Rop { Copy, And, Paint };
+
+// Decodes a raster operation code. One that the layer lacks gives false,
+// and one line on stderr the first time each caller meets it, so that a
+// missing operation is seen rather than silently drawn as a copy.
+bool DecodeRop(DWORD code, Rop *out, const char *caller);
+
+// dst = dst ROP src over a block of rows. The blocks must not overlap.
+void ApplyRop(Rop rop, uint32_t *dst, size_t dstStride, const uint32_t *src, size_t srcStride,
+              int width, int height);
+
+// A monochrome surface keeps pixels that are black or white; a colour
+// becomes white when it is at least as light as mid-grey.
+inline uint32_t MonoPixel(uint32_t p) {
+    int sum = int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+    return sum >= 384 ? 0xFFFFFFu : 0u;
+}
+
+}  // namespace platform::gdi

@@ -1,0 +1,78 @@
+// The screen surface and the record of what was drawn on it.
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/raster.h"
+
+namespace platform::gdi {
+namespace {
+
+// The backend presents per rectangle, so the list stays short: a rectangle
+// inside the last one adds nothing, and past this many the list folds into
+// its bounding box (a program drawing a lot between presentations gets one
+// large update, not thousands of small ones).
+constexpr size_t kMaxDamage = 512;
+
+struct ScreenState {
+    std::unique_ptr<uint32_t[]> pixels;
+    Surface surface;
+    std::vector<RECT> damage;
+};
+
+ScreenState &S() {
+    static ScreenState s;
+    return s;
+}
+
+bool Contains(const RECT &outer, const RECT &r) {
+    return r.left >= outer.left && r.top >= outer.top && r.right <= outer.right && r.bottom <= outer.bottom;
+}
+
+}  // namespace
+
+void InitScreen(int width, int height) {
+    ScreenState &s = S();
+    if (width < 0 || height < 0 || width > 32767 || height > 32767) width = height = 0;
+    s.pixels.reset(width && height ? new uint32_t[size_t(width) * size_t(height)]() : nullptr);
+    s.surface = Surface{s.pixels.get(), s.pixels ? width : 0, s.pixels ? height : 0, s.pixels ? width : 0};
+    s.damage.clear();
+}
+
+void ShutdownScreen() {
+    ScreenState &s = S();
+    s.pixels.reset();
+    s.surface = Surface{};
+    s.damage.clear();
+}
+
+const Surface &Screen() { return S().surface; }
+
+std::vector<RECT> TakeScreenDamage() {
+    std::vector<RECT> out;
+    out.swap(S().damage);
+    return out;
+}
+
+void AddScreenDamage(const RECT &r) {
+    ScreenState &s = S();
+    Box b = Intersect(BoxOf(r), Box{0, 0, s.surface.width, s.surface.height});
+    if (b.Empty()) return;
+    RECT c{int16_t(b.left), int16_t(b.top), int16_t(b.right), int16_t(b.bottom)};
+    std::vector<RECT> &d = s.damage;
+    if (!d.empty() && Contains(d.back(), c)) return;
+    if (d.size() < kMaxDamage) {
+        d.push_back(c);
+        return;
+    }
+    RECT all = c;
+    for (const RECT &e : d) {
+        all.left = std::min(all.left, e.left);
+        all.top = std::min(all.top, e.top);
+        all.right = std::max(all.right, e.right);
+        all.bottom = std::max(all.bottom, e.bottom);
+    }
+    d.assign(1, all);
+}
+
+}  // namespace platform::gdi

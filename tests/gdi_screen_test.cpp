@@ -1,0 +1,114 @@
+// Screen DCs: drawing at the window's origin, only where it is visible, and
+// the damage that tells the backend what to show.
+#include <gtest/gtest.h>
+
+#include "tests/support/gdi_fixture.h"
+
+namespace {
+
+using platform::gdi::AddScreenDamage;
+using platform::gdi::CreateScreenDC;
+using platform::gdi::SetScreenDCGeometry;
+using platform::gdi::TakeScreenDamage;
+using testsupport::GdiTest;
+
+bool Same(const RECT &a, const RECT &b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A window at (10, 5), 20 x 10, partly covered: visible are its left 8
+// columns and, below a covering window, its bottom 3 rows.
+const RECT kVisible[] = {{10, 5, 18, 15}, {18, 12, 30, 15}};
+
+TEST_F(GdiTest, ScreenDcDrawsAtItsOriginOnlyWhereVisibleAndRecordsIt) {
+    HDC window = CreateScreenDC(10, 5, kVisible, 2);
+    ASSERT_NE(window, 0);
+    TakeScreenDamage();
+    Fill(screen, RECT{0, 0, kScreenW, kScreenH}, RGB(0, 0, 0));
+    TakeScreenDamage();
+
+    Fill(window, RECT{-5, -5, 100, 100}, RGB(255, 0, 0));
+    std::vector<RECT> damage = TakeScreenDamage();
+    ASSERT_EQ(damage.size(), 2u);
+    EXPECT_TRUE(Same(damage[0], kVisible[0]));
+    EXPECT_TRUE(Same(damage[1], kVisible[1]));
+    EXPECT_TRUE(TakeScreenDamage().empty()) << "taking clears";
+
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) {
+            bool in = (x >= 10 && x < 18 && y >= 5 && y < 15) || (x >= 18 && x < 30 && y >= 12 && y < 15);
+            ASSERT_EQ(GetPixel(screen, int16_t(x), int16_t(y)), in ? RGB(255, 0, 0) : RGB(0, 0, 0)) << x << "," << y;
+        }
+    EXPECT_EQ(GetPixel(window, 0, 0), RGB(255, 0, 0)) << "window coordinates";
+    EXPECT_EQ(GetPixel(window, 12, 2), CLR_INVALID) << "covered";
+    EXPECT_TRUE(TakeScreenDamage().empty()) << "reading is no damage";
+
+    // A blit onto the window is damage exactly where it landed.
+    Canvas c = MakeCanvas(4, 4, RGB(0, 255, 0));
+    TakeScreenDamage();
+    EXPECT_TRUE(BitBlt(window, 6, 6, 4, 4, c.dc, 0, 0, SRCCOPY));
+    damage = TakeScreenDamage();
+    ASSERT_EQ(damage.size(), 2u);
+    EXPECT_TRUE(Same(damage[0], RECT{16, 11, 18, 15}));
+    EXPECT_TRUE(Same(damage[1], RECT{18, 12, 20, 15}));
+    EXPECT_EQ(GetPixel(screen, 19, 11), RGB(0, 0, 0)) << "covered part stays";
+
+    // Drawing into memory is never screen damage.
+    Fill(c.dc, RECT{0, 0, 4, 4}, RGB(1, 2, 3));
+    EXPECT_TRUE(BitBlt(c.dc, 0, 0, 4, 4, window, 0, 0, SRCCOPY));
+    EXPECT_TRUE(TakeScreenDamage().empty());
+    EXPECT_EQ(GetPixel(c.dc, 0, 0), RGB(255, 0, 0)) << "a screen DC is a source too";
+
+    // The window moves and is now wholly visible at the screen's corner.
+    RECT moved{-4, -2, 16, 8};
+    SetScreenDCGeometry(window, -4, -2, &moved, 1);
+    Fill(window, RECT{0, 0, 20, 10}, RGB(0, 0, 255));
+    damage = TakeScreenDamage();
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_TRUE(Same(damage[0], RECT{0, 0, 16, 8})) << "clipped to the screen";
+    EXPECT_EQ(GetPixel(screen, 0, 0), RGB(0, 0, 255));
+
+    SetScreenDCGeometry(window, 0, 0, nullptr, 0);  // hidden
+    Fill(window, RECT{0, 0, 20, 10}, RGB(9, 9, 9));
+    EXPECT_TRUE(TakeScreenDamage().empty());
+    EXPECT_EQ(GetPixel(screen, 0, 0), RGB(0, 0, 255));
+    EXPECT_TRUE(DeleteDC(window));
+}
+
+TEST_F(GdiTest, DamageStaysShort) {
+    TakeScreenDamage();
+    AddScreenDamage(RECT{-10, -10, 5, 5});
+    AddScreenDamage(RECT{1, 1, 3, 3});  // inside the last one: nothing new to show
+    AddScreenDamage(RECT{70, 0, 80, 10});  // off the screen
+    std::vector<RECT> damage = TakeScreenDamage();
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_TRUE(Same(damage[0], RECT{0, 0, 5, 5}));
+
+    // Thousands of small updates between two presentations fold into one
+    // that covers them all.
+    for (int i = 0; i < 3000; ++i) {
+        int16_t x = int16_t(i % kScreenW), y = int16_t(i / kScreenW % kScreenH);
+        AddScreenDamage(RECT{x, y, int16_t(x + 1), int16_t(y + 1)});
+    }
+    damage = TakeScreenDamage();
+    EXPECT_LE(damage.size(), 512u);
+    for (int i = 0; i < 3000; ++i) {
+        int16_t x = int16_t(i % kScreenW), y = int16_t(i / kScreenW % kScreenH);
+        bool covered = false;
+        for (const RECT &r : damage) covered |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        ASSERT_TRUE(covered) << x << "," << y;
+    }
+}
+
+TEST_F(GdiTest, WithoutAScreenScreenDcsDrawNothing) {
+    RECT all{0, 0, 10, 10};
+    HDC window = CreateScreenDC(0, 0, &all, 1);
+    platform::gdi::ShutdownScreen();
+    RECT r{0, 0, 5, 5};
+    EXPECT_EQ(FillRect(window, &r, GetStockObject(BLACK_BRUSH)), 0);
+    EXPECT_EQ(GetPixel(window, 0, 0), CLR_INVALID);
+    EXPECT_TRUE(TakeScreenDamage().empty());
+    EXPECT_TRUE(DeleteDC(window));
+}
+
+}  // namespace
