@@ -54,6 +54,9 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR f
 
 // ---------------------------------------------------------------------------
 // Strings (strings.cpp). Text is Windows-1252.
+// wsprintf writes at most 1024 bytes, the terminator included. Pass "%d",
+// "%u", "%x" 16-bit values and "%ld", "%lu", "%lx" 32-bit LONG or DWORD
+// values, never a host long (64-bit here).
 int16_t wsprintf(LPSTR out, LPCSTR format, ...);
 int16_t lstrcmpi(LPCSTR a, LPCSTR b);
 int16_t lstrlen(LPCSTR s);

@@ -70,15 +70,14 @@ struct Line {
 // Walks a file's lines in order, classifying each.
 class Scanner {
 public:
-    explicit Scanner(std::string_view text) : text_(text) {}
+    explicit Scanner(std::string_view text, size_t from = 0) : text_(text), pos_(from) {}
 
     bool Next(Line &line) {
         if (pos_ >= text_.size()) return false;
         line = Line{};
         line.start = pos_;
-        size_t i = pos_;
-        while (i < text_.size() && !IsLineEnd(text_[i])) ++i;
-        line.end = i;
+        line.end = LineEnd(pos_);
+        size_t i = line.end;
         if (i < text_.size()) i += (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ? 2 : 1;
         line.next = pos_ = i;
         Classify(line);
@@ -86,6 +85,20 @@ public:
     }
 
 private:
+    // The first CR or LF from pos on. The next LF is remembered, so a file
+    // of CR lines is not searched to its end for every line.
+    size_t LineEnd(size_t pos) {
+        const char *base = text_.data();
+        size_t size = text_.size();
+        if (!haveLf_ || nextLf_ < pos) {
+            haveLf_ = true;
+            const void *lf = memchr(base + pos, '\n', size - pos);
+            nextLf_ = lf ? static_cast<size_t>(static_cast<const char *>(lf) - base) : size;
+        }
+        const void *cr = memchr(base + pos, '\r', nextLf_ - pos);
+        return cr ? static_cast<size_t>(static_cast<const char *>(cr) - base) : nextLf_;
+    }
+
     void Classify(Line &line) const {
         std::string_view s = text_.substr(line.start, line.end - line.start);
         size_t first = 0;
@@ -109,6 +122,8 @@ private:
 
     std::string_view text_;
     size_t pos_ = 0;
+    size_t nextLf_ = 0;  // the next LF (or the end), once haveLf_
+    bool haveLf_ = false;
 };
 
 // A value as the program sees it: trimmed, out of matching quotes, and cut
@@ -120,22 +135,47 @@ std::string_view ValueOf(std::string_view text, const Line &line) {
     return nul == std::string_view::npos ? v : v.substr(0, nul);
 }
 
+// The start of the header line of the first section named section, or npos.
+// Only the '[' characters that begin a line are looked at, so the key lines
+// of other sections cost no more than the search for '['.
+size_t FindSection(std::string_view text, std::string_view section) {
+    for (size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1)) {
+        size_t start = at;
+        while (start > 0 && IsBlank(text[start - 1])) --start;
+        if (start > 0 && !IsLineEnd(text[start - 1])) continue;
+        Scanner scan(text, start);
+        Line line;
+        scan.Next(line);
+        if (SameName(line.name, section)) return start;
+        at = line.end;
+    }
+    return std::string_view::npos;
+}
+
+// Calls visit for each key line of the first section named section, until
+// visit returns false.
+template <typename Visit>
+void ForEachKey(std::string_view text, std::string_view section, Visit visit) {
+    size_t header = FindSection(text, section);
+    if (header == std::string_view::npos) return;
+    Scanner scan(text, header);
+    Line line;
+    scan.Next(line);
+    while (scan.Next(line) && line.kind != LineKind::Section)
+        if (line.kind == LineKind::Key && !visit(line)) return;
+}
+
 // The value of key in the first section of that name; false when either is
 // absent.
 bool FindValue(std::string_view text, std::string_view section, std::string_view key, std::string_view &value) {
-    Scanner scan(text);
-    Line line;
-    bool inside = false;
-    while (scan.Next(line)) {
-        if (line.kind == LineKind::Section) {
-            if (inside) return false;
-            inside = SameName(line.name, section);
-        } else if (inside && line.kind == LineKind::Key && SameName(line.name, key)) {
-            value = ValueOf(text, line);
-            return true;
-        }
-    }
-    return false;
+    bool found = false;
+    ForEachKey(text, section, [&](const Line &line) {
+        if (!SameName(line.name, key)) return true;
+        value = ValueOf(text, line);
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 // Section names (section empty) or the keys of the first section named
@@ -149,17 +189,16 @@ std::vector<std::string_view> ListNames(std::string_view text, const char *secti
         for (char &c : folded) c = static_cast<char>(platform::AnsiUpperChar(static_cast<uint8_t>(c)));
         if (seen.insert(std::move(folded)).second) names.push_back(name);
     };
-    Scanner scan(text);
-    Line line;
-    bool inside = false, done = false;
-    while (!done && scan.Next(line)) {
-        if (line.kind == LineKind::Section) {
-            if (!section) add(line.name);
-            else if (inside) done = true;
-            else inside = SameName(line.name, Trim(section));
-        } else if (inside && line.kind == LineKind::Key) {
+    if (section) {
+        ForEachKey(text, Trim(section), [&](const Line &line) {
             add(line.name);
-        }
+            return true;
+        });
+    } else {
+        Scanner scan(text);
+        Line line;
+        while (scan.Next(line))
+            if (line.kind == LineKind::Section) add(line.name);
     }
     return names;
 }
