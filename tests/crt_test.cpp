@@ -89,6 +89,16 @@ TEST(Strtol, BaseZeroAsTheColourTextNeedsIt) {
     }
 }
 
+TEST(Strtol, ReadsBackEveryColourWrittenAsHex) {
+    // Colours are written with "0x%lx" and read with base 0; any colour whose
+    // top byte is 0 survives the trip.
+    for (DWORD colour : {0x0u, 0xFFu, 0xFFFF80u, 0xFFFFFFu, 0x123456u, 0x800080u, 0x010000u}) {
+        char text[40];
+        wsprintf(text, "0x%lx", colour);
+        EXPECT_EQ(crt::strtol(text, nullptr, 0), static_cast<LONG>(colour)) << text;
+    }
+}
+
 TEST(Strtol, OtherBases) {
     const StrtolCase cases[] = {
         {"101", 2, 5, 3},         {"102", 2, 2, 2},       {"777", 8, 511, 3},

@@ -129,7 +129,7 @@ TEST(Lstrcmpi, ComparesThroughTheUpperCaseTable) {
     EXPECT_EQ(lstrcmpi(nullptr, ""), 0);
 }
 
-TEST(Lstrlen, AndLstrcpy) {
+TEST(Lstr, LengthAndCopy) {
     EXPECT_EQ(lstrlen(""), 0);
     EXPECT_EQ(lstrlen("control.ini"), 11);
     EXPECT_EQ(lstrlen("\xFF\x80"), 2);
