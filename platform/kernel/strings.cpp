@@ -100,7 +100,7 @@ private:
     size_t n_ = 0;
 };
 
-struct Spec {
+struct Field {
     bool left = false;      // '-'
     bool zero = false;      // '0'
     bool alternate = false; // '#': 0x before hexadecimal
@@ -109,19 +109,19 @@ struct Spec {
     bool wide = false;      // 'l': 32-bit argument
 };
 
-void EmitField(Output &out, const Spec &spec, const char *prefix, const char *body, size_t bodyLen, bool numeric) {
+void EmitField(Output &out, const Field &field, const char *prefix, const char *body, size_t bodyLen, bool numeric) {
     size_t prefixLen = strlen(prefix);
     size_t zeros = 0;
-    if (numeric && spec.precision >= 0 && static_cast<size_t>(spec.precision) > bodyLen)
-        zeros = static_cast<size_t>(spec.precision) - bodyLen;
+    if (numeric && field.precision >= 0 && static_cast<size_t>(field.precision) > bodyLen)
+        zeros = static_cast<size_t>(field.precision) - bodyLen;
     size_t len = prefixLen + zeros + bodyLen;
-    size_t pad = spec.width > len ? spec.width - len : 0;
-    if (spec.left) {
+    size_t pad = field.width > len ? field.width - len : 0;
+    if (field.left) {
         out.Put(prefix, prefixLen);
         out.Pad('0', zeros);
         out.Put(body, bodyLen);
         out.Pad(' ', pad);
-    } else if (spec.zero && numeric && spec.precision < 0) {
+    } else if (field.zero && numeric && field.precision < 0) {
         out.Put(prefix, prefixLen);
         out.Pad('0', pad + zeros);
         out.Put(body, bodyLen);
@@ -147,24 +147,24 @@ size_t Digits(uint32_t value, unsigned base, bool upper, char *buf) {
     return n;
 }
 
-const char *ParseSpec(const char *f, Spec &spec) {
+const char *ParseField(const char *f, Field &field) {
     for (;; ++f) {
-        if (*f == '-') spec.left = true;
-        else if (*f == '0') spec.zero = true;
-        else if (*f == '#') spec.alternate = true;
+        if (*f == '-') field.left = true;
+        else if (*f == '0') field.zero = true;
+        else if (*f == '#') field.alternate = true;
         else break;
     }
-    while (*f >= '0' && *f <= '9') spec.width = spec.width * 10 + static_cast<size_t>(*f++ - '0');
-    if (spec.width > kWsprintfMax) spec.width = kWsprintfMax;
+    while (*f >= '0' && *f <= '9') field.width = field.width * 10 + static_cast<size_t>(*f++ - '0');
+    if (field.width > kWsprintfMax) field.width = kWsprintfMax;
     if (*f == '.') {
         ++f;
-        spec.precision = 0;
+        field.precision = 0;
         while (*f >= '0' && *f <= '9') {
-            if (spec.precision < static_cast<int>(kWsprintfMax)) spec.precision = spec.precision * 10 + (*f - '0');
+            if (field.precision < static_cast<int>(kWsprintfMax)) field.precision = field.precision * 10 + (*f - '0');
             ++f;
         }
     }
-    if (*f == 'l') spec.wide = true, ++f;
+    if (*f == 'l') field.wide = true, ++f;
     else if (*f == 'h') ++f;
     return f;
 }
@@ -182,8 +182,8 @@ int16_t wsprintf(LPSTR out, LPCSTR format, ...) {
             o.Put(*f++);
             continue;
         }
-        Spec spec;
-        f = ParseSpec(f + 1, spec);
+        Field field;
+        f = ParseField(f + 1, field);
         char type = *f;
         if (type == '\0') break;
         ++f;
@@ -192,35 +192,35 @@ int16_t wsprintf(LPSTR out, LPCSTR format, ...) {
         case 'd':
         case 'i': {
             int raw = va_arg(ap, int);
-            int32_t v = spec.wide ? static_cast<int32_t>(raw) : static_cast<int16_t>(raw);
+            int32_t v = field.wide ? static_cast<int32_t>(raw) : static_cast<int16_t>(raw);
             uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
             size_t n = Digits(magnitude, 10, false, digits);
-            EmitField(o, spec, v < 0 ? "-" : "", digits, n, true);
+            EmitField(o, field, v < 0 ? "-" : "", digits, n, true);
             break;
         }
         case 'u':
         case 'x':
         case 'X': {
             unsigned raw = va_arg(ap, unsigned);
-            uint32_t v = spec.wide ? static_cast<uint32_t>(raw) : static_cast<WORD>(raw);
+            uint32_t v = field.wide ? static_cast<uint32_t>(raw) : static_cast<WORD>(raw);
             bool hex = type != 'u';
             size_t n = Digits(v, hex ? 16 : 10, type == 'X', digits);
-            const char *prefix = hex && spec.alternate ? (type == 'X' ? "0X" : "0x") : "";
-            EmitField(o, spec, prefix, digits, n, true);
+            const char *prefix = hex && field.alternate ? (type == 'X' ? "0X" : "0x") : "";
+            EmitField(o, field, prefix, digits, n, true);
             break;
         }
         case 'c': {
             char c = static_cast<char>(va_arg(ap, int));
             // A zero character would end the text early; it is left out.
-            EmitField(o, spec, "", &c, c ? 1 : 0, false);
+            EmitField(o, field, "", &c, c ? 1 : 0, false);
             break;
         }
         case 's': {
             const char *s = va_arg(ap, const char *);
             if (!s) s = "(null)";
             size_t n = strlen(s);
-            if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < n) n = static_cast<size_t>(spec.precision);
-            EmitField(o, spec, "", s, n, false);
+            if (field.precision >= 0 && static_cast<size_t>(field.precision) < n) n = static_cast<size_t>(field.precision);
+            EmitField(o, field, "", s, n, false);
             break;
         }
         default:
