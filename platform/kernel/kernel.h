@@ -41,7 +41,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 HRSRC FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HINSTANCE instance, HRSRC res);
 void *LockResource(HGLOBAL res);          // the resource's bytes, in global memory
-BOOL FreeResource(HGLOBAL res);
+BOOL FreeResource(HGLOBAL res);           // FALSE when freed, as in Win16
 DWORD SizeofResource(HINSTANCE instance, HRSRC res);
 int16_t LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int16_t bufferMax);
 

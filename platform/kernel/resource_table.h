@@ -16,7 +16,11 @@ struct ResourceEntry {
     WORD type;             // RT_BITMAP, RT_ICON, ... as a number
     const char *name;      // text name, or null when the resource has a number
     WORD id;               // the number when name is null
-    const uint8_t *data;   // the resource's bytes (a bitmap: the packed DIB)
+    // The resource's bytes. A bitmap: the packed DIB. An icon: one image as
+    // an .ico file holds it: a BITMAPINFOHEADER whose height counts pixels
+    // and mask together (32 x 32 gives 64), the colour table, the pixel rows
+    // and the 1-bit AND mask rows (1 = transparent), both bottom-up.
+    const uint8_t *data;
     uint32_t size;
 };
 
