@@ -364,10 +364,10 @@ void DrawButterfly(Canvas &c, Wings wings) {
                              {{25, 6}, {18, 16}, {7, 16}}};
     bool up = wings == Wings::Up;
 
-    PaintButterflyWing(c, WingFrame({41, 52}, up ? -130.0f : 128.0f, 0.85f), hind, orangeFar, dark, false);
-    PaintButterflyWing(c, WingFrame({43, 52}, up ? -72.0f : 74.0f, 0.85f), fore, orangeFar, dark, false);
+    PaintButterflyWing(c, WingFrame({41, 52}, up ? -130.0f : 128.0f, 0.95f), hind, orangeFar, dark, false);
+    PaintButterflyWing(c, WingFrame({43, 52}, up ? -72.0f : 74.0f, 0.95f), fore, orangeFar, dark, false);
     // Abdomen, thorax and head.
-    PaintBody(c, {34, 55}, 10, 2.8f, -12, body, body, 2, {dark, true});
+    PaintBody(c, {33.5f, 55.5f}, 11, 3.3f, -12, body, body, 2, {dark, true});
     PaintBody(c, {44, 52.5f}, 4.5f, 3.3f, -10, body, body, 2, {-1, false});
     PaintBody(c, {49.5f, 50.5f}, 2.6f, 2.6f, 0, body, body, 2, {-1, false});
     c.Paint(Circle({50.6f, 50}, 1.0f), Flat(Cube(0, 0, 0)), {-1, false});
@@ -378,8 +378,8 @@ void DrawButterfly(Canvas &c, Wings wings) {
     PaintStroke(c, kWorld, {43, 55}, {46.5f, 59.5f}, 0.6f, 0.6f, body, 0.3f, {-1, false});
     PaintStroke(c, kWorld, {41.5f, 55.5f}, {41, 60}, 0.6f, 0.6f, body, 0.3f, {-1, false});
 
-    PaintButterflyWing(c, WingFrame({38, 51.5f}, up ? -132.0f : 130.0f, 0.85f), hind, orange, dark, true);
-    PaintButterflyWing(c, WingFrame({41, 51}, up ? -78.0f : 80.0f, 0.85f), fore, orange, dark, true);
+    PaintButterflyWing(c, WingFrame({38, 51.5f}, up ? -132.0f : 130.0f, 0.95f), hind, orange, dark, true);
+    PaintButterflyWing(c, WingFrame({41, 51}, up ? -78.0f : 80.0f, 0.95f), fore, orange, dark, true);
     c.Finish(dark);
 }
 
