@@ -11,14 +11,50 @@
 namespace platform::gdi {
 namespace {
 
-// Plain loops over restrict-qualified rows: the compiler turns them into
-// vector code, which is where the frame's time goes.
+// Row kernels, eight pixels a step. They are written with the compiler's
+// vector types rather than left to auto-vectorisation: GCC 12 at -O2 keeps
+// loops with a run-time count scalar, and these rows are where a frame's
+// time goes. Lanes are 16 bytes, which every x86-64 and ARM64 has; loads
+// and stores go through memcpy, so rows need no alignment.
+typedef uint32_t Lanes __attribute__((vector_size(16)));
+constexpr int kLanes = int(sizeof(Lanes) / sizeof(uint32_t));
+
+inline Lanes Load(const uint32_t *p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store(uint32_t *p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+
 void AndRow(uint32_t *__restrict dst, const uint32_t *__restrict src, int n) {
-    for (int i = 0; i < n; ++i) dst[i] &= src[i];
+    int i = 0;
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        Store(dst + i, Load(dst + i) & Load(src + i));
+        Store(dst + i + kLanes, Load(dst + i + kLanes) & Load(src + i + kLanes));
+    }
+    for (; i + kLanes <= n; i += kLanes) Store(dst + i, Load(dst + i) & Load(src + i));
+    for (; i < n; ++i) dst[i] &= src[i];
 }
 
 void OrRow(uint32_t *__restrict dst, const uint32_t *__restrict src, int n) {
-    for (int i = 0; i < n; ++i) dst[i] |= src[i];
+    int i = 0;
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        Store(dst + i, Load(dst + i) | Load(src + i));
+        Store(dst + i + kLanes, Load(dst + i + kLanes) | Load(src + i + kLanes));
+    }
+    for (; i + kLanes <= n; i += kLanes) Store(dst + i, Load(dst + i) | Load(src + i));
+    for (; i < n; ++i) dst[i] |= src[i];
+}
+
+void FillRow(uint32_t *dst, uint32_t pixel, int n) {
+    Lanes v = Lanes{} + pixel;  // pixel in every lane
+    int i = 0;
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        Store(dst + i, v);
+        Store(dst + i + kLanes, v);
+    }
+    for (; i + kLanes <= n; i += kLanes) Store(dst + i, v);
+    for (; i < n; ++i) dst[i] = pixel;
 }
 
 // The reasons already reported, so that a program calling an unsupported
@@ -74,7 +110,7 @@ int16_t FillRect(HDC dc, LPCRECT r, HBRUSH brush) {
     uint32_t pixel = PixelFromColorref(b->color);
     if (t.mono) pixel = MonoPixel(pixel);
     ForEachClip(t, Offset(BoxOf(*r), t.originX, t.originY), [&](const Box &p) {
-        for (int y = p.top; y < p.bottom; ++y) std::fill_n(t.Row(y) + p.left, p.Width(), pixel);
+        for (int y = p.top; y < p.bottom; ++y) FillRow(t.Row(y) + p.left, pixel, p.Width());
     });
     return 1;
 }
