@@ -2,6 +2,9 @@
 // implement it: SDL2 on a real display, and a headless memory screen with
 // scripted input and a virtual clock for tests and tools. Everything above
 // this table is shared code.
+//
+// Coordinates are screen coordinates: (0, 0) is the top left corner of the
+// bounding box of all displays.
 #pragma once
 
 #include <cstddef>
@@ -13,36 +16,35 @@
 namespace platform::backend {
 
 enum class EventType {
-    KeyDown,      // vk, repeat
-    KeyUp,        // vk
-    Text,         // text: one Windows-1252 character typed
-    MouseMove,    // x, y (screen)
-    ButtonDown,   // button 1 left, 2 middle, 3 right; x, y
+    KeyDown,       // vk
+    KeyUp,         // vk
+    Text,          // text: one Windows-1252 character typed
+    MouseMove,     // x, y
+    ButtonDown,    // button (1 left, 2 middle, 3 right), x, y
     ButtonUp,
-    FocusLost,    // the host moved the input focus away from our windows
-    FocusGained,
-    CloseRequest, // the window manager asked a window to close
-    Expose,       // a native window needs a full repaint from the screen surface
-    Terminate,    // SIGTERM or SIGINT
+    Wheel,         // a wheel turned; Win16 has no message for it
+    FocusLost,     // the host moved the input focus away from all our windows
+    FocusGained,   // ... and back to one of them
+    CloseRequest,  // window: the window manager asked it to close
+    Exposed,       // window: its pixels on the display were lost
+    Terminate,     // SIGTERM or SIGINT, or a headless script that ran out
 };
 
 struct Event {
-    EventType type;
-    int window = 0;      // native window id the event is for, 0 if none
-    WORD vk = 0;         // Win16 virtual key
-    bool repeat = false;
-    bool alt = false, shift = false, ctrl = false;  // modifier state with the key
-    int x = 0, y = 0;    // pointer, screen coordinates
+    EventType type = EventType::Terminate;
+    int window = 0;   // native window id the event is for, 0 if none
+    WORD vk = 0;      // Win16 virtual key
+    int x = 0, y = 0; // pointer
     int button = 0;
     BYTE text = 0;
 };
 
-// A top-level window of the platform as the host shows it.
+// A top-level window of the platform as the host shows it: always without
+// decoration, since the platform draws everything inside the window itself.
 struct WindowSpec {
-    int x, y, width, height;   // screen coordinates
-    bool topmost;
-    bool hideCursor;           // the cursor is hidden over this window
-    const char *title;         // UTF-8
+    int x, y, width, height;
+    bool topmost;        // stays above windows that are not
+    const char *title;   // Windows-1252
 };
 
 struct Display {
@@ -50,34 +52,46 @@ struct Display {
     // Opens the host. On failure says why in one line.
     bool (*Open)(std::string *why);
     void (*Close)();
-    // The bounding box of all displays.
+    // The size of the bounding box of all displays.
     void (*ScreenSize)(int *width, int *height);
 
-    int (*CreateWindow)(const WindowSpec &spec);  // native id > 0, or 0
+    int (*CreateWindow)(const WindowSpec &spec);  // native id > 0, or 0; hidden at first
     void (*DestroyWindow)(int id);
     void (*SetWindowBounds)(int id, int x, int y, int width, int height);
-    void (*ShowWindow)(int id, bool show);
+    void (*ShowWindow)(int id, bool show);        // showing also raises it
 
-    // Shows these rectangles of the screen surface (screen coordinates) in
-    // whatever native windows cover them: one host update per call.
+    // Shows these rectangles of the screen surface (pixels 0x00RRGGBB,
+    // stride in pixels) in whichever native windows cover them: one host
+    // update per native window and call.
     void (*Present)(const uint32_t *screen, int stride, const RECT *rects, size_t count);
 
-    // Waits up to timeoutMs (-1: no limit) for the next event. False when
-    // the time ran out.
+    // Waits up to timeoutMs (0: only what is there, -1: no limit) for the
+    // next event. False when the time ran out.
     bool (*WaitEvent)(Event *event, int timeoutMs);
-    uint32_t (*Ticks)();       // milliseconds, monotonic
+    uint32_t (*Ticks)();                 // milliseconds, monotonic
 
-    void (*GetPointer)(int *x, int *y);  // current, screen coordinates
-    void (*WarpPointer)(int x, int y);
+    void (*GetPointer)(int *x, int *y);  // where the pointer is now
+    void (*WarpPointer)(int x, int y);   // moves it; the move comes back as MouseMove
+    void (*ShowCursor)(bool show);       // over our windows
     void (*SetTextInput)(bool on);       // only while an edit field has the focus
 };
 
-// The host in use. Set once before USER starts (the program's start-up picks
-// SDL2, tests and tools the headless host).
+// The host in use; StartPlatform sets it.
 void Use(const Display *display);
 const Display *Current();
 
 const Display *Sdl();
 const Display *Headless();
+
+// SIGTERM and SIGINT belong to the platform: the handlers only note the
+// signal, and the hosts report it from WaitEvent as Terminate.
+void InstallSignalHandlers();
+void RestoreSignalHandlers();
+bool TakeTerminateSignal();
+
+// Text between the host (UTF-8) and the program (Windows-1252). Characters
+// that Windows-1252 lacks are dropped.
+std::string Utf8To1252(const char *utf8);
+std::string Cp1252ToUtf8(const char *text);
 
 }  // namespace platform::backend

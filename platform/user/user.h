@@ -58,6 +58,9 @@ BOOL ShowWindow(HWND hwnd, int16_t cmdShow);
 BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint);
 void GetClientRect(HWND hwnd, LPRECT r);
 void GetWindowRect(HWND hwnd, LPRECT r);   // screen coordinates
+// GWW_HWNDPARENT is a child's parent and a popup's owner. GWL_WNDPROC is a
+// number that stands for the procedure for the whole run (a native address
+// does not fit in a LONG); WndProcFromLong turns it back.
 WORD GetWindowWord(HWND hwnd, int16_t index);
 LONG GetWindowLong(HWND hwnd, int16_t index);
 WORD SetWindowWord(HWND hwnd, int16_t index, WORD value);
@@ -69,6 +72,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+WNDPROC WndProcFromLong(LONG value);       // null for anything GWL_WNDPROC did not give
 
 // ---------------------------------------------------------------------------
 // Painting.
@@ -89,10 +93,17 @@ HDC GetDC(HWND hwnd);
 int16_t ReleaseDC(HWND hwnd, HDC dc);
 
 // ---------------------------------------------------------------------------
-// Messages.
+// Messages. GetMessage takes posted messages first, then input (keys and
+// the mouse), then WM_QUIT, then WM_PAINT, then WM_TIMER; when there is
+// nothing it shows what was drawn and waits in the host. Keys come with
+// Win16 virtual keys (modifiers alone too) and lParam = repeat count 1,
+// scan code in bits 16..23, Alt in bit 29, previous state in bit 30, key
+// up in bit 31; with Alt (not with Ctrl) and for F10 they are system keys.
+// Mouse messages carry client coordinates and MK_ flags, each after a
+// WM_SETCURSOR(window, MAKELONG(HTCLIENT, message)).
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last);
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove);
-BOOL TranslateMessage(const MSG *msg);
+BOOL TranslateMessage(const MSG *msg);    // Enter, Esc, Backspace, Tab -> WM_CHAR; text comes typed
 LONG DispatchMessage(const MSG *msg);
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -103,19 +114,22 @@ DWORD GetTickCount();
 
 // ---------------------------------------------------------------------------
 // Timers. Ticks arrive as WM_TIMER when the queue has nothing else; at most
-// one is pending per timer.
+// one is pending per timer. The elapse counts on the host's clock (1 ms
+// steps; 0 counts as 1). Without a window, SetTimer picks the id.
 UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT id);
 
 // ---------------------------------------------------------------------------
-// Hooks.
+// Hooks: WH_MSGFILTER only. CallMsgFilter hands the hooks the MSG through
+// PtrToLParam and says whether one of them took it.
 FARPROC SetWindowsHook(int16_t kind, FARPROC hook);        // returns the previous hook
 BOOL UnhookWindowsHook(int16_t kind, FARPROC hook);
 LRESULT DefHookProc(int16_t code, WPARAM wParam, LPARAM lParam, FARPROC *next);
 BOOL CallMsgFilter(LPMSG msg, int16_t code);               // what dialog loops call
 
 // ---------------------------------------------------------------------------
-// Dialogs.
+// Dialogs. DialogBox returns what EndDialog gave, or -1 when the dialog
+// cannot be made.
 int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
 void EndDialog(HWND dlg, int16_t result);
 
@@ -127,9 +141,10 @@ HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
 void GetCursorPos(LPPOINT p);
 void SetCursorPos(int16_t x, int16_t y);
-HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR SetCursor(HCURSOR cursor);         // null hides the cursor over our windows
+int16_t GetKeyState(int16_t vk);            // 0x8000 while down, 0x0001 toggled
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
-int16_t GetSystemMetrics(int16_t index);
+int16_t GetSystemMetrics(int16_t index);    // SM_CXSCREEN, SM_CYSCREEN: the bounding box of all displays
 DWORD GetSysColor(int16_t index);
 void MessageBeep(UINT type);

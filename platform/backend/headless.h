@@ -1,0 +1,63 @@
+// The headless host: a memory screen of any size, input from a script of
+// events at virtual times, and a virtual clock. WaitEvent never sleeps: it
+// moves the clock to the next scripted event, or on by its timeout, so a run
+// of many frames takes milliseconds and gives the same pixels every time.
+// When the script is used up and a wait has no limit, the host reports
+// Terminate, so a program waiting for input that will never come ends.
+//
+// Typical use: Configure(w, h); StartPlatform(backend::Headless(), &why);
+// schedule events; run the message loop; look at what was presented.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win16_types.h"
+
+namespace platform::headless {
+
+// A time of "now": the event comes at the next look at the host.
+constexpr uint32_t kNow = 0xFFFFFFFFu;
+
+// The screen size of the next Open (640 x 480 until changed). Opening
+// resets the clock to 0, empties the script and puts the pointer in the
+// middle of the screen.
+void Configure(int width, int height);
+
+uint32_t Now();  // the virtual clock, in milliseconds
+
+// The script. Events at the same time come in the order they were added.
+void KeyDown(WORD vk, uint32_t at = kNow);
+void KeyUp(WORD vk, uint32_t at = kNow);
+void Key(WORD vk, uint32_t at = kNow);           // down and up
+void Text(const char *utf8, uint32_t at = kNow);  // typed text; dropped while text input is off
+void MouseMove(int x, int y, uint32_t at = kNow);
+void ButtonDown(int button, uint32_t at = kNow);  // 1 left, 2 middle, 3 right, at the pointer
+void ButtonUp(int button, uint32_t at = kNow);
+void Wheel(int steps, uint32_t at = kNow);
+void FocusLost(uint32_t at = kNow);
+void FocusGained(uint32_t at = kNow);
+void CloseRequest(uint32_t at = kNow);            // to the native window shown last
+void Terminate(uint32_t at = kNow);
+size_t PendingEvents();
+
+// What the host saw.
+size_t PresentCount();                 // Present calls since Open
+size_t PresentedRectCount();           // rectangles in them
+const std::vector<RECT> &LastPresent();
+uint32_t ShownPixel(int x, int y);     // what the display shows (0x00RRGGBB)
+POINT Pointer();
+bool TextInputOn();
+bool CursorShown();
+
+struct NativeWindow {
+    int id;
+    int x, y, width, height;
+    bool topmost, shown;
+    std::string title;  // UTF-8
+};
+std::vector<NativeWindow> Windows();   // live ones, bottom to top
+
+}  // namespace platform::headless

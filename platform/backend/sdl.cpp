@@ -1,0 +1,334 @@
+// The SDL2 host: one borderless native window per top-level window of the
+// platform, each showing its part of the one screen surface through its
+// window surface (no OpenGL), and SDL's events as the platform's.
+#include <SDL.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend/display.h"
+#include "platform/backend/sdl_keys.h"
+#include "platform/backend/sdl_x11.h"
+
+namespace platform::backend {
+namespace {
+
+// A wait looks at the signal flag at least this often.
+constexpr int kSignalPollMs = 100;
+
+struct Native {
+    SDL_Window *window;
+    int x, y, width, height;  // where the platform put it, screen coordinates
+};
+
+struct Host {
+    bool open = false;
+    int originX = 0, originY = 0;  // the bounding box of the displays, in SDL's coordinates
+    int width = 0, height = 0;
+    std::map<int, Native> windows;  // by SDL window id
+    std::deque<Event> pending;      // further events made from one SDL event
+    bool focusLost = false;         // FocusLost was reported and not yet undone
+    int lastX = 0, lastY = 0;       // the pointer as the last motion event left it
+};
+
+Host host;
+
+bool Open(std::string *why) {
+    // Set before SDL_Init: the platform owns SIGTERM and SIGINT; the
+    // display's own screen saver and power saving must still start; and the
+    // window surface must stay a plain shared-memory image, not OpenGL.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (why) *why = std::string("cannot open the display: ") + SDL_GetError();
+        return false;
+    }
+    int n = SDL_GetNumVideoDisplays();
+    SDL_Rect box{0, 0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+        if (box.w == 0) box = b;
+        else SDL_UnionRect(&box, &b, &box);
+    }
+    if (box.w <= 0 || box.h <= 0) {
+        if (why) *why = std::string("cannot open the display: no screen (") + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    host = Host{};
+    host.open = true;
+    host.originX = box.x;
+    host.originY = box.y;
+    host.width = std::min(box.w, 32767);
+    host.height = std::min(box.h, 32767);
+    SDL_StopTextInput();
+    return true;
+}
+
+void Close() {
+    if (!host.open) return;
+    for (auto &[id, n] : host.windows) SDL_DestroyWindow(n.window);
+    host = Host{};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void ScreenSize(int *width, int *height) {
+    *width = host.width;
+    *height = host.height;
+}
+
+int CreateWindow(const WindowSpec &spec) {
+    Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    if (spec.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    std::string title = Cp1252ToUtf8(spec.title);
+    int w = std::max(spec.width, 1), h = std::max(spec.height, 1);
+    SDL_Window *win = SDL_CreateWindow(title.c_str(), spec.x + host.originX, spec.y + host.originY, w, h, flags);
+    if (!win) return 0;
+    int id = int(SDL_GetWindowID(win));
+    host.windows[id] = Native{win, spec.x, spec.y, spec.width, spec.height};
+    return id;
+}
+
+void DestroyWindow(int id) {
+    auto it = host.windows.find(id);
+    if (it == host.windows.end()) return;
+    SDL_DestroyWindow(it->second.window);
+    host.windows.erase(it);
+}
+
+void SetWindowBounds(int id, int x, int y, int width, int height) {
+    auto it = host.windows.find(id);
+    if (it == host.windows.end()) return;
+    Native &n = it->second;
+    n.x = x;
+    n.y = y;
+    n.width = width;
+    n.height = height;
+    SDL_SetWindowPosition(n.window, x + host.originX, y + host.originY);
+    SDL_SetWindowSize(n.window, std::max(width, 1), std::max(height, 1));
+}
+
+void ShowWindow(int id, bool show) {
+    auto it = host.windows.find(id);
+    if (it == host.windows.end()) return;
+    if (show) {
+        SDL_ShowWindow(it->second.window);
+        SDL_RaiseWindow(it->second.window);
+    } else {
+        SDL_HideWindow(it->second.window);
+    }
+}
+
+// Copies the parts of the rectangles inside one native window into its
+// window surface and sends them to the display in one update.
+void PresentIn(Native &n, const uint32_t *screen, int stride, const RECT *rects, size_t count,
+               std::vector<SDL_Rect> &out) {
+    if (!(SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN)) return;
+    SDL_Surface *dst = SDL_GetWindowSurface(n.window);
+    if (!dst) return;
+    int right = n.x + std::min(n.width, dst->w), bottom = n.y + std::min(n.height, dst->h);
+    out.clear();
+    for (size_t i = 0; i < count; ++i) {
+        int l = std::max<int>(rects[i].left, n.x), t = std::max<int>(rects[i].top, n.y);
+        int r = std::min<int>(rects[i].right, right), b = std::min<int>(rects[i].bottom, bottom);
+        if (l >= r || t >= b) continue;
+        const uint32_t *src = screen + size_t(t) * size_t(stride) + size_t(l);
+        auto *to = static_cast<uint8_t *>(dst->pixels) + size_t(t - n.y) * size_t(dst->pitch) +
+                   size_t(l - n.x) * dst->format->BytesPerPixel;
+        SDL_ConvertPixels(r - l, b - t, SDL_PIXELFORMAT_RGB888, src, stride * 4, dst->format->format, to, dst->pitch);
+        out.push_back(SDL_Rect{l - n.x, t - n.y, r - l, b - t});
+    }
+    if (!out.empty()) SDL_UpdateWindowSurfaceRects(n.window, out.data(), int(out.size()));
+}
+
+void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count) {
+    if (!screen || !count) return;
+    std::vector<SDL_Rect> out;
+    out.reserve(count);
+    for (auto &[id, n] : host.windows) PresentIn(n, screen, stride, rects, count, out);
+}
+
+// The screen position of a window-relative point.
+bool ToScreen(Uint32 windowId, int x, int y, int *sx, int *sy) {
+    SDL_Window *w = SDL_GetWindowFromID(windowId);
+    if (!w) return false;
+    int wx, wy;
+    SDL_GetWindowPosition(w, &wx, &wy);
+    *sx = wx + x - host.originX;
+    *sy = wy + y - host.originY;
+    return true;
+}
+
+void Push(Event e) { host.pending.push_back(e); }
+
+Event Of(EventType type, int window = 0) {
+    Event e;
+    e.type = type;
+    e.window = window;
+    return e;
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent &w) {
+    int id = int(w.windowID);
+    switch (w.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Focus moving between two of our windows is no loss for the
+        // program; SDL already knows the window that has it now.
+        if (!SDL_GetKeyboardFocus() && !host.focusLost) {
+            host.focusLost = true;
+            Push(Of(EventType::FocusLost, id));
+        }
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (host.focusLost) {
+            host.focusLost = false;
+            Push(Of(EventType::FocusGained, id));
+        }
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        Push(Of(EventType::CloseRequest, id));
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        Push(Of(EventType::Exposed, id));
+        break;
+    default:
+        break;
+    }
+}
+
+// Turns one SDL event into none, one or several of ours, queued in pending.
+void Translate(const SDL_Event &se) {
+    switch (se.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        Event e = Of(se.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp, int(se.key.windowID));
+        e.vk = VirtualKeyOf(se.key.keysym);
+        if (e.vk) Push(e);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        for (char c : Utf8To1252(se.text.text)) {
+            if (BYTE(c) < 0x20) continue;
+            Event e = Of(EventType::Text, int(se.text.windowID));
+            e.text = BYTE(c);
+            Push(e);
+        }
+        break;
+    case SDL_MOUSEMOTION: {
+        Event e = Of(EventType::MouseMove, int(se.motion.windowID));
+        if (!ToScreen(se.motion.windowID, se.motion.x, se.motion.y, &e.x, &e.y)) break;
+        host.lastX = e.x;
+        host.lastY = e.y;
+        Push(e);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        // SDL numbers left, middle, right as 1, 2, 3, as we do; the side
+        // buttons had no Win16 message.
+        if (se.button.button < SDL_BUTTON_LEFT || se.button.button > SDL_BUTTON_RIGHT) break;
+        Event e = Of(se.type == SDL_MOUSEBUTTONDOWN ? EventType::ButtonDown : EventType::ButtonUp,
+                     int(se.button.windowID));
+        e.button = se.button.button;
+        if (!ToScreen(se.button.windowID, se.button.x, se.button.y, &e.x, &e.y)) break;
+        Push(e);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        Event e = Of(EventType::Wheel, int(se.wheel.windowID));
+        e.y = se.wheel.y;
+        Push(e);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        TranslateWindowEvent(se.window);
+        break;
+    default:
+        break;  // SDL_QUIT included: a close request of each window says the same
+    }
+}
+
+bool TakePending(Event *event) {
+    if (host.pending.empty()) return false;
+    *event = host.pending.front();
+    host.pending.pop_front();
+    return true;
+}
+
+bool WaitEvent(Event *event, int timeoutMs) {
+    Uint32 start = SDL_GetTicks();
+    for (;;) {
+        if (TakeTerminateSignal()) {
+            *event = Of(EventType::Terminate);
+            return true;
+        }
+        if (TakePending(event)) return true;
+        SDL_Event se;
+        int got;
+        if (timeoutMs == 0) {
+            got = SDL_PollEvent(&se);
+            if (!got) return false;
+        } else {
+            int wait = kSignalPollMs;
+            if (timeoutMs > 0) {
+                int left = timeoutMs - int(SDL_GetTicks() - start);
+                if (left <= 0) return false;
+                wait = std::min(left, kSignalPollMs);
+            }
+            got = SDL_WaitEventTimeout(&se, wait);
+        }
+        if (got) Translate(se);
+    }
+}
+
+uint32_t Ticks() { return SDL_GetTicks(); }
+
+void GetPointer(int *x, int *y) {
+    // Any of our windows gives the connection to ask the X server.
+    if (!host.windows.empty()) {
+        int rx, ry;
+        if (QueryPointerX11(host.windows.begin()->second.window, &rx, &ry)) {
+            *x = rx - host.originX;
+            *y = ry - host.originY;
+            return;
+        }
+    }
+    if (SDL_Window *focus = SDL_GetMouseFocus()) {
+        int wx, wy;
+        SDL_GetMouseState(&wx, &wy);
+        Uint32 id = SDL_GetWindowID(focus);
+        if (ToScreen(id, wx, wy, x, y)) return;
+    }
+    *x = host.lastX;
+    *y = host.lastY;
+}
+
+void WarpPointer(int x, int y) {
+    SDL_WarpMouseGlobal(x + host.originX, y + host.originY);
+    host.lastX = x;
+    host.lastY = y;
+}
+
+void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+void SetTextInput(bool on) {
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+const Display kSdl = {
+    "sdl", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow,
+    Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, SetTextInput,
+};
+
+}  // namespace
+
+const Display *Sdl() { return &kSdl; }
+
+}  // namespace platform::backend

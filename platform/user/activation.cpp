@@ -1,0 +1,146 @@
+// Activation and the keyboard focus.
+//
+// One top-level window is active; the focus is that window or one of its
+// descendants. Deactivation asks the old window first with
+// WM_NCACTIVATE(FALSE): a window that answers FALSE stays active, unless it
+// is going away. The host's focus is the application's: losing it sends
+// WM_ACTIVATEAPP(FALSE) to every top-level window and deactivates the
+// active one; getting it back reverses that.
+#include <vector>
+
+#include "platform/user/user_internal.h"
+
+namespace platform::user {
+namespace {
+
+void SendActivateApp(BOOL active) {
+    std::vector<HWND> all = S().topLevel;
+    for (HWND t : all)
+        if (IsWindow(t)) SendMessage(t, WM_ACTIVATEAPP, active, 0);
+}
+
+bool CanActivate(HWND h) {
+    const Window *w = Get(h);
+    return w && !IsChild(*w) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying;
+}
+
+// Activates h (or nothing) after the old window has let go.
+void BecomeActive(HWND h, HWND old) {
+    State &s = S();
+    if (!s.appActive && h) {
+        s.appActive = true;
+        SendActivateApp(TRUE);
+        if (!IsWindow(h)) return;
+    }
+    s.active = h;
+    if (!h) {
+        SetFocus(0);
+        return;
+    }
+    BringToTop(h);
+    SendMessage(h, WM_NCACTIVATE, TRUE, 0);
+    if (IsWindow(h)) SendMessage(h, WM_ACTIVATE, WA_ACTIVE, MAKELONG(old, 0));
+    // A window that takes no focus on activation (its WM_ACTIVATE did not
+    // call DefWindowProc) leaves none behind in the old window.
+    if (S().focus && TopLevelOf(S().focus) != S().active) SetFocus(0);
+}
+
+}  // namespace
+
+void ActivateWindow(HWND h, bool forced) {
+    State &s = S();
+    h = TopLevelOf(h);
+    HWND old = s.active;
+    if (h == old) return;
+    if (old && IsWindow(old)) {
+        if (!SendMessage(old, WM_NCACTIVATE, FALSE, 0) && !forced) return;
+        if (IsWindow(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELONG(h, 0));
+        if (S().active != old) return;  // something else was activated meanwhile
+    }
+    BecomeActive(IsWindow(h) ? h : 0, old);
+}
+
+// The owner takes the activation back from a window that goes away, as a
+// dialog gives it back to the window it was run from; else the topmost
+// window that can have it.
+void ActivateOtherThan(HWND leaving) {
+    const Window *w = Get(leaving);
+    HWND next = 0;
+    if (w && w->owner && CanActivate(w->owner)) next = w->owner;
+    for (size_t i = 0; !next && i < S().topLevel.size(); ++i)
+        if (HWND t = S().topLevel[i]; t != leaving && CanActivate(t)) next = t;
+    ActivateWindow(next, true);
+    if (S().active == leaving) S().active = 0;
+}
+
+void HostFocusLost() {
+    State &s = S();
+    if (!s.appActive) return;
+    s.appActive = false;
+    SendActivateApp(FALSE);
+    HWND a = s.active;
+    if (!a || !IsWindow(a)) return;
+    if (!SendMessage(a, WM_NCACTIVATE, FALSE, 0)) return;  // it refused: it stays active
+    if (IsWindow(a)) SendMessage(a, WM_ACTIVATE, WA_INACTIVE, 0);
+    if (S().active != a) return;
+    s.lastActive = a;
+    s.active = 0;
+    SetFocus(0);
+}
+
+void HostFocusGained() {
+    State &s = S();
+    if (s.appActive) return;
+    s.appActive = true;
+    SendActivateApp(TRUE);
+    if (s.active) return;  // it never let go
+    HWND h = CanActivate(s.lastActive) ? s.lastActive : 0;
+    for (size_t i = 0; !h && i < s.topLevel.size(); ++i)
+        if (CanActivate(s.topLevel[i])) h = s.topLevel[i];
+    s.lastActive = 0;
+    if (h) BecomeActive(h, 0);
+}
+
+// The host types text only while an edit field has the focus.
+void UpdateTextInput() {
+    State &s = S();
+    const Window *f = Get(s.focus);
+    if (s.host) s.host->SetTextInput(f && SameName(f->cls->name.c_str(), "Edit"));
+}
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+// WM_KILLFOCUS goes to the old window while it still has the focus, then
+// WM_SETFOCUS to the new one. Focusing a window of another top-level
+// window activates that one first.
+HWND SetFocus(HWND h) {
+    State &s = S();
+    HWND old = s.focus;
+    if (h && !IsWindow(h)) return 0;
+    if (h == old) return old;
+    if (h && TopLevelOf(h) != s.active) {
+        ActivateWindow(h, false);
+        if (!IsWindow(h) || TopLevelOf(h) != S().active) return 0;
+        if (S().focus == h) return old;
+    }
+    HWND prev = S().focus;
+    if (prev && IsWindow(prev)) SendMessage(prev, WM_KILLFOCUS, h, 0);
+    if (h && !IsWindow(h)) h = 0;
+    S().focus = h;
+    if (h) SendMessage(h, WM_SETFOCUS, prev, 0);
+    UpdateTextInput();
+    return old;
+}
+
+HWND GetFocus() { return S().focus; }
+
+HWND SetActiveWindow(HWND h) {
+    HWND old = S().active;
+    if (!IsWindow(h)) return 0;
+    ActivateWindow(h, false);
+    return old;
+}
+
+HWND GetActiveWindow() { return S().active; }

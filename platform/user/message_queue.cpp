@@ -1,0 +1,179 @@
+// The message queue: posted and sent messages, and what GetMessage and
+// PeekMessage take in which order: posted messages, then input, then the
+// quit message, then WM_PAINT, then WM_TIMER. Before it takes a timer tick
+// or waits, a pass shows on the display what was drawn since the last one.
+#include <algorithm>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user_internal.h"
+
+namespace platform::user {
+namespace {
+
+// A full queue refuses PostMessage, as in Win16, only much later.
+constexpr size_t kQueueLimit = 4096;
+
+bool InRange(UINT message, UINT first, UINT last) {
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool Matches(const MSG &m, HWND filter, UINT first, UINT last) {
+    return (!filter || m.hwnd == filter) && InRange(m.message, first, last);
+}
+
+bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }
+
+bool TakePosted(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
+    auto &q = S().posted;
+    auto it = std::find_if(q.begin(), q.end(), [&](const MSG &m) { return Matches(m, filter, first, last); });
+    if (it == q.end()) return false;
+    *out = *it;
+    if (remove) q.erase(it);
+    return true;
+}
+
+// Mouse input tells its window to set the cursor as it is taken, before
+// the program sees the mouse message.
+bool TakeInput(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
+    auto &q = S().input;
+    for (;;) {
+        auto it = std::find_if(q.begin(), q.end(), [&](const MSG &m) { return Matches(m, filter, first, last); });
+        if (it == q.end()) return false;
+        MSG m = *it;
+        if (!remove) {
+            *out = m;
+            return true;
+        }
+        q.erase(it);
+        if (IsMouseMessage(m.message)) SendMessage(m.hwnd, WM_SETCURSOR, m.hwnd, MAKELONG(HTCLIENT, m.message));
+        if (!IsWindow(m.hwnd)) continue;
+        *out = m;
+        return true;
+    }
+}
+
+bool Take(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
+    State &s = S();
+    if (TakePosted(msg, filter, first, last, remove)) return true;
+    if (TakeInput(msg, filter, first, last, remove)) return true;
+    if (s.quit) {
+        *msg = Stamped(0, WM_QUIT, WPARAM(s.quitCode), 0);
+        if (remove) s.quit = false;
+        return true;
+    }
+    if (InRange(WM_PAINT, first, last))
+        if (HWND p = WindowToPaint(filter)) {
+            *msg = Stamped(p, WM_PAINT, 0, 0);
+            return true;
+        }
+    PresentDamage();
+    return TakeTimerMessage(msg, filter, first, last, remove);
+}
+
+void PumpHost() {
+    backend::Event e;
+    while (S().host && S().host->WaitEvent(&e, 0)) HandleHostEvent(e);
+}
+
+}  // namespace
+
+MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m{h, message, wParam, lParam, GetTickCount(), POINT{}};
+    GetCursorPos(&m.pt);
+    return m;
+}
+
+void RemoveWindowMessages(HWND h) {
+    for (auto *q : {&S().posted, &S().input})
+        q->erase(std::remove_if(q->begin(), q->end(), [&](const MSG &m) { return m.hwnd == h; }), q->end());
+}
+
+void PostInput(const MSG &msg) {
+    auto &q = S().input;
+    if (q.size() < kQueueLimit) q.push_back(msg);
+}
+
+// One host update with what was drawn since the last one. Rectangles that
+// an earlier one already holds add nothing but cost a copy each.
+void PresentDamage() {
+    State &s = S();
+    if (!s.host) return;
+    std::vector<RECT> drawn = gdi::TakeScreenDamage();
+    if (drawn.empty()) return;
+    std::vector<RECT> shown;
+    shown.reserve(drawn.size());
+    for (const RECT &r : drawn) {
+        bool held = std::any_of(shown.begin(), shown.end(), [&](const RECT &e) {
+            return r.left >= e.left && r.top >= e.top && r.right <= e.right && r.bottom <= e.bottom;
+        });
+        if (!held) shown.push_back(r);
+    }
+    const gdi::Surface &screen = gdi::Screen();
+    if (screen.pixels) s.host->Present(screen.pixels, screen.stride, shown.data(), shown.size());
+}
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto &q = S().posted;
+    if ((h && !IsWindow(h)) || q.size() >= kQueueLimit) return FALSE;
+    q.push_back(Stamped(h, message, wParam, lParam));
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    const Window *w = Get(h);
+    if (!w || !w->proc) return 0;
+    return w->proc(h, message, wParam, lParam);
+}
+
+void PostQuitMessage(int16_t exitCode) {
+    S().quit = true;
+    S().quitCode = exitCode;
+}
+
+BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
+    if (!msg) return FALSE;
+    State &s = S();
+    for (;;) {
+        if (!s.host) {
+            *msg = MSG{0, WM_QUIT, 0, 0, 0, POINT{}};
+            return FALSE;
+        }
+        PumpHost();
+        if (Take(msg, h, first, last, true)) {
+            s.messageTime = msg->time;
+            return msg->message != WM_QUIT;
+        }
+        // The only wait of the platform: until the host has something, or
+        // the next timer is due.
+        platform::backend::Event e;
+        if (s.host->WaitEvent(&e, MsUntilTimer(h, first, last))) HandleHostEvent(e);
+    }
+}
+
+BOOL PeekMessage(LPMSG msg, HWND h, UINT first, UINT last, UINT remove) {
+    if (!msg || !S().host) return FALSE;
+    PumpHost();
+    bool take = (remove & PM_REMOVE) != 0;
+    if (!Take(msg, h, first, last, take)) return FALSE;
+    if (take) S().messageTime = msg->time;
+    return TRUE;
+}
+
+LONG DispatchMessage(const MSG *msg) {
+    if (!msg) return 0;
+    if (msg->message == WM_TIMER)
+        if (TIMERPROC proc = TimerProcOf(msg->hwnd, msg->wParam)) {
+            proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+            return 0;
+        }
+    return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+DWORD GetMessageTime() { return S().messageTime; }
+
+DWORD GetTickCount() { return S().host ? S().host->Ticks() : 0; }

@@ -1,0 +1,164 @@
+// Invalid areas, WM_PAINT, and the DCs that windows draw with.
+//
+// A window's invalid area is kept as one bounding rectangle; WM_PAINT is
+// made from it whenever nothing else is queued, until it is validated.
+#include <algorithm>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/user/user_internal.h"
+
+namespace platform::user {
+namespace {
+
+RECT ClientRectOf(const Window &w) {
+    return RECT{0, 0, int16_t(w.rect.right - w.rect.left), int16_t(w.rect.bottom - w.rect.top)};
+}
+
+bool Contains(const RECT &outer, const RECT &r) {
+    return r.left >= outer.left && r.top >= outer.top && r.right <= outer.right && r.bottom <= outer.bottom;
+}
+
+// a minus b, when the rest is one rectangle; otherwise a as it is (the
+// bounding rectangle cannot shrink).
+RECT SubtractWhole(const RECT &a, const RECT &b) {
+    RECT i;
+    if (!IntersectRect(&i, &a, &b)) return a;
+    if (Contains(b, a)) return RECT{};
+    RECT r = a;
+    bool spansX = b.left <= a.left && b.right >= a.right;
+    bool spansY = b.top <= a.top && b.bottom >= a.bottom;
+    if (spansX && b.top <= a.top) r.top = b.bottom;
+    else if (spansX && b.bottom >= a.bottom) r.bottom = b.top;
+    else if (spansY && b.left <= a.left) r.left = b.right;
+    else if (spansY && b.right >= a.right) r.right = b.left;
+    return r;
+}
+
+HDC NewScreenDc(HWND h, bool paint, const RECT &paintRect) {
+    HDC dc = gdi::CreateScreenDC(0, 0, nullptr, 0);
+    if (!dc) return 0;
+    S().dcs.push_back(ScreenDc{dc, h, paint, paintRect});
+    UpdateScreenDc(S().dcs.back());
+    return dc;
+}
+
+HWND PaintableIn(HWND h, HWND filter) {
+    const Window *w = Get(h);
+    if (!w || !(w->style & WS_VISIBLE)) return 0;
+    if (!IsRectEmpty(&w->update) && (!filter || filter == h)) return h;
+    for (HWND c : w->children)
+        if (HWND found = PaintableIn(c, filter)) return found;
+    return 0;
+}
+
+}  // namespace
+
+void InvalidateClient(HWND h, const RECT *r, bool erase) {
+    Window *w = Get(h);
+    if (!w) return;
+    RECT client = ClientRectOf(*w), part = client;
+    if (r && !IntersectRect(&part, r, &client)) return;
+    if (IsRectEmpty(&part)) return;
+    UnionRect(&w->update, &w->update, &part);
+    if (erase) w->erase = true;
+    // A parent that does not clip its children paints over them.
+    if (w->style & WS_CLIPCHILDREN) return;
+    for (HWND c : w->children) {
+        const Window *cw = Get(c);
+        RECT cr;
+        if (!cw || !IntersectRect(&cr, &part, &cw->rect)) continue;
+        OffsetRect(&cr, int16_t(-cw->rect.left), int16_t(-cw->rect.top));
+        InvalidateClient(c, &cr, erase);
+    }
+}
+
+// Top-level windows top to bottom, each before its children.
+HWND WindowToPaint(HWND filter) {
+    for (HWND t : S().topLevel)
+        if (HWND found = PaintableIn(t, filter)) return found;
+    return 0;
+}
+
+void ReleaseWindowDCs(HWND h) {
+    auto &dcs = S().dcs;
+    for (const ScreenDc &d : dcs)
+        if (d.hwnd == h) DeleteDC(d.dc);
+    dcs.erase(std::remove_if(dcs.begin(), dcs.end(), [&](const ScreenDc &d) { return d.hwnd == h; }), dcs.end());
+}
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+// A null window stands for the whole screen: every top-level window.
+void InvalidateRect(HWND h, LPCRECT r, BOOL erase) {
+    if (h) {
+        InvalidateClient(h, r, erase != 0);
+        return;
+    }
+    std::vector<HWND> all = S().topLevel;
+    for (HWND t : all) {
+        const Window *w = Get(t);
+        if (!w) continue;
+        RECT local;
+        if (r) {
+            local = *r;
+            OffsetRect(&local, int16_t(-w->rect.left), int16_t(-w->rect.top));
+        }
+        InvalidateClient(t, r ? &local : nullptr, erase != 0);
+    }
+}
+
+void ValidateRect(HWND h, LPCRECT r) {
+    Window *w = Get(h);
+    if (!w) return;
+    w->update = r ? SubtractWhole(w->update, *r) : RECT{};
+    if (IsRectEmpty(&w->update)) {
+        w->update = RECT{};
+        w->erase = false;
+    }
+}
+
+void UpdateWindow(HWND h) {
+    const Window *w = Get(h);
+    if (w && IsWindowVisible(h) && !IsRectEmpty(&w->update)) SendMessage(h, WM_PAINT, 0, 0);
+}
+
+// Validates first, so that what the window invalidates while it paints
+// comes back in another WM_PAINT; then lets the window erase its
+// background through the DC, which only draws where the window was invalid.
+HDC BeginPaint(HWND h, PAINTSTRUCT *ps) {
+    Window *w = Get(h);
+    if (!w || !ps) return 0;
+    *ps = PAINTSTRUCT{};
+    RECT paint = w->update;
+    bool erase = w->erase;
+    w->update = RECT{};
+    w->erase = false;
+    HDC dc = NewScreenDc(h, true, paint);
+    ps->hdc = dc;
+    ps->rcPaint = paint;
+    if (erase && dc) ps->fErase = SendMessage(h, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
+    return dc;
+}
+
+void EndPaint(HWND h, const PAINTSTRUCT *ps) {
+    if (ps) ReleaseDC(h, ps->hdc);
+}
+
+// A DC of the window's client area, clipped to the part of the screen
+// where the window is visible, and kept so while windows change.
+HDC GetDC(HWND h) {
+    if (!S().host || (h && !IsWindow(h))) return 0;
+    return NewScreenDc(h, false, RECT{});
+}
+
+int16_t ReleaseDC(HWND h, HDC dc) {
+    auto &dcs = S().dcs;
+    auto it = std::find_if(dcs.begin(), dcs.end(), [&](const ScreenDc &d) { return d.dc == dc && d.hwnd == h; });
+    if (it == dcs.end()) return 0;
+    dcs.erase(it);
+    DeleteDC(dc);
+    return 1;
+}

@@ -1,0 +1,79 @@
+// Starting and stopping the platform, and where USER's state lives.
+#include "platform/user/startup.h"
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/user/user_internal.h"
+
+namespace platform::user {
+
+State &S() {
+    static State s;
+    return s;
+}
+
+// Kept across runs, so that a handle of an earlier run stays stale.
+HandleTable<Window> &Windows() {
+    static HandleTable<Window> windows(handle_range::kWindowFirst, handle_range::kWindowLast);
+    return windows;
+}
+
+void ResetUser() {
+    std::vector<HWND> left;
+    Windows().ForEach([&](HWND h, const Window &) { left.push_back(h); });
+    for (HWND h : left) Windows().Remove(h);
+    S() = State{};
+}
+
+}  // namespace platform::user
+
+namespace platform {
+
+using namespace user;
+
+bool StartPlatform(const backend::Display *display, std::string *why) {
+    if (S().host) StopPlatform();
+    if (!display) {
+        if (why) *why = "no display host";
+        return false;
+    }
+    std::string reason;
+    if (!display->Open(&reason)) {
+        if (why) *why = reason.empty() ? std::string(display->name) + ": cannot open" : reason;
+        return false;
+    }
+    backend::Use(display);
+    int width = 0, height = 0;
+    display->ScreenSize(&width, &height);
+    gdi::InitScreen(width, height);
+    ResetUser();
+    State &s = S();
+    s.host = display;
+    s.screenWidth = gdi::Screen().width;
+    s.screenHeight = gdi::Screen().height;
+    display->SetTextInput(false);
+    display->ShowCursor(true);
+    backend::InstallSignalHandlers();
+    return true;
+}
+
+void StopPlatform() {
+    State &s = S();
+    if (!s.host) return;
+    // Top first, so that owned windows go before their owners on their own.
+    for (int guard = 0; !s.topLevel.empty() && guard < 65536; ++guard)
+        if (!DestroyWindow(s.topLevel.front())) break;
+    const backend::Display *host = s.host;
+    for (HWND t : s.topLevel)
+        if (const Window *w = Get(t); w && w->native) host->DestroyWindow(w->native);
+    for (const ScreenDc &d : s.dcs) DeleteDC(d.dc);
+    ResetUser();
+    host->Close();
+    backend::RestoreSignalHandlers();
+    backend::Use(nullptr);
+    gdi::ShutdownScreen();
+}
+
+bool PlatformRunning() { return S().host != nullptr; }
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+// The cursor, icons, system metrics and colours.
+//
+// There is one cursor, the host's arrow; SetCursor(NULL) hides it over our
+// windows. Icons are handles to the program's icon resources and the
+// system's icons; whoever draws an icon looks the resource up again.
+#include <algorithm>
+#include <string>
+
+#include "platform/kernel/handle_table.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user_internal.h"
+
+namespace platform::user {
+namespace {
+
+using handle_range::kIconFirst;
+using handle_range::kIconLast;
+
+constexpr WORD kFirstSystemIcon = 32512;       // IDI_APPLICATION .. IDI_ASTERISK
+constexpr HICON kSystemIcons = kIconFirst;     // 5 handles
+constexpr HCURSOR kArrow = kIconFirst + 0x10;  // IDC_ARROW
+constexpr HICON kModuleIcons = kIconFirst + 0x20;
+
+std::string IconKey(LPCSTR name) {
+    if (IS_INTRESOURCE(name)) return "#" + std::to_string(WORD(uintptr_t(name)));
+    std::string s(name);
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+// Windows 3.1's default colours, in the order of the COLOR_ indices.
+constexpr COLORREF kSysColors[] = {
+    RGB(192, 192, 192), RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(255, 255, 255), RGB(255, 255, 255),
+    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
+    RGB(192, 192, 192), RGB(192, 192, 192), RGB(255, 255, 255), RGB(0, 0, 128),     RGB(255, 255, 255),
+    RGB(192, 192, 192), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(0, 0, 0),
+    RGB(255, 255, 255),
+};
+
+}  // namespace
+
+// The window under the pointer chooses the cursor, as it would on the
+// next mouse move: done when windows appear or go away under a still
+// pointer.
+void SetCursorForPointer() {
+    POINT p;
+    GetCursorPos(&p);
+    HWND h = WindowFromScreenPoint(p);
+    if (h && IsWindowEnabled(TopLevelOf(h))) SendMessage(h, WM_SETCURSOR, h, MAKELONG(HTCLIENT, WM_MOUSEMOVE));
+}
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+void GetCursorPos(LPPOINT p) {
+    if (!p) return;
+    int x = 0, y = 0;
+    if (S().host) S().host->GetPointer(&x, &y);
+    *p = POINT{int16_t(std::clamp(x, -32768, 32767)), int16_t(std::clamp(y, -32768, 32767))};
+}
+
+// Moves the real pointer, held inside the screen.
+void SetCursorPos(int16_t x, int16_t y) {
+    State &s = S();
+    if (!s.host || s.screenWidth <= 0 || s.screenHeight <= 0) return;
+    s.host->WarpPointer(std::clamp<int>(x, 0, s.screenWidth - 1), std::clamp<int>(y, 0, s.screenHeight - 1));
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    State &s = S();
+    HCURSOR old = s.cursor;
+    s.cursor = cursor;
+    bool show = cursor != 0;
+    if (show != s.cursorShown && s.host) s.host->ShowCursor(show);
+    s.cursorShown = show;
+    return old;
+}
+
+// Only the system's arrow: the program has no cursor resources.
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
+    return !instance && name == IDC_ARROW ? kArrow : 0;
+}
+
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
+    if (!name) return 0;
+    if (!instance) {
+        WORD id = WORD(uintptr_t(name));
+        bool system = IS_INTRESOURCE(name) && id >= kFirstSystemIcon && id <= kFirstSystemIcon + 4;
+        return system ? HICON(kSystemIcons + (id - kFirstSystemIcon)) : 0;
+    }
+    if (!FindResource(instance, name, RT_ICON)) return 0;
+    auto &icons = S().icons;
+    std::string key = IconKey(name);
+    auto it = std::find(icons.begin(), icons.end(), key);
+    if (it == icons.end()) {
+        if (icons.size() > size_t(kIconLast - kModuleIcons)) return 0;
+        it = icons.insert(icons.end(), key);
+    }
+    return HICON(kModuleIcons + (it - icons.begin()));
+}
+
+int16_t GetSystemMetrics(int16_t index) {
+    switch (index) {
+    case SM_CXSCREEN: return int16_t(S().screenWidth);
+    case SM_CYSCREEN: return int16_t(S().screenHeight);
+    case SM_PENWINDOWS: return 0;  // no pen extensions
+    default: return 0;
+    }
+}
+
+DWORD GetSysColor(int16_t index) {
+    if (index < 0 || size_t(index) >= sizeof kSysColors / sizeof kSysColors[0]) return 0;
+    return kSysColors[index];
+}
+
+void MessageBeep(UINT) {}

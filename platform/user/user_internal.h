@@ -1,0 +1,168 @@
+// The state of USER and what its files share. Nothing outside platform/user
+// includes this but tests of USER's own pieces.
+//
+// Rule of the layer: a window procedure may destroy any window, so code
+// never keeps a Window pointer across a call that sends a message; it keeps
+// the handle and looks it up again.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend/display.h"
+#include "platform/kernel/handle_table.h"
+#include "platform/user/user.h"
+
+namespace platform::user {
+
+struct WindowClass {
+    WNDCLASS wc;         // lpszClassName points into name; lpszMenuName is not kept
+    std::string name;
+    int windows = 0;     // live windows of the class
+};
+
+struct Window {
+    HWND hwnd = 0;
+    WindowClass *cls = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0, exStyle = 0;
+    HWND parent = 0;            // a child's parent
+    HWND owner = 0;             // a top-level window's owner (itself top-level), or 0
+    HINSTANCE instance = 0;
+    WORD id = 0;                // a child's id
+    RECT rect{};                // the parent's client coordinates; screen for top-level windows
+    std::string text;
+    std::vector<BYTE> extra;    // cbWndExtra bytes
+    std::vector<HWND> children; // z-order, top first
+    RECT update{};              // invalid part of the client area, empty when valid
+    bool erase = false;         // the invalid part wants WM_ERASEBKGND
+    bool destroying = false;
+    int native = 0;             // the host's window of a top-level window
+};
+
+// A DC that GetDC or BeginPaint handed out on the screen surface; its clip
+// follows the window's visible part.
+struct ScreenDc {
+    HDC dc;
+    HWND hwnd;         // 0: the whole screen
+    bool paint;        // BeginPaint's: also clipped to paintRect
+    RECT paintRect;    // client coordinates
+};
+
+struct Timer {
+    HWND hwnd;
+    UINT id;
+    UINT elapse;
+    uint32_t due;      // host ticks
+    TIMERPROC proc;
+};
+
+struct ModalDialog {
+    HWND dlg;
+    bool running;      // its loop runs; else EndDialog came before the loop
+    bool ended = false;
+    int16_t result = 0;
+};
+
+// Everything USER knows, reset by StartPlatform and StopPlatform.
+struct State {
+    const backend::Display *host = nullptr;
+    int screenWidth = 0, screenHeight = 0;
+
+    std::vector<std::unique_ptr<WindowClass>> classes;
+    std::vector<HWND> topLevel;      // z-order, top first
+    std::vector<ScreenDc> dcs;
+
+    std::deque<MSG> posted;          // PostMessage, in order
+    std::deque<MSG> input;           // keys and mouse, after posted messages
+    bool quit = false;
+    int16_t quitCode = 0;
+    DWORD messageTime = 0;
+
+    std::vector<Timer> timers;       // in order of creation
+    UINT nextThreadTimer = 0;
+
+    HWND active = 0, focus = 0;
+    HWND lastActive = 0;             // active when the app lost the host's focus
+    bool appActive = false;
+    HCURSOR cursor = 0;
+    bool cursorShown = true;
+    BYTE keys[256] = {};             // 0x80: down
+    WORD buttons = 0;                // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON
+
+    std::vector<std::string> atoms;  // RegisterWindowMessage, 0xC000 upward
+    std::vector<FARPROC> hooks;      // WH_MSGFILTER chain, newest first
+    std::vector<size_t> hookCalls;   // for each hook running now (innermost last): where the next one is
+    std::vector<WNDPROC> procTokens; // GWL_WNDPROC values
+    std::vector<std::string> icons;  // the program's icons handed out, by resource name
+    std::vector<ModalDialog> modal;  // running modal loops, innermost last
+};
+
+State &S();
+HandleTable<Window> &Windows();
+
+inline Window *Get(HWND h) { return Windows().Get(h); }
+inline bool IsChild(const Window &w) { return (w.style & WS_CHILD) != 0; }
+
+// Case-insensitive comparison of Windows-1252 names (classes, messages).
+bool SameName(const char *a, const char *b);
+WindowClass *FindClass(LPCSTR name);
+
+// Geometry and z-order (window_pos.cpp).
+POINT ClientOrigin(const Window &w);       // screen position of the client area
+RECT ScreenRect(const Window &w);
+HWND TopLevelOf(HWND h);
+bool IsTopmostBand(const Window &w);       // WS_EX_TOPMOST, or owned by such a window
+void InsertTopLevel(HWND h);               // at the top of its band
+void BringToTop(HWND h);                   // with the windows it owns above it
+std::vector<RECT> VisibleRects(HWND h);    // the client area's visible part, screen coordinates
+HWND WindowFromScreenPoint(POINT p);       // the deepest visible window there
+void UpdateScreenDc(const ScreenDc &d);    // clips it to its window's visible part
+void RefreshScreenDCs();                   // all of them, after anything moved, showed, hid or restacked
+void ExposeBelow(HWND h, const RECT &screenRect);  // invalidates what h no longer covers
+void HideWindow(HWND h);                   // without WM_SHOWWINDOW, as DestroyWindow does
+
+// Painting (paint.cpp).
+void InvalidateClient(HWND h, const RECT *clientRect, bool erase);
+HWND WindowToPaint(HWND filter);
+void ReleaseWindowDCs(HWND h);
+
+// Focus and activation (activation.cpp).
+void ActivateWindow(HWND h, bool forced);  // forced: the old window cannot refuse
+void ActivateOtherThan(HWND leaving);      // the active window goes away
+void FocusLeaving(HWND h);                 // h hides or is destroyed
+void HostFocusLost();
+void HostFocusGained();
+void UpdateTextInput();
+
+// Messages (message_queue.cpp).
+MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam);  // with the time and the cursor
+void RemoveWindowMessages(HWND h);
+void PresentDamage();
+void PostInput(const MSG &msg);
+
+// Host events (input.cpp).
+void HandleHostEvent(const backend::Event &e);
+
+// Timers (timer.cpp).
+bool TakeTimerMessage(MSG *msg, HWND filter, UINT first, UINT last, bool remove);
+int MsUntilTimer(HWND filter, UINT first, UINT last);  // -1: none
+void KillWindowTimers(HWND h);
+TIMERPROC TimerProcOf(HWND h, UINT id);
+
+// The cursor (system.cpp): tells the window under the pointer to set it.
+void SetCursorForPointer();
+
+// Dialogs (dialog.cpp): the modal loop of DialogBox, for a dialog window
+// that already exists. Disables the owner while it runs; returns what
+// EndDialog gave, or -1 when the dialog went away without it.
+int16_t RunModalDialog(HWND dlg, HWND owner);
+ModalDialog *FindModal(HWND dlg);
+
+// Start and stop (startup.cpp).
+void ResetUser();
+
+}  // namespace platform::user

@@ -1,0 +1,60 @@
+// Window classes. Names are compared without regard to case; one program
+// runs on this platform, so a name is registered at most once.
+#include <algorithm>
+
+#include "platform/user/user_internal.h"
+
+namespace platform::user {
+namespace {
+
+// Windows-1252 upper case: ASCII, and the accented letters the code page has.
+unsigned char Upper(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return c - 0x20;
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
+    if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 0x10;
+    if (c == 0xFF) return 0x9F;
+    return c;
+}
+
+}  // namespace
+
+bool SameName(const char *a, const char *b) {
+    if (!a || !b) return false;
+    for (; *a && *b; ++a, ++b)
+        if (Upper(static_cast<unsigned char>(*a)) != Upper(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
+WindowClass *FindClass(LPCSTR name) {
+    if (!name || IS_INTRESOURCE(name)) return nullptr;
+    for (auto &c : S().classes)
+        if (SameName(c->name.c_str(), name)) return c.get();
+    return nullptr;
+}
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+BOOL RegisterClass(const WNDCLASS *wc) {
+    if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) ||
+        !*wc->lpszClassName || wc->cbWndExtra < 0 || wc->cbClsExtra < 0)
+        return FALSE;
+    if (FindClass(wc->lpszClassName)) return FALSE;
+    auto c = std::make_unique<WindowClass>();
+    c->name = wc->lpszClassName;
+    c->wc = *wc;
+    c->wc.lpszClassName = c->name.c_str();
+    c->wc.lpszMenuName = nullptr;
+    S().classes.push_back(std::move(c));
+    return TRUE;
+}
+
+// Fails while windows of the class exist, as Win16 does.
+BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
+    WindowClass *c = FindClass(className);
+    if (!c || c->windows > 0) return FALSE;
+    auto &cs = S().classes;
+    cs.erase(std::find_if(cs.begin(), cs.end(), [&](const auto &p) { return p.get() == c; }));
+    return TRUE;
+}

@@ -1,0 +1,300 @@
+// Where windows are: geometry, z-order, showing and moving, what part of a
+// window is visible, and keeping the screen DCs clipped to it.
+//
+// Windows have no non-client area: the client area is the whole window.
+// Among top-level windows, those of the topmost band (WS_EX_TOPMOST, or
+// owned by such a window) stay above the others, and owned windows stay
+// above their owner.
+#include <algorithm>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/user/user_internal.h"
+
+namespace platform::user {
+namespace {
+
+RECT MakeRect(int l, int t, int r, int b) {
+    auto c = [](int v) { return int16_t(std::clamp(v, -32768, 32767)); };
+    return RECT{c(l), c(t), c(r), c(b)};
+}
+
+RECT ScreenBounds() { return MakeRect(0, 0, S().screenWidth, S().screenHeight); }
+
+// Cuts r out of every rectangle of the list; what is left stays a list of
+// disjoint rectangles.
+void Subtract(std::vector<RECT> &list, const RECT &r) {
+    std::vector<RECT> out;
+    for (const RECT &a : list) {
+        RECT i;
+        if (!IntersectRect(&i, &a, &r)) {
+            out.push_back(a);
+            continue;
+        }
+        if (a.top < i.top) out.push_back(RECT{a.left, a.top, a.right, i.top});
+        if (i.bottom < a.bottom) out.push_back(RECT{a.left, i.bottom, a.right, a.bottom});
+        if (a.left < i.left) out.push_back(RECT{a.left, i.top, i.left, i.bottom});
+        if (i.right < a.right) out.push_back(RECT{i.right, i.top, a.right, i.bottom});
+    }
+    list.swap(out);
+}
+
+bool OwnedBy(HWND t, HWND owner) {
+    for (const Window *w = Get(t); w && w->owner; w = Get(w->owner))
+        if (w->owner == owner) return true;
+    return false;
+}
+
+size_t BandTop(bool topmost) {
+    if (topmost) return 0;
+    const auto &z = S().topLevel;
+    size_t i = 0;
+    while (i < z.size() && IsTopmostBand(*Get(z[i]))) ++i;
+    return i;
+}
+
+// Invalidates the part r (screen coordinates) of a window and all its
+// children, whatever their clipping styles: nothing has painted there.
+void InvalidateTreeAt(HWND h, const RECT &r) {
+    const Window *w = Get(h);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    RECT part, area = ScreenRect(*w);
+    if (!IntersectRect(&part, &r, &area)) return;
+    POINT o = ClientOrigin(*w);
+    RECT client = part;
+    OffsetRect(&client, int16_t(-o.x), int16_t(-o.y));
+    InvalidateClient(h, &client, true);
+    std::vector<HWND> kids = w->children;
+    for (HWND c : kids) InvalidateTreeAt(c, part);
+}
+
+}  // namespace
+
+POINT ClientOrigin(const Window &w) {
+    int x = w.rect.left, y = w.rect.top;
+    for (const Window *p = IsChild(w) ? Get(w.parent) : nullptr; p; p = IsChild(*p) ? Get(p->parent) : nullptr) {
+        x += p->rect.left;
+        y += p->rect.top;
+    }
+    RECT r = MakeRect(x, y, 0, 0);
+    return POINT{r.left, r.top};
+}
+
+RECT ScreenRect(const Window &w) {
+    POINT o = ClientOrigin(w);
+    return MakeRect(o.x, o.y, o.x + (w.rect.right - w.rect.left), o.y + (w.rect.bottom - w.rect.top));
+}
+
+bool IsTopmostBand(const Window &w) {
+    if (w.exStyle & WS_EX_TOPMOST) return true;
+    const Window *o = Get(w.owner);
+    return o && IsTopmostBand(*o);
+}
+
+void InsertTopLevel(HWND h) {
+    auto &z = S().topLevel;
+    z.insert(z.begin() + long(BandTop(IsTopmostBand(*Get(h)))), h);
+}
+
+void BringToTop(HWND h) {
+    State &s = S();
+    auto &z = s.topLevel;
+    if (!Get(h) || std::find(z.begin(), z.end(), h) == z.end()) return;
+    std::vector<HWND> group;  // the owned windows in their order, then h
+    for (HWND t : z)
+        if (OwnedBy(t, h)) group.push_back(t);
+    group.push_back(h);
+    z.erase(std::remove_if(z.begin(), z.end(), [&](HWND t) { return std::find(group.begin(), group.end(), t) != group.end(); }),
+            z.end());
+    for (auto it = group.rbegin(); it != group.rend(); ++it) {
+        z.insert(z.begin() + long(BandTop(IsTopmostBand(*Get(*it)))), *it);
+        const Window *w = Get(*it);
+        if (w->native && (w->style & WS_VISIBLE)) s.host->ShowWindow(w->native, true);
+    }
+    RefreshScreenDCs();
+}
+
+std::vector<RECT> VisibleRects(HWND h) {
+    const Window *w = Get(h);
+    if (!w || !IsWindowVisible(h)) return {};
+    RECT r = ScreenRect(*w), clip = ScreenBounds();
+    if (!IntersectRect(&r, &r, &clip)) return {};
+    for (const Window *p = IsChild(*w) ? Get(w->parent) : nullptr; p; p = IsChild(*p) ? Get(p->parent) : nullptr) {
+        RECT parent = ScreenRect(*p);
+        if (!IntersectRect(&r, &r, &parent)) return {};
+    }
+    std::vector<RECT> out{r};
+    // Whatever is above the window, or above one of its ancestors, covers it.
+    for (const Window *c = w; c; c = IsChild(*c) ? Get(c->parent) : nullptr) {
+        const std::vector<HWND> &siblings = IsChild(*c) ? Get(c->parent)->children : S().topLevel;
+        for (HWND sib : siblings) {
+            if (sib == c->hwnd) break;
+            const Window *sw = Get(sib);
+            if (sw && (sw->style & WS_VISIBLE)) Subtract(out, ScreenRect(*sw));
+        }
+    }
+    if (w->style & WS_CLIPCHILDREN)
+        for (HWND k : w->children)
+            if (const Window *kw = Get(k); kw && (kw->style & WS_VISIBLE)) Subtract(out, ScreenRect(*kw));
+    return out;
+}
+
+HWND WindowFromScreenPoint(POINT p) {
+    for (HWND t : S().topLevel) {
+        const Window *w = Get(t);
+        if (!w || !(w->style & WS_VISIBLE)) continue;
+        RECT area = ScreenRect(*w);
+        if (!PtInRect(&area, p)) continue;
+        // Disabled children take no mouse input; their parent gets it.
+        HWND found = t;
+        for (bool deeper = true; deeper;) {
+            deeper = false;
+            for (HWND c : Get(found)->children) {
+                const Window *cw = Get(c);
+                if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED)) continue;
+                RECT childArea = ScreenRect(*cw);
+                if (PtInRect(&childArea, p)) {
+                    found = c;
+                    deeper = true;
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+    return 0;
+}
+
+void UpdateScreenDc(const ScreenDc &d) {
+    if (!d.hwnd) {
+        RECT all = ScreenBounds();
+        gdi::SetScreenDCGeometry(d.dc, 0, 0, &all, 1);
+        return;
+    }
+    const Window *w = Get(d.hwnd);
+    if (!w) return;
+    POINT o = ClientOrigin(*w);
+    std::vector<RECT> vis = VisibleRects(d.hwnd);
+    if (d.paint) {
+        RECT p = d.paintRect;
+        OffsetRect(&p, o.x, o.y);
+        std::vector<RECT> clipped;
+        for (const RECT &v : vis)
+            if (RECT i; IntersectRect(&i, &v, &p)) clipped.push_back(i);
+        vis.swap(clipped);
+    }
+    gdi::SetScreenDCGeometry(d.dc, o.x, o.y, vis.data(), vis.size());
+}
+
+void RefreshScreenDCs() {
+    for (const ScreenDc &d : S().dcs) UpdateScreenDc(d);
+}
+
+// What a window leaves uncovered (it hid, moved or went away) belongs to
+// the windows below it, which must paint it again.
+void ExposeBelow(HWND h, const RECT &r) {
+    const Window *w = Get(h);
+    if (!w) return;
+    if (IsChild(*w)) {
+        HWND parent = w->parent;
+        const std::vector<HWND> &sib = Get(parent)->children;
+        auto it = std::find(sib.begin(), sib.end(), h);
+        std::vector<HWND> below(it == sib.end() ? it : it + 1, sib.end());
+        for (HWND b : below) InvalidateTreeAt(b, r);
+        if (const Window *p = Get(parent)) {
+            POINT o = ClientOrigin(*p);
+            RECT client = r;
+            OffsetRect(&client, int16_t(-o.x), int16_t(-o.y));
+            InvalidateClient(parent, &client, true);
+        }
+        return;
+    }
+    const auto &z = S().topLevel;
+    auto it = std::find(z.begin(), z.end(), h);
+    std::vector<HWND> below(it == z.end() ? it : it + 1, z.end());
+    for (HWND b : below) InvalidateTreeAt(b, r);
+}
+
+void HideWindow(HWND h) {
+    Window *w = Get(h);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    bool wasVisible = IsWindowVisible(h);
+    RECT r = ScreenRect(*w);
+    w->style &= ~DWORD(WS_VISIBLE);
+    if (w->native) S().host->ShowWindow(w->native, false);
+    RefreshScreenDCs();
+    if (wasVisible) ExposeBelow(h, r);
+    if (!IsChild(*w) && S().active == h) ActivateOtherThan(h);
+    FocusLeaving(h);
+    if (wasVisible) SetCursorForPointer();
+}
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+BOOL ShowWindow(HWND h, int16_t cmdShow) {
+    Window *w = Get(h);
+    if (!w) return FALSE;
+    BOOL was = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    bool show = cmdShow != SW_HIDE;
+    if (show != bool(was)) {
+        SendMessage(h, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+        if (!(w = Get(h))) return was;
+        if (!show) {
+            HideWindow(h);
+            return was;
+        }
+        w->style |= WS_VISIBLE;
+        if (w->native) S().host->ShowWindow(w->native, true);
+        RefreshScreenDCs();
+        InvalidateClient(h, nullptr, true);
+    }
+    bool activate = show && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWNA;
+    if (activate && IsWindow(h) && !IsChild(*Get(h))) ActivateWindow(h, false);
+    if (show != bool(was) && IsWindow(h)) SetCursorForPointer();
+    return was;
+}
+
+// Moving a visible window repaints it and what it uncovered, whatever
+// repaint says: without a copy of the old pixels there is nothing else to
+// show in either place.
+BOOL MoveWindow(HWND h, int16_t x, int16_t y, int16_t width, int16_t height, BOOL) {
+    Window *w = Get(h);
+    if (!w) return FALSE;
+    width = std::max<int16_t>(width, 0);
+    height = std::max<int16_t>(height, 0);
+    RECT old = ScreenRect(*w);
+    bool moved = x != w->rect.left || y != w->rect.top;
+    bool sized = width != w->rect.right - w->rect.left || height != w->rect.bottom - w->rect.top;
+    if (!moved && !sized) return TRUE;
+    w->rect = RECT{x, y, int16_t(std::min(x + width, 32767)), int16_t(std::min(y + height, 32767))};
+    if (w->native) S().host->SetWindowBounds(w->native, x, y, width, height);
+    RefreshScreenDCs();
+    if (IsWindowVisible(h)) {
+        ExposeBelow(h, old);
+        InvalidateClient(h, nullptr, true);
+    }
+    if (moved) SendMessage(h, WM_MOVE, 0, MAKELONG(x, y));
+    if (sized && IsWindow(h)) SendMessage(h, WM_SIZE, 0, MAKELONG(width, height));
+    return TRUE;
+}
+
+void GetClientRect(HWND h, LPRECT r) {
+    if (!r) return;
+    const Window *w = Get(h);
+    if (!w) {
+        SetRectEmpty(r);
+        return;
+    }
+    *r = RECT{0, 0, int16_t(w->rect.right - w->rect.left), int16_t(w->rect.bottom - w->rect.top)};
+}
+
+void GetWindowRect(HWND h, LPRECT r) {
+    if (!r) return;
+    const Window *w = Get(h);
+    if (!w) {
+        SetRectEmpty(r);
+        return;
+    }
+    *r = ScreenRect(*w);
+}
