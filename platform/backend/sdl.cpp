@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
@@ -45,6 +47,17 @@ bool Open(std::string *why) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (why) *why = std::string("cannot open the display: ") + SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a
+    // screen saver nobody can see must not pretend to run.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!std::getenv("SDL_VIDEODRIVER") && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        if (why) *why = "cannot open the display: no X11 or Wayland display (is DISPLAY set?)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
         return false;
     }
     int n = SDL_GetNumVideoDisplays();
@@ -58,6 +71,7 @@ bool Open(std::string *why) {
     if (box.w <= 0 || box.h <= 0) {
         if (why) *why = std::string("cannot open the display: no screen (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
         return false;
     }
     host = Host{};
