@@ -78,6 +78,7 @@ void HostFocusLost() {
     if (!s.appActive) return;
     s.appActive = false;
     SendActivateApp(FALSE);
+    if (s.appActive) return;  // the focus came back while a window was told (a prompt ran)
     HWND a = s.active;
     if (!a || !IsWindow(a)) return;
     if (!SendMessage(a, WM_NCACTIVATE, FALSE, 0)) return;  // it refused: it stays active

@@ -114,6 +114,7 @@ UINT ButtonMessage(int button, bool down) {
 void Mouse(UINT message, int x, int y) {
     State &s = S();
     POINT p{int16_t(x), int16_t(y)};
+    s.pointer = p;
     HWND h = WindowFromScreenPoint(p);
     HWND top = TopLevelOf(h);
     if (!h || !IsWindowEnabled(top)) return;
@@ -125,9 +126,7 @@ void Mouse(UINT message, int x, int y) {
     WPARAM mk = s.buttons;
     if (IsDown(VK_SHIFT)) mk |= MK_SHIFT;
     if (IsDown(VK_CONTROL)) mk |= MK_CONTROL;
-    MSG m = Stamped(h, message, mk, MAKELONG(int16_t(x - o.x), int16_t(y - o.y)));
-    m.pt = p;
-    PostInput(m);
+    PostInput(Stamped(h, message, mk, MAKELONG(int16_t(x - o.x), int16_t(y - o.y))));
 }
 
 void Button(int button, bool down, int x, int y) {

@@ -78,10 +78,10 @@ void PumpHost() {
 
 }  // namespace
 
+// MSG.pt is where the pointer was last seen, not a fresh question to the
+// host: that may cost a round trip to the display server per message.
 MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG m{h, message, wParam, lParam, GetTickCount(), POINT{}};
-    GetCursorPos(&m.pt);
-    return m;
+    return MSG{h, message, wParam, lParam, GetTickCount(), S().pointer};
 }
 
 void RemoveWindowMessages(HWND h) {

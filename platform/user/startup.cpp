@@ -53,6 +53,7 @@ bool StartPlatform(const backend::Display *display, std::string *why) {
     s.screenHeight = gdi::Screen().height;
     display->SetTextInput(false);
     display->ShowCursor(true);
+    GetCursorPos(&s.pointer);
     backend::InstallSignalHandlers();
     return true;
 }

@@ -65,7 +65,8 @@ void GetCursorPos(LPPOINT p) {
 void SetCursorPos(int16_t x, int16_t y) {
     State &s = S();
     if (!s.host || s.screenWidth <= 0 || s.screenHeight <= 0) return;
-    s.host->WarpPointer(std::clamp<int>(x, 0, s.screenWidth - 1), std::clamp<int>(y, 0, s.screenHeight - 1));
+    s.pointer = POINT{int16_t(std::clamp<int>(x, 0, s.screenWidth - 1)), int16_t(std::clamp<int>(y, 0, s.screenHeight - 1))};
+    s.host->WarpPointer(s.pointer.x, s.pointer.y);
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

@@ -33,8 +33,7 @@ bool TakeTimerMessage(MSG *msg, HWND filter, UINT first, UINT last, bool remove)
     for (Timer &t : S().timers)
         if (Wanted(t, filter) && IsDue(t, now) && (!next || int32_t(t.due - next->due) < 0)) next = &t;
     if (!next) return false;
-    *msg = MSG{next->hwnd, WM_TIMER, next->id, 0, now, POINT{}};
-    GetCursorPos(&msg->pt);
+    *msg = Stamped(next->hwnd, WM_TIMER, next->id, 0);
     if (remove) {
         uint32_t late = now - next->due;
         next->due += next->elapse * (late / next->elapse + 1);

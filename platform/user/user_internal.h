@@ -90,6 +90,7 @@ struct State {
     bool appActive = false;
     HCURSOR cursor = 0;
     bool cursorShown = true;
+    POINT pointer{};                 // where the last mouse event left the pointer: MSG.pt
     BYTE keys[256] = {};             // 0x80: down
     WORD buttons = 0;                // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON
 
