@@ -1,0 +1,174 @@
+// When input closes the saver: keys, buttons, mouse movement of more than 3
+// pixels from the reference position, losing the activation, and the
+// password check in between. Input goes through the headless host and the
+// real message path.
+#include <gtest/gtest.h>
+
+#include "platform/backend/headless.h"
+#include "platform/kernel/testing.h"
+#include "shell/state.h"
+#include "tests/support/saver_fixture.h"
+
+namespace {
+
+namespace headless = platform::headless;
+
+class SaverCloseTest : public testsupport::SaverFixture {
+protected:
+    void Start(const std::string &settings = "Solvane=4") {
+        StartScreen(320, 200);
+        WriteSettings(settings);
+        ASSERT_TRUE(StartSaver());
+    }
+    // Still running after the input scheduled so far (and a few frames)?
+    bool Running() { return !RunFor(50) && IsWindow(hwndSaver); }
+    bool Closed() { return RunFor(50) && exitCode == 0 && !IsWindow(hwndSaver); }
+    void Move(int x, int y) { headless::MouseMove(x, y); }
+};
+
+TEST_F(SaverCloseTest, TheFirstMoveOnlyRecordsAndOnlyFourPixelsClose) {
+    Start();
+    Move(100, 100);
+    ASSERT_TRUE(Running());
+    EXPECT_FALSE(headless::CursorShown());
+
+    // The reference stays where the first message found the cursor, so the
+    // drift adds up: 2 + 1 is not enough, 2 + 2 is.
+    Move(101, 100);
+    Move(102, 100);
+    Move(102, 101);
+    ASSERT_TRUE(Running());
+    Move(102, 102);
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(SaverCloseTest, AnyKeyCloses) {
+    for (WORD vk : {WORD('A'), WORD(VK_SHIFT), WORD(VK_F1)}) {
+        Start();
+        headless::Key(vk);
+        EXPECT_TRUE(Closed()) << "key " << vk;
+    }
+}
+
+TEST_F(SaverCloseTest, AltKeysAreSystemKeysAndCloseToo) {
+    Start();
+    headless::KeyDown(VK_MENU);
+    EXPECT_TRUE(Closed());
+}
+
+// A press moves the hidden cursor one pixel right and up so the click is
+// felt; held at the bottom right corner it goes left instead.
+TEST_F(SaverCloseTest, ButtonsNudgeTheCursorAndClose) {
+    struct Case {
+        int button, x, y, wantX, wantY;
+    } cases[] = {
+        {1, 100, 100, 101, 99},
+        {2, 100, 100, 101, 99},
+        {3, 100, 100, 101, 99},
+        {1, 319, 199, 318, 198},
+    };
+    for (const Case &c : cases) {
+        Start();
+        Move(c.x, c.y);
+        ASSERT_TRUE(Running());
+        headless::ButtonDown(c.button);
+        EXPECT_TRUE(Closed()) << "button " << c.button;
+        EXPECT_EQ(headless::Pointer().x, c.wantX);
+        EXPECT_EQ(headless::Pointer().y, c.wantY);
+    }
+}
+
+TEST_F(SaverCloseTest, LosingTheActivationFirstOnlyRecordsThePosition) {
+    Start();
+    POINT centre = headless::Pointer();
+    headless::FocusLost();
+    ASSERT_TRUE(Running());
+    headless::FocusGained();
+    Move(centre.x + 3, centre.y);
+    ASSERT_TRUE(Running());
+    Move(centre.x + 3, centre.y + 1);
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(SaverCloseTest, LosingTheActivationIsMeasuredFromTheReference) {
+    Start();
+    Move(100, 100);
+    ASSERT_TRUE(Running());
+    // The cursor got away without a mouse message reaching the saver; then
+    // another task takes over.
+    SetCursorPos(102, 102);
+    SendMessage(hwndSaver, WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(SaverCloseTest, TheSaverRefusesToLookInactive) {
+    Start();
+    EXPECT_EQ(SendMessage(hwndSaver, WM_NCACTIVATE, FALSE, 0), 0);
+    EXPECT_EQ(GetActiveWindow(), hwndSaver);
+}
+
+TEST_F(SaverCloseTest, AltF4AndASecondSaverRequestAreIgnored) {
+    Start();
+    EXPECT_EQ(SendMessage(hwndSaver, WM_SYSCOMMAND, SC_CLOSE, 0), 0);
+    EXPECT_EQ(SendMessage(hwndSaver, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
+    PostMessage(hwndSaver, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(SaverCloseTest, InputAfterTheClosePostedIsIgnored) {
+    Start();
+    SendMessage(hwndSaver, WM_KEYDOWN, 'A', 0);
+    // Closing now: a second attempt does nothing, and the saver may look
+    // inactive on its way out.
+    EXPECT_EQ(SendMessage(hwndSaver, WM_KEYDOWN, 'B', 0), 0);
+    EXPECT_EQ(SendMessage(hwndSaver, WM_LBUTTONDOWN, 0, 0), 0);
+    EXPECT_NE(SendMessage(hwndSaver, WM_NCACTIVATE, FALSE, 0), 0);
+
+    MSG msg;
+    int closes = 0;
+    while (PeekMessage(&msg, hwndSaver, WM_CLOSE, WM_CLOSE, PM_REMOVE)) ++closes;
+    EXPECT_EQ(closes, 1);
+}
+
+// With protection on, the unlock prompt (not there yet) cannot be shown:
+// every attempt is refused and the saver keeps running. Whether protection
+// is on is read again at every attempt.
+TEST_F(SaverCloseTest, ARefusedMoveTakesANewReference) {
+    Start("Solvane=4\nPWProtected=1");
+    size_t instances = platform::testing::LiveProcInstances();
+    Move(100, 100);
+    ASSERT_TRUE(Running());
+    Move(104, 100);
+    ASSERT_TRUE(Running());
+    headless::Key('A');
+    ASSERT_TRUE(Running());
+    EXPECT_EQ(platform::testing::LiveProcInstances(), instances);
+
+    WriteSettings("Solvane=4\nPWProtected=0");
+    // The refused move dropped the reference: this move only records it.
+    Move(110, 100);
+    ASSERT_TRUE(Running());
+    Move(112, 101);
+    ASSERT_TRUE(Running());
+    Move(112, 102);
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(SaverCloseTest, ARefusedKeyKeepsTheReference) {
+    Start("Solvane=4\nPWProtected=1");
+    Move(100, 100);
+    ASSERT_TRUE(Running());
+    headless::Key('A');
+    ASSERT_TRUE(Running());
+    WriteSettings("Solvane=4\nPWProtected=0");
+    Move(104, 100);
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(SaverCloseTest, SignalsCloseEvenAProtectedSaver) {
+    Start("Solvane=4\nPWProtected=1");
+    headless::Terminate();
+    EXPECT_TRUE(Closed());
+}
+
+}  // namespace

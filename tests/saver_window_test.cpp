@@ -1,0 +1,200 @@
+// The saver window through the real message path on a headless screen:
+// what it shows frame after frame, what it copies, its palette, and what it
+// leaves behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "animation/flock.h"
+#include "animation/render.h"
+#include "animation/sprites.h"
+#include "palette/palette_message.h"
+#include "platform/backend/headless.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/testing.h"
+#include "shell/state.h"
+#include "tests/support/saver_fixture.h"
+
+namespace {
+
+using testsupport::FirstDifference;
+namespace headless = platform::headless;
+
+constexpr uint32_t kBackground = 0x996633;   // "0x336699" is stored as 0x00bbggrr
+constexpr const char *kColour = "Background Color=0x336699";
+
+bool Overlap(const Sprite &a, const Sprite &b) {
+    return a.x < b.x + 69 && b.x < a.x + 69 && a.y < b.y + 100 && b.y < a.y + 100;
+}
+
+class SaverWindowTest : public testsupport::SaverFixture {};
+
+TEST_F(SaverWindowTest, ShowsTheBackgroundThenTheFlockWithNoTrail) {
+    StartScreen(400, 300);
+    platform::testing::SetTime(4321);
+    WriteSettings(std::string(kColour) + "\nSolvane=20");
+    ASSERT_TRUE(StartSaver());
+
+    // Shown and erased, before the first tick: the background alone.
+    EXPECT_EQ(FirstDifference(Shown(), std::vector<uint32_t>(400 * 300, kBackground), width), "");
+
+    // Twenty sprites on a small screen overlap all the time, so the
+    // reference, drawn in index order, also checks who is on top; after many
+    // frames any trail would show.
+    bool overlapped = false;
+    int done = 0;
+    for (int target : {1, 7, 60, 600}) {
+        ASSERT_TRUE(RunFrames(target - done));
+        done = target;
+        for (int i = 0; i < nSpriteCount; ++i)
+            for (int j = i + 1; j < nSpriteCount; ++j) overlapped |= Overlap(Flock[i], Flock[j]);
+        ASSERT_EQ(FirstDifference(Shown(), Expected(kBackground), width), "") << "after " << target << " frames";
+    }
+    EXPECT_TRUE(overlapped);
+}
+
+TEST_F(SaverWindowTest, SpritesLeaveOnTheRightAndComeBackClippedOnTheLeft) {
+    StartScreen(300, 240);
+    platform::testing::SetTime(777);
+    WriteSettings(std::string(kColour) + "\nSolvane=6");
+    ASSERT_TRUE(StartSaver());
+
+    int reentries = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        std::vector<int16_t> before;
+        for (int i = 0; i < nSpriteCount; ++i) before.push_back(Flock[i].x);
+        ASSERT_TRUE(RunFrames(1));
+        bool reentered = false;
+        for (int i = 0; i < nSpriteCount; ++i) reentered |= Flock[i].x == -69 && before[i] > 300 - 69;
+        if (!reentered) continue;
+        ++reentries;
+        // The erase on the right and the re-entry at x = -69 both reached the
+        // screen, clipped to it.
+        for (const RECT &r : headless::LastPresent()) {
+            EXPECT_GE(r.left, 0);
+            EXPECT_LE(r.right, 300);
+        }
+        ASSERT_EQ(FirstDifference(Shown(), Expected(kBackground), width), "") << "frame " << frame;
+    }
+    EXPECT_GT(reentries, 0);
+}
+
+TEST_F(SaverWindowTest, NoSpritesCopyNothingAfterTheFirstErase) {
+    StartScreen(320, 200);
+    WriteSettings(std::string(kColour) + "\nSolvane=0");
+    ASSERT_TRUE(StartSaver());
+    size_t presents = headless::PresentCount(), rects = headless::PresentedRectCount();
+
+    ASSERT_TRUE(RunFrames(50));
+    EXPECT_EQ(headless::PresentedRectCount(), rects);
+    EXPECT_EQ(headless::PresentCount(), presents);
+    EXPECT_TRUE(platform::gdi::TakeScreenDamage().empty());
+    EXPECT_EQ(FirstDifference(Shown(), std::vector<uint32_t>(320 * 200, kBackground), width), "");
+}
+
+TEST_F(SaverWindowTest, TicksComeAtTheConfiguredInterval) {
+    StartScreen(320, 200);
+    WriteSettings("Refresh Speed=25\nSolvane=1");
+    ASSERT_TRUE(StartSaver());
+    uint32_t start = headless::Now();
+    ASSERT_TRUE(RunFrames(40));
+    EXPECT_NEAR(double(headless::Now() - start), 1000.0, 26.0);
+}
+
+TEST_F(SaverWindowTest, DestroyReleasesEverythingItMade) {
+    StartScreen(320, 200);
+    WriteSettings("Solvane=50");
+    testsupport::LiveCounts before = testsupport::CurrentLiveCounts();
+    ASSERT_TRUE(StartSaver());
+    ASSERT_TRUE(RunFrames(20));
+    EXPECT_NE(testsupport::CurrentLiveCounts(), before);
+
+    headless::Key('A');
+    EXPECT_EQ(RunUntilQuit(), 0);
+    EXPECT_FALSE(IsWindow(hwndSaver));
+    EXPECT_EQ(testsupport::CurrentLiveCounts(), before);
+    EXPECT_EQ(hSaverPalette, 0);
+}
+
+// Without its 552-byte header block the saver cannot draw a sprite: it shows
+// the background, still closes on input, and releases what it did make.
+TEST_F(SaverWindowTest, WithoutTheHeaderBlockItShowsTheBackgroundAndStillCloses) {
+    StartScreen(320, 200);
+    WriteSettings(std::string(kColour) + "\nSolvane=50");
+    testsupport::LiveCounts before = testsupport::CurrentLiveCounts();
+    platform::testing::FailAllocationOfSize(552);
+    ASSERT_TRUE(StartSaver());
+    EXPECT_EQ(lpHeaderBlock, nullptr);
+    size_t rects = headless::PresentedRectCount();
+
+    ASSERT_TRUE(RunFrames(30));
+    EXPECT_EQ(headless::PresentedRectCount(), rects);
+    EXPECT_EQ(FirstDifference(Shown(), std::vector<uint32_t>(320 * 200, kBackground), width), "");
+
+    headless::Key(VK_SPACE);
+    EXPECT_EQ(RunUntilQuit(), 0);
+    EXPECT_EQ(testsupport::CurrentLiveCounts(), before);
+}
+
+TEST_F(SaverWindowTest, PaletteChangesRepaintTheWholeScreenWhenEntriesMove) {
+    StartScreen(320, 200);
+    platform::testing::SetTime(99);
+    WriteSettings(std::string(kColour) + "\nSolvane=8");
+    HWND hwnd = StartSaver();
+    ASSERT_TRUE(hwnd);
+    ASSERT_TRUE(RunFrames(5));
+    ASSERT_NE(hSaverPalette, 0);
+    std::vector<uint32_t> picture = Expected(kBackground);
+
+    // Something else drew over the saver. A realization that maps nothing
+    // leaves it be.
+    auto scribble = [&] {
+        HDC dc = GetDC(hwnd);
+        RECT all = {0, 0, 320, 200};
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &all, red);
+        DeleteObject(red);
+        ReleaseDC(hwnd, dc);
+        RunFor(1);
+    };
+    scribble();
+    EXPECT_EQ(SendMessage(hwnd, WM_QUERYNEWPALETTE, 0, 0), 0);
+    RunFor(1);
+    EXPECT_EQ(headless::ShownPixel(0, 0), 0xFF0000u);
+
+    // A palette display that maps entries anew: the saver repaints all of
+    // itself from the canvas, through WM_ERASEBKGND.
+    platform::gdi::SetRealizeResult(hSaverPalette, 12);
+    EXPECT_EQ(SendMessage(hwnd, WM_QUERYNEWPALETTE, 0, 0), 1);
+    RunFor(1);
+    EXPECT_EQ(FirstDifference(Shown(), picture, width), "");
+
+    // A change it made itself asks for nothing; one made by another window does.
+    scribble();
+    EXPECT_EQ(SendMessage(hwnd, WM_PALETTECHANGED, hwnd, 0), 0);
+    RunFor(1);
+    EXPECT_EQ(headless::ShownPixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(SendMessage(hwnd, WM_PALETTECHANGED, WPARAM(hwnd + 1), 0), 1);
+    RunFor(1);
+    EXPECT_EQ(FirstDifference(Shown(), picture, width), "");
+}
+
+// The flight model divides by the screen size less a frame; screens smaller
+// than 70 x 174 do not exist, but must not bring the saver down.
+class TinyScreenTest : public testsupport::SaverFixture,
+                       public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(TinyScreenTest, RunsAndCloses) {
+    StartScreen(GetParam().first, GetParam().second);
+    WriteSettings("Solvane=50");
+    ASSERT_TRUE(StartSaver());
+    ASSERT_TRUE(RunFrames(200));
+    headless::Key('A');
+    EXPECT_EQ(RunUntilQuit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TinyScreenTest,
+                         ::testing::Values(std::pair{1, 1}, std::pair{69, 100}, std::pair{69, 173}, std::pair{70, 174},
+                                           std::pair{4, 600}, std::pair{600, 4}));
+
+}  // namespace
