@@ -274,6 +274,20 @@ TEST_F(InputTest, ClassCursorAndSetCursor) {
     EXPECT_TRUE(headless::CursorShown());
     EXPECT_EQ(SetCursor(0), LoadCursor(0, IDC_ARROW));
     EXPECT_FALSE(headless::CursorShown());
+
+    // Over a child, the child's class cursor; over the parent, the parent's.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.lpszClassName = "Arrow";
+    ASSERT_TRUE(RegisterClass(&wc));
+    CreateWindow("Arrow", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, h, 1, 0, nullptr);
+    headless::MouseMove(5, 5);
+    RunMessageLoopFor(1);
+    EXPECT_TRUE(headless::CursorShown());
+    headless::MouseMove(100, 100);
+    RunMessageLoopFor(1);
+    EXPECT_FALSE(headless::CursorShown());
 }
 
 // SetCursorPos moves the real pointer: GetCursorPos says so at once, the

@@ -30,14 +30,15 @@ LRESULT Paint(HWND h) {
     return 0;
 }
 
-// A child asks its parent first; a window that sets no cursor of its own
-// gets its class's (which may be none: a hidden cursor).
+// A child asks its parent first; the window under the pointer that sets
+// no cursor of its own gets its class's (which may be none: a hidden
+// cursor). A parent asked on a child's behalf sets nothing itself.
 LRESULT SetClassCursor(HWND h, WPARAM wParam, LPARAM lParam) {
     const Window *w = Get(h);
     if (!w) return FALSE;
     if (IsChild(*w) && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
     if (!(w = Get(h))) return FALSE;
-    if (LOWORD(lParam) == HTCLIENT) SetCursor(w->cls->wc.hCursor);
+    if (LOWORD(lParam) == HTCLIENT && wParam == h) SetCursor(w->cls->wc.hCursor);
     return FALSE;
 }
 
