@@ -5,6 +5,8 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/resource_table.h"
+#include "resources/resources.h"
 #include "platform/user/startup.h"
 #include "tests/support/headless_platform.h"
 
@@ -291,6 +293,22 @@ TEST_F(WindowTest, RestartingForgetsEverything) {
     MSG msg;
     EXPECT_FALSE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) << "the queue is empty";
     EXPECT_TRUE(platform::headless::Windows().empty());
+}
+
+TEST_F(WindowTest, IconsAndCursors) {
+    platform::RegisterModuleResources(&kSolvaneResources);
+    HINSTANCE inst = platform::ProgramInstance();
+    HICON icon = LoadIcon(inst, MAKEINTRESOURCE(100));
+    EXPECT_NE(icon, 0);
+    EXPECT_EQ(LoadIcon(inst, MAKEINTRESOURCE(100)), icon) << "the same icon, the same handle";
+    EXPECT_EQ(LoadIcon(inst, MAKEINTRESOURCE(101)), 0);
+    HICON hand = LoadIcon(0, IDI_HAND), bang = LoadIcon(0, IDI_EXCLAMATION);
+    EXPECT_NE(hand, 0);
+    EXPECT_NE(bang, 0);
+    EXPECT_NE(hand, bang);
+    EXPECT_NE(hand, icon);
+    EXPECT_NE(LoadCursor(0, IDC_ARROW), 0);
+    EXPECT_EQ(LoadCursor(inst, MAKEINTRESOURCE(1)), 0) << "the program has no cursors";
 }
 
 TEST(WindowStartup, HostThatCannotOpenSaysWhy) {

@@ -8,6 +8,7 @@
 // active one; getting it back reverses that.
 #include <vector>
 
+#include "platform/kernel/kernel.h"
 #include "platform/user/user_internal.h"
 
 namespace platform::user {
@@ -106,7 +107,7 @@ void HostFocusGained() {
 void UpdateTextInput() {
     State &s = S();
     const Window *f = Get(s.focus);
-    if (s.host) s.host->SetTextInput(f && SameName(f->cls->name.c_str(), "Edit"));
+    if (s.host) s.host->SetTextInput(f && lstrcmpi(f->cls->name.c_str(), "Edit") == 0);
 }
 
 }  // namespace platform::user

@@ -1,4 +1,5 @@
 // Registered window messages: one number per name, whatever its case.
+#include "platform/kernel/kernel.h"
 #include "platform/user/user_internal.h"
 
 using namespace platform::user;
@@ -8,7 +9,7 @@ UINT RegisterWindowMessage(LPCSTR name) {
     if (!name || IS_INTRESOURCE(name) || !*name) return 0;
     auto &atoms = S().atoms;
     for (size_t i = 0; i < atoms.size(); ++i)
-        if (SameName(atoms[i].c_str(), name)) return UINT(kFirst + i);
+        if (lstrcmpi(atoms[i].c_str(), name) == 0) return UINT(kFirst + i);
     if (atoms.size() > kLast - kFirst) return 0;
     atoms.emplace_back(name);
     return UINT(kFirst + atoms.size() - 1);

@@ -4,7 +4,6 @@
 // windows. Icons are handles to the program's icon resources and the
 // system's icons; whoever draws an icon looks the resource up again.
 #include <algorithm>
-#include <string>
 
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/kernel.h"
@@ -20,14 +19,6 @@ constexpr WORD kFirstSystemIcon = 32512;       // IDI_APPLICATION .. IDI_ASTERIS
 constexpr HICON kSystemIcons = kIconFirst;     // 5 handles
 constexpr HCURSOR kArrow = kIconFirst + 0x10;  // IDC_ARROW
 constexpr HICON kModuleIcons = kIconFirst + 0x20;
-
-std::string IconKey(LPCSTR name) {
-    if (IS_INTRESOURCE(name)) return "#" + std::to_string(WORD(uintptr_t(name)));
-    std::string s(name);
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
 
 // Windows 3.1's default colours, in the order of the COLOR_ indices.
 constexpr COLORREF kSysColors[] = {
@@ -91,13 +82,14 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
         bool system = IS_INTRESOURCE(name) && id >= kFirstSystemIcon && id <= kFirstSystemIcon + 4;
         return system ? HICON(kSystemIcons + (id - kFirstSystemIcon)) : 0;
     }
-    if (!FindResource(instance, name, RT_ICON)) return 0;
+    HRSRC res = FindResource(instance, name, RT_ICON);
+    if (!res) return 0;
+    // The same icon gives the same handle, as Win16's LoadIcon does.
     auto &icons = S().icons;
-    std::string key = IconKey(name);
-    auto it = std::find(icons.begin(), icons.end(), key);
+    auto it = std::find(icons.begin(), icons.end(), res);
     if (it == icons.end()) {
         if (icons.size() > size_t(kIconLast - kModuleIcons)) return 0;
-        it = icons.insert(icons.end(), key);
+        it = icons.insert(icons.end(), res);
     }
     return HICON(kModuleIcons + (it - icons.begin()));
 }

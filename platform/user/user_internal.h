@@ -98,7 +98,7 @@ struct State {
     std::vector<FARPROC> hooks;      // WH_MSGFILTER chain, newest first
     std::vector<size_t> hookCalls;   // for each hook running now (innermost last): where the next one is
     std::vector<WNDPROC> procTokens; // GWL_WNDPROC values
-    std::vector<std::string> icons;  // the program's icons handed out, by resource name
+    std::vector<HRSRC> icons;        // the program's icons handed out
     std::vector<ModalDialog> modal;  // running modal loops, innermost last
 };
 
@@ -108,9 +108,7 @@ HandleTable<Window> &Windows();
 inline Window *Get(HWND h) { return Windows().Get(h); }
 inline bool IsChild(const Window &w) { return (w.style & WS_CHILD) != 0; }
 
-// Case-insensitive comparison of Windows-1252 names (classes, messages).
-bool SameName(const char *a, const char *b);
-WindowClass *FindClass(LPCSTR name);
+WindowClass *FindClass(LPCSTR name);       // without regard to case
 
 // Geometry and z-order (window_pos.cpp).
 POINT ClientOrigin(const Window &w);       // screen position of the client area

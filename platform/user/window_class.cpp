@@ -2,33 +2,15 @@
 // runs on this platform, so a name is registered at most once.
 #include <algorithm>
 
+#include "platform/kernel/kernel.h"
 #include "platform/user/user_internal.h"
 
 namespace platform::user {
-namespace {
-
-// Windows-1252 upper case: ASCII, and the accented letters the code page has.
-unsigned char Upper(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return c - 0x20;
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
-    if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 0x10;
-    if (c == 0xFF) return 0x9F;
-    return c;
-}
-
-}  // namespace
-
-bool SameName(const char *a, const char *b) {
-    if (!a || !b) return false;
-    for (; *a && *b; ++a, ++b)
-        if (Upper(static_cast<unsigned char>(*a)) != Upper(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
-}
 
 WindowClass *FindClass(LPCSTR name) {
     if (!name || IS_INTRESOURCE(name)) return nullptr;
     for (auto &c : S().classes)
-        if (SameName(c->name.c_str(), name)) return c.get();
+        if (lstrcmpi(c->name.c_str(), name) == 0) return c.get();
     return nullptr;
 }
 
