@@ -228,17 +228,8 @@ void Configure(int width, int height) {
 
 uint32_t Now() { return H().now; }
 
-void KeyDown(WORD vk, uint32_t at) {
-    Event e = Of(EventType::KeyDown);
-    e.vk = vk;
-    Schedule(at, e);
-}
-
-void KeyUp(WORD vk, uint32_t at) {
-    Event e = Of(EventType::KeyUp);
-    e.vk = vk;
-    Schedule(at, e);
-}
+void KeyDown(WORD vk, uint32_t at) { Schedule(at, Event{.type = EventType::KeyDown, .vk = vk}); }
+void KeyUp(WORD vk, uint32_t at) { Schedule(at, Event{.type = EventType::KeyUp, .vk = vk}); }
 
 void Key(WORD vk, uint32_t at) {
     KeyDown(vk, at);
@@ -246,38 +237,13 @@ void Key(WORD vk, uint32_t at) {
 }
 
 void Text(const char *utf8, uint32_t at) {
-    for (char c : backend::Utf8To1252(utf8)) {
-        Event e = Of(EventType::Text);
-        e.text = BYTE(c);
-        Schedule(at, e);
-    }
+    for (char c : backend::Utf8To1252(utf8)) Schedule(at, Event{.type = EventType::Text, .text = BYTE(c)});
 }
 
-void MouseMove(int x, int y, uint32_t at) {
-    Event e = Of(EventType::MouseMove);
-    e.x = x;
-    e.y = y;
-    Schedule(at, e);
-}
-
-void ButtonDown(int button, uint32_t at) {
-    Event e = Of(EventType::ButtonDown);
-    e.button = button;
-    Schedule(at, e);
-}
-
-void ButtonUp(int button, uint32_t at) {
-    Event e = Of(EventType::ButtonUp);
-    e.button = button;
-    Schedule(at, e);
-}
-
-void Wheel(int steps, uint32_t at) {
-    Event e = Of(EventType::Wheel);
-    e.y = steps;
-    Schedule(at, e);
-}
-
+void MouseMove(int x, int y, uint32_t at) { Schedule(at, Event{.type = EventType::MouseMove, .x = x, .y = y}); }
+void ButtonDown(int button, uint32_t at) { Schedule(at, Event{.type = EventType::ButtonDown, .button = button}); }
+void ButtonUp(int button, uint32_t at) { Schedule(at, Event{.type = EventType::ButtonUp, .button = button}); }
+void Wheel(int steps, uint32_t at) { Schedule(at, Event{.type = EventType::Wheel, .y = steps}); }
 void FocusLost(uint32_t at) { Schedule(at, Of(EventType::FocusLost)); }
 void FocusGained(uint32_t at) { Schedule(at, Of(EventType::FocusGained)); }
 void CloseRequest(uint32_t at) { Schedule(at, Of(EventType::CloseRequest)); }
