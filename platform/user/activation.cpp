@@ -48,6 +48,24 @@ void BecomeActive(HWND h, HWND old) {
 
 }  // namespace
 
+bool FocusWithin(HWND h) {
+    for (HWND f = S().focus; f; f = GetParent(f)) {
+        if (f == h) return true;
+        const Window *fw = Get(f);
+        if (!fw || !IsChild(*fw)) break;
+    }
+    return false;
+}
+
+// A window that hides or goes away takes no focus with it: its parent gets
+// it, or nobody.
+void FocusLeaving(HWND h) {
+    if (!FocusWithin(h)) return;
+    const Window *w = Get(h);
+    HWND to = (w && IsChild(*w) && IsWindowVisible(w->parent)) ? w->parent : 0;
+    SetFocus(to);
+}
+
 void ActivateWindow(HWND h, bool forced) {
     State &s = S();
     h = TopLevelOf(h);

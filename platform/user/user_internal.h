@@ -99,7 +99,7 @@ struct State {
     std::vector<size_t> hookCalls;   // for each hook running now (innermost last): where the next one is
     std::vector<WNDPROC> procTokens; // GWL_WNDPROC values
     std::vector<HRSRC> icons;        // the program's icons handed out
-    std::vector<ModalDialog> modal;  // running modal loops, innermost last
+    std::vector<ModalDialog> modal;  // modal loops running (innermost last), or ended before they ran
 };
 
 State &S();
@@ -132,6 +132,7 @@ void ReleaseWindowDCs(HWND h);
 // Focus and activation (activation.cpp).
 void ActivateWindow(HWND h, bool forced);  // forced: the old window cannot refuse
 void ActivateOtherThan(HWND leaving);      // the active window goes away
+bool FocusWithin(HWND h);                  // the focus is h or one of its descendants
 void FocusLeaving(HWND h);                 // h hides or is destroyed
 void HostFocusLost();
 void HostFocusGained();

@@ -73,32 +73,7 @@ void FreeTree(HWND h) {
     }
 }
 
-bool FocusWithin(HWND h) {
-    for (HWND f = S().focus; f; f = GetParent(f)) {
-        if (f == h) return true;
-        const Window *fw = Get(f);
-        if (!fw || !IsChild(*fw)) break;
-    }
-    return false;
-}
-
 }  // namespace
-
-HWND TopLevelOf(HWND h) {
-    const Window *w = Get(h);
-    while (w && IsChild(*w)) {
-        h = w->parent;
-        w = Get(h);
-    }
-    return w ? h : 0;
-}
-
-void FocusLeaving(HWND h) {
-    if (!FocusWithin(h)) return;
-    const Window *w = Get(h);
-    HWND to = (w && IsChild(*w) && IsWindowVisible(w->parent)) ? w->parent : 0;
-    SetFocus(to);
-}
 
 }  // namespace platform::user
 

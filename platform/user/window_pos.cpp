@@ -69,6 +69,15 @@ void InvalidateTreeAt(HWND h, const RECT &r) {
 
 }  // namespace
 
+HWND TopLevelOf(HWND h) {
+    const Window *w = Get(h);
+    while (w && IsChild(*w)) {
+        h = w->parent;
+        w = Get(h);
+    }
+    return w ? h : 0;
+}
+
 POINT ClientOrigin(const Window &w) {
     int x = w.rect.left, y = w.rect.top;
     for (const Window *p = IsChild(w) ? Get(w.parent) : nullptr; p; p = IsChild(*p) ? Get(p->parent) : nullptr) {
