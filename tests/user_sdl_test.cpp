@@ -1,9 +1,14 @@
-// The SDL2 host on a real X display. Skipped when $DISPLAY is unset; run it
-// under Xvfb (xvfb-run -s "-screen 0 640x480x24" tests/user_sdl_test).
+// The SDL2 host on a real X display: an Xvfb of the test's own, so that
+// nothing shows on (or warps the pointer of) a desktop the tests run from.
+// Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -17,10 +22,51 @@ namespace {
 using testsupport::Recorder;
 using testsupport::RunMessageLoopFor;
 
+// One X server for the test process, on a free display number.
+class Xvfb {
+public:
+    bool Start() {
+        if (pid_) return true;
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
+                   static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return false;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+Xvfb server;
+
 class SdlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        if (!server.Start()) GTEST_SKIP() << "no Xvfb";
         std::string why;
         ASSERT_TRUE(platform::StartPlatform(platform::backend::Sdl(), &why)) << why;
         x = XOpenDisplay(nullptr);
