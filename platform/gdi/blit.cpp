@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/deferred.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/raster.h"
@@ -82,20 +83,38 @@ bool DecodeRop(DWORD code, Rop *out, const char *caller) {
     return false;
 }
 
+void MaskPaintRow(uint32_t *__restrict dst, const uint32_t *__restrict mask, const uint32_t *__restrict paint,
+                  int n) {
+    int i = 0;
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        Store(dst + i, (Load(dst + i) & Load(mask + i)) | Load(paint + i));
+        Store(dst + i + kLanes, (Load(dst + i + kLanes) & Load(mask + i + kLanes)) | Load(paint + i + kLanes));
+    }
+    for (; i + kLanes <= n; i += kLanes) Store(dst + i, (Load(dst + i) & Load(mask + i)) | Load(paint + i));
+    for (; i < n; ++i) dst[i] = (dst[i] & mask[i]) | paint[i];
+}
+
+void ApplyRopRow(Rop rop, uint32_t *dst, const uint32_t *src, int width) {
+    switch (rop) {
+    case Rop::Copy: std::memcpy(dst, src, size_t(width) * sizeof *dst); break;
+    case Rop::And: AndRow(dst, src, width); break;
+    case Rop::Paint: OrRow(dst, src, width); break;
+    }
+}
+
+void ApplyRopsRow(const Rop *rops, const uint32_t *const *srcs, int count, uint32_t *dst, int width) {
+    // A mask ANDed in and colours ORed over it is how every sprite is
+    // drawn: one pass instead of two.
+    if (count == 2 && rops[0] == Rop::And && rops[1] == Rop::Paint) {
+        MaskPaintRow(dst, srcs[0], srcs[1], width);
+        return;
+    }
+    for (int i = 0; i < count; ++i) ApplyRopRow(rops[i], dst, srcs[i], width);
+}
+
 void ApplyRop(Rop rop, uint32_t *dst, size_t dstStride, const uint32_t *src, size_t srcStride,
               int width, int height) {
-    switch (rop) {
-    case Rop::Copy:
-        for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride)
-            std::memcpy(dst, src, size_t(width) * sizeof *dst);
-        break;
-    case Rop::And:
-        for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride) AndRow(dst, src, width);
-        break;
-    case Rop::Paint:
-        for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride) OrRow(dst, src, width);
-        break;
-    }
+    for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride) ApplyRopRow(rop, dst, src, width);
 }
 
 }  // namespace platform::gdi
@@ -109,7 +128,9 @@ int16_t FillRect(HDC dc, LPCRECT r, HBRUSH brush) {
     if (b->hollow) return 1;
     uint32_t pixel = PixelFromColorref(b->color);
     if (t.mono) pixel = MonoPixel(pixel);
-    ForEachClip(t, Offset(BoxOf(*r), t.originX, t.originY), [&](const Box &p) {
+    Box box = Offset(BoxOf(*r), t.originX, t.originY);
+    if (t.bitmap) BeforeWrite(*t.bitmap, Intersect(box, t.Bounds()));
+    ForEachClip(t, box, [&](const Box &p) {
         for (int y = p.top; y < p.bottom; ++y) FillRow(t.Row(y) + p.left, pixel, p.Width());
     });
     return 1;
@@ -130,6 +151,19 @@ BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
     from = Intersect(from, s.Bounds());
     if (from.Empty()) return TRUE;
     Box to = Offset(from, dx, dy);
+
+    if (d.bitmap) {
+        // Between memory bitmaps a copy may be deferred (deferred.h); that
+        // needs the boxes as finally drawn.
+        to = Intersect(to, d.Bounds());
+        if (to.Empty()) return TRUE;
+        from = Offset(to, -dx, -dy);
+        if (op == Rop::Copy && s.bitmap &&
+            (ComposeBack(*d.bitmap, to, *s.bitmap, from) || DeferCopy(*d.bitmap, to, *s.bitmap, from)))
+            return TRUE;
+        BeforeWrite(*d.bitmap, to);
+    }
+    if (s.bitmap) Settle(*s.bitmap);
 
     // Source pixels as they were before the call: when source and
     // destination share a surface and overlap, read from a copy.
@@ -156,6 +190,7 @@ BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
 COLORREF GetPixel(HDC dc, int16_t x, int16_t y) {
     Target t;
     if (!TargetOf(dc, &t)) return CLR_INVALID;
+    if (t.bitmap) Settle(*t.bitmap);
     Box at = {x + t.originX, y + t.originY, x + t.originX + 1, y + t.originY + 1};
     COLORREF result = CLR_INVALID;
     // ForEachClip would count a read as damage; look the clip up by hand.

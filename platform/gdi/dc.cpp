@@ -52,9 +52,10 @@ bool TargetOf(HDC dc, Target *out) {
         t.visible = d->visible.data();
         t.visibleCount = d->visible.size();
     } else {
-        const Object *o = Resolve(d->state.bitmap);
+        Object *o = Resolve(d->state.bitmap);
         if (!o) return false;
-        const auto *b = static_cast<const Bitmap *>(o);
+        auto *b = static_cast<Bitmap *>(o);
+        t.bitmap = b;
         t.pixels = b->pixels.get();
         t.width = b->width;
         t.height = b->height;

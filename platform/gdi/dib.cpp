@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/deferred.h"
 #include "platform/gdi/dib_decode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
@@ -24,7 +25,9 @@ struct Expansion {
     uint64_t paletteSerial = 0;     // DIB_PAL_COLORS only
     std::vector<uint8_t> table;     // the colour table as given
     std::vector<uint8_t> raw;       // the bits as they were expanded
-    std::vector<uint32_t> pixels;   // width * height, rows as seen
+    // width * height, rows as seen; shared with deferred operations that
+    // still read it after a re-expansion or eviction
+    std::shared_ptr<const std::vector<uint32_t>> pixels;
     uint64_t lastUse = 0;
 };
 
@@ -60,24 +63,25 @@ void Expand(Expansion &e, const DibLayout &dib, const Palette *palette) {
         RgbColorTable(dib, colors);
     size_t bytes = dib.rowBytes * size_t(dib.height);
     e.raw.assign(dib.bits, dib.bits + bytes);
-    e.pixels.resize(size_t(dib.width) * size_t(dib.height));
-    DecodeDib(dib, colors, e.pixels.data(), size_t(dib.width));
+    auto pixels = std::make_shared<std::vector<uint32_t>>(size_t(dib.width) * size_t(dib.height));
+    DecodeDib(dib, colors, pixels->data(), size_t(dib.width));
+    e.pixels = std::move(pixels);
 }
 
-// The expansion of a DIB, made now if there is none. seenTop..seenBottom
-// are the rows about to be drawn: if the program has rewritten them since
-// they were expanded (same buffer, new picture), the DIB is expanded anew.
+// The expansion of a DIB, made now if there is none. used is the part about
+// to be drawn (rows as seen): if the program has rewritten it since it was
+// expanded (same buffer, new picture), the DIB is expanded anew.
 const Expansion &ExpansionOf(const DibLayout &dib, UINT usage, const Palette *palette,
-                             uint64_t paletteSerial, int seenTop, int seenBottom) {
+                             uint64_t paletteSerial, const Box &used) {
     Cache &c = TheCache();
     ++c.clock;
     for (Expansion &e : c.entries) {
         if (!Matches(e, dib, usage, paletteSerial)) continue;
-        // Stored rows run bottom-up, so the rows seen at [top, bottom) are
-        // one contiguous run of bytes.
-        size_t from = size_t(dib.height - seenBottom) * dib.rowBytes;
-        size_t length = size_t(seenBottom - seenTop) * dib.rowBytes;
-        if (std::memcmp(e.raw.data() + from, dib.bits + from, length) != 0) Expand(e, dib, palette);
+        // Stored rows run bottom-up, so the rows seen are one block of
+        // bytes; one memcmp over it beats a call per row.
+        size_t first = size_t(dib.height - used.bottom) * dib.rowBytes;
+        if (std::memcmp(e.raw.data() + first, dib.bits + first, dib.rowBytes * size_t(used.Height())) != 0)
+            Expand(e, dib, palette);
         e.lastUse = c.clock;
         return e;
     }
@@ -152,10 +156,17 @@ int16_t StretchDIBits(HDC dst, int16_t x, int16_t y, int16_t width, int16_t heig
     Box to{x + t.originX, y + t.originY, x + t.originX + width, y + t.originY + height};
 
     if (width == srcWidth && height == srcHeight) {
-        const Expansion &e = ExpansionOf(dib, usage, palette, paletteSerial, used.top, used.bottom);
+        const Expansion &e = ExpansionOf(dib, usage, palette, paletteSerial, used);
         int dx = to.left - from.left, dy = to.top - from.top;
-        ForEachClip(t, Offset(used, dx, dy), [&](const Box &p) {
-            const uint32_t *row = e.pixels.data() + size_t(p.top - dy) * size_t(dib.width) + (p.left - dx);
+        Box drawn = Offset(used, dx, dy);
+        if (t.bitmap) {
+            drawn = Intersect(drawn, t.Bounds());
+            if (drawn.Empty()) return srcHeight;
+            if (DeferDibOp(*t.bitmap, drawn, op, e.pixels, size_t(dib.width), dx, dy)) return srcHeight;
+            BeforeWrite(*t.bitmap, drawn);
+        }
+        ForEachClip(t, drawn, [&](const Box &p) {
+            const uint32_t *row = e.pixels->data() + size_t(p.top - dy) * size_t(dib.width) + (p.left - dx);
             ApplyRop(op, t.Row(p.top) + p.left, size_t(t.stride), row, size_t(dib.width), p.Width(),
                      p.Height());
         });
@@ -170,13 +181,14 @@ int16_t StretchDIBits(HDC dst, int16_t x, int16_t y, int16_t width, int16_t heig
     while (reach.top < reach.bottom && SourceAt(reach.top - to.top, from.top, srcHeight, height) < 0) ++reach.top;
     while (reach.bottom > reach.top && SourceAt(reach.bottom - 1 - to.top, from.top, srcHeight, height) >= dib.height) --reach.bottom;
     if (reach.Empty()) return srcHeight;
-    const Expansion &e = ExpansionOf(dib, usage, palette, paletteSerial, used.top, used.bottom);
+    const Expansion &e = ExpansionOf(dib, usage, palette, paletteSerial, used);
+    if (t.bitmap) BeforeWrite(*t.bitmap, Intersect(reach, t.Bounds()));
     std::vector<uint32_t> line;
     ForEachClip(t, reach, [&](const Box &p) {
         line.resize(size_t(p.Width()));
         for (int py = p.top; py < p.bottom; ++py) {
             int sy = SourceAt(py - to.top, from.top, srcHeight, height);
-            const uint32_t *row = e.pixels.data() + size_t(sy) * size_t(dib.width);
+            const uint32_t *row = e.pixels->data() + size_t(sy) * size_t(dib.width);
             for (int px = p.left; px < p.right; ++px)
                 line[size_t(px - p.left)] = row[SourceAt(px - to.left, from.left, srcWidth, width)];
             ApplyRop(op, t.Row(py) + p.left, 0, line.data(), 0, p.Width(), 1);

@@ -54,4 +54,9 @@ size_t LiveDCs();
 // (a true-colour display maps none), to exercise a palette display's path.
 void SetRealizeResult(HPALETTE pal, UINT mapped);
 
+// Testing: copies between memory bitmaps are normally deferred and folded
+// into the operations that follow (see platform/gdi/deferred.h); off, every
+// call draws at once. The pixels are the same either way, which tests check.
+void SetDeferredDrawing(bool on);
+
 }  // namespace platform::gdi

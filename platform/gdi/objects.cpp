@@ -131,6 +131,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     Object *o = State().objects.Get(object);
     if (!o || o->stock || o->selections > 0) return FALSE;
     if (o->kind == Kind::Palette) ForgetPaletteInDibCache(o->serial);
+    if (o->kind == Kind::Bitmap) BeforeDelete(*static_cast<Bitmap *>(o));
     State().objects.Remove(object);
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gdi/deferred.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/win16_types.h"
@@ -66,6 +67,8 @@ struct Bitmap : Object {
     bool mono = false;
     std::unique_ptr<uint32_t[]> pixels;  // width * height, rows top-down
     HDC selectedIn = 0;                  // a bitmap lives in at most one DC
+    std::unique_ptr<Deferred> deferred;  // pixels not written yet (deferred.h)
+    std::vector<Bitmap *> readers;       // bitmaps with deferred pixels from this one
 };
 
 // The part of a DC that SaveDC keeps and RestoreDC brings back. Each object

@@ -11,6 +11,8 @@
 
 namespace platform::gdi {
 
+struct Bitmap;
+
 // A rectangle in 32-bit coordinates, so that 16-bit coordinates plus an
 // origin never overflow. Right and bottom are exclusive.
 struct Box {
@@ -26,6 +28,13 @@ inline Box Intersect(const Box &a, const Box &b) {
 }
 inline Box BoxOf(const RECT &r) { return {r.left, r.top, r.right, r.bottom}; }
 inline Box Offset(Box b, int dx, int dy) { return {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy}; }
+inline bool Overlap(const Box &a, const Box &b) { return !Intersect(a, b).Empty(); }
+inline bool Contains(const Box &outer, const Box &b) {
+    return b.left >= outer.left && b.top >= outer.top && b.right <= outer.right && b.bottom <= outer.bottom;
+}
+inline bool Same(const Box &a, const Box &b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 // The surface a DC draws into, with its origin and clip, looked up afresh for
 // every operation (a window's visible part or the selected bitmap may have
@@ -36,6 +45,7 @@ struct Target {
     int originX = 0, originY = 0;       // where logical (0, 0) lies on the surface
     bool screen = false;                // draws on the screen: clipped to visible, adds damage
     bool mono = false;
+    Bitmap *bitmap = nullptr;           // memory DCs: the selected bitmap
     const RECT *visible = nullptr;      // screen only: screen coordinates
     size_t visibleCount = 0;
 
@@ -73,7 +83,14 @@ enum class Rop { Copy, And, Paint };
 // missing operation is seen rather than silently drawn as a copy.
 bool DecodeRop(DWORD code, Rop *out, const char *caller);
 
-// dst = dst ROP src over a block of rows. The blocks must not overlap.
+// dst = dst ROP src along one row, and over a block of rows. The rows
+// must not overlap.
+void ApplyRopRow(Rop rop, uint32_t *dst, const uint32_t *src, int width);
+// dst = (dst & mask) | paint: a mask ANDed in and colours ORed over it.
+void MaskPaintRow(uint32_t *__restrict dst, const uint32_t *__restrict mask, const uint32_t *__restrict paint,
+                  int n);
+// Several operations in turn along one row: dst = ((dst rops[0] srcs[0]) rops[1] srcs[1]) ...
+void ApplyRopsRow(const Rop *rops, const uint32_t *const *srcs, int count, uint32_t *dst, int width);
 void ApplyRop(Rop rop, uint32_t *dst, size_t dstStride, const uint32_t *src, size_t srcStride,
               int width, int height);
 

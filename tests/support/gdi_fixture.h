@@ -13,7 +13,10 @@ namespace testsupport {
 
 class GdiTest : public ::testing::Test {
 protected:
+public:
     static constexpr int kScreenW = 64, kScreenH = 48;
+
+protected:
 
     // A memory DC with a colour bitmap of its own selected.
     struct Canvas {

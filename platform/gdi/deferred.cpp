@@ -1,0 +1,142 @@
+// Deferred drawing between memory bitmaps; see deferred.h for the rules.
+#include "platform/gdi/deferred.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/mask_plan.h"
+#include "platform/gdi/objects.h"
+
+namespace platform::gdi {
+namespace {
+
+bool deferring = true;
+
+uint32_t *RowOf(Bitmap &b, int y, int x) { return b.pixels.get() + size_t(y) * size_t(b.width) + size_t(x); }
+
+void Unlink(Bitmap &b) {
+    if (!b.deferred) return;
+    auto &readers = b.deferred->source->readers;
+    readers.erase(std::find(readers.begin(), readers.end(), &b));
+    b.deferred.reset();
+}
+
+void Link(Bitmap &b, Bitmap &source, const Box &from, const Box &box) {
+    assert(!b.deferred && from.Width() == box.Width() && from.Height() == box.Height());
+    b.deferred = std::make_unique<Deferred>();
+    b.deferred->source = &source;
+    b.deferred->from = from;
+    b.deferred->box = box;
+    source.readers.push_back(&b);
+}
+
+// Applies the recorded operations to rows of a box already holding the
+// copied pixels; dst points at the box's top-left.
+void ApplyOps(const Deferred &d, uint32_t *dst, size_t dstStride) {
+    if (d.opCount == 0) return;
+    if (d.opCount == 2 && d.ops[0].rop == Rop::And && d.ops[1].rop == Rop::Paint &&
+        d.ops[0].stride == d.ops[1].stride) {
+        MaskPaint(dst, dstStride, d.ops[0], d.ops[1], d.box.Width(), d.box.Height());
+        return;
+    }
+    Rop rops[kMaxDeferredOps];
+    const uint32_t *srcs[kMaxDeferredOps];
+    for (int i = 0; i < d.opCount; ++i) {
+        rops[i] = d.ops[i].rop;
+        srcs[i] = d.ops[i].first;
+    }
+    int w = d.box.Width();
+    for (int y = 0; y < d.box.Height(); ++y, dst += dstStride) {
+        ApplyRopsRow(rops, srcs, d.opCount, dst, w);
+        for (int i = 0; i < d.opCount; ++i) srcs[i] += d.ops[i].stride;
+    }
+}
+
+// Settles every bitmap reading a part of box of b, but except.
+void SettleReaders(Bitmap &b, const Box &box, const Bitmap *except = nullptr) {
+    for (size_t i = 0; i < b.readers.size();) {
+        Bitmap *r = b.readers[i];
+        if (r != except && Overlap(r->deferred->from, box))
+            Settle(*r);  // takes it out of the list
+        else
+            ++i;
+    }
+}
+
+}  // namespace
+
+void SetDeferredDrawing(bool on) { deferring = on; }
+
+void Settle(Bitmap &b) {
+    if (!b.deferred) return;
+    Deferred &d = *b.deferred;
+    Bitmap &s = *d.source;
+    assert(!s.deferred || !Overlap(s.deferred->box, d.from));
+    size_t w = size_t(d.box.Width());
+    for (int y = 0; y < d.box.Height(); ++y)
+        std::memcpy(RowOf(b, d.box.top + y, d.box.left), RowOf(s, d.from.top + y, d.from.left), w * sizeof(uint32_t));
+    ApplyOps(d, RowOf(b, d.box.top, d.box.left), size_t(b.width));
+    Unlink(b);
+}
+
+void BeforeWrite(Bitmap &b, const Box &box) {
+    if (b.deferred && Overlap(b.deferred->box, box)) Settle(b);
+    SettleReaders(b, box);
+}
+
+void BeforeDelete(Bitmap &b) {
+    while (!b.readers.empty()) Settle(*b.readers.back());
+    Unlink(b);
+}
+
+bool DeferCopy(Bitmap &dst, const Box &to, Bitmap &src, const Box &from) {
+    if (!deferring || &dst == &src || dst.mono || src.mono) return false;
+    if (src.deferred && Overlap(src.deferred->box, from)) Settle(src);
+    SettleReaders(dst, to);
+    // One deferred box per bitmap: an older one goes, unwritten if the new
+    // copy covers it anyway.
+    if (dst.deferred) {
+        if (Contains(to, dst.deferred->box))
+            Unlink(dst);
+        else
+            Settle(dst);
+    }
+    Link(dst, src, from, to);
+    return true;
+}
+
+bool ComposeBack(Bitmap &dst, const Box &to, Bitmap &src, const Box &from) {
+    Deferred *d = src.deferred.get();
+    if (!deferring || !d || d->source != &dst || !Same(d->box, from) || !Same(d->from, to)) return false;
+    SettleReaders(dst, to, &src);
+    // dst's box still holds what src copied from it (any write there would
+    // have settled src): applying src's operations here gives both.
+    ApplyOps(*d, RowOf(dst, to.top, to.left), size_t(dst.width));
+    for (int i = 0; i < d->opCount; ++i) d->ops[i] = DeferredOp{};
+    d->opCount = 0;
+    return true;
+}
+
+bool DeferDibOp(Bitmap &dst, const Box &to, Rop rop, const std::shared_ptr<const std::vector<uint32_t>> &pixels,
+                size_t stride, int dx, int dy) {
+    Deferred *d = dst.deferred.get();
+    if (!deferring || !d || rop == Rop::Copy || d->opCount == kMaxDeferredOps || !Contains(to, d->box)) return false;
+    SettleReaders(dst, to);
+    auto source = [&](int x, int y) { return pixels->data() + size_t(y - dy) * stride + size_t(x - dx); };
+    // The parts of to around the deferred box hold real pixels: draw them now.
+    const Box &in = d->box;
+    const Box bands[4] = {{to.left, to.top, to.right, in.top},
+                          {to.left, in.bottom, to.right, to.bottom},
+                          {to.left, in.top, in.left, in.bottom},
+                          {in.right, in.top, to.right, in.bottom}};
+    for (const Box &band : bands)
+        if (!band.Empty())
+            ApplyRop(rop, RowOf(dst, band.top, band.left), size_t(dst.width), source(band.left, band.top), stride,
+                     band.Width(), band.Height());
+    d->ops[d->opCount++] = DeferredOp{rop, pixels, source(in.left, in.top), stride};
+    return true;
+}
+
+}  // namespace platform::gdi
