@@ -10,15 +10,14 @@ wait_window "$SAVER_PID"
 sleep 1
 
 screenshot "$WORK/screen.xwd"
-declare -A stats
-while read -r name value; do stats[$name]=$value; done < <(python3 "$E2E/xwd_stats.py" "$WORK/screen.xwd" 996633)
-total=$((stats[width] * stats[height]))
-[ "${stats[width]}x${stats[height]}" = 800x600 ] || fail "screen is ${stats[width]}x${stats[height]}"
+picture_stats "$WORK/screen.xwd" 996633
+total=$((STATS[width] * STATS[height]))
+[ "${STATS[width]}x${STATS[height]}" = 800x600 ] || fail "screen is ${STATS[width]}x${STATS[height]}"
 # Eight sprites of at most 69 x 100 pixels cover at most 55200 of 480000
 # pixels; everything else is the background (0x336699 is stored as bbggrr).
-(( stats[background] >= total - 8 * 69 * 100 )) || fail "only ${stats[background]} of $total pixels are background"
-(( stats[other] > 1000 )) || fail "no sprites on the screen (${stats[other]} other pixels)"
-(( stats[other_colours] >= 3 )) || fail "sprites show only ${stats[other_colours]} colours"
+(( STATS[background] >= total - 8 * 69 * 100 )) || fail "only ${STATS[background]} of $total pixels are background"
+(( STATS[other] > 1000 )) || fail "no sprites on the screen (${STATS[other]} other pixels)"
+(( STATS[other_colours] >= 3 )) || fail "sprites show only ${STATS[other_colours]} colours"
 alive "$SAVER_PID" || fail "the saver ended by itself"
 
 xdotool key a

@@ -22,6 +22,7 @@ const Command kCommands[] = {
     {"scramble", "TEXT", ScrambleCommand},
     {"flock", "--t16 T --width W --height H --count N [--steps K]", FlockCommand},
     {"coalesce", "< rectangles (\"left top right bottom\" per line)", CoalesceCommand},
+    {"render", "--t16 T --width W --height H [--frames K] --out FILE.png", RenderCommand},
 };
 
 void PrintUsage(FILE *to) {

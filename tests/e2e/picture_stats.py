@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Reads a picture, an XWD screenshot (as xwd -root writes it) or an RGB
+PNG, and prints what the whole-program tests check, one "name value" per
+line:
+
+  width, height     the picture's size
+  background        pixels equal to the colour given as RRGGBB
+  other             all other pixels
+  other_colours     distinct colours among them
+
+usage: picture_stats.py FILE RRGGBB
+"""
+import struct
+import sys
+import zlib
+
+
+def read_xwd(data):
+    fields = struct.unpack(">25I", data[:100])
+    (header_size, _version, _format, _depth, width, height, _xoff, byte_order, _unit, _bit_order,
+     _pad, bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask, blue_mask, _bits_rgb,
+     _cmap_entries, ncolors) = fields[:20]
+    if bits_per_pixel != 32:
+        sys.exit("picture_stats: only 32-bit XWD pixels are read, this has %d" % bits_per_pixel)
+    offset = header_size + 12 * ncolors
+    endian = "<" if byte_order == 0 else ">"
+
+    def shift(mask):
+        return (mask & -mask).bit_length() - 1
+
+    (rm, rs), (gm, gs), (bm, bs) = [(m, shift(m)) for m in (red_mask, green_mask, blue_mask)]
+    rows = []
+    for y in range(height):
+        raw = struct.unpack_from(endian + "%dI" % width, data, offset + y * bytes_per_line)
+        rows.append([((p & rm) >> rs) << 16 | ((p & gm) >> gs) << 8 | ((p & bm) >> bs) for p in raw])
+    return width, height, rows
+
+
+def read_png(data):
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if (depth, colour, interlace) != (8, 2, 0):
+                sys.exit("picture_stats: only 8-bit RGB PNGs without interlacing are read")
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, rows, previous = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = previous[i]
+            c = previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([line[3 * x] << 16 | line[3 * x + 1] << 8 | line[3 * x + 2] for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def main():
+    path, colour = sys.argv[1], int(sys.argv[2], 16)
+    data = open(path, "rb").read()
+    width, height, rows = read_png(data) if data[:8] == b"\x89PNG\r\n\x1a\n" else read_xwd(data)
+    background = sum(row.count(colour) for row in rows)
+    others = set()
+    for row in rows:
+        others.update(p for p in row if p != colour)
+    print("width", width)
+    print("height", height)
+    print("background", background)
+    print("other", width * height - background)
+    print("other_colours", len(others))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,140 @@
+// solvane-inspect render: the saver itself on a headless screen of W x H,
+// with the settings of "control.ini" and the clock at T: the window is made
+// and shown, K timer ticks are rendered, and the screen as the display shows
+// it is written as an RGB PNG.
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "animation/saver_proc.h"
+#include "platform/backend/headless.h"
+#include "platform/kernel/testing.h"
+#include "platform/user/startup.h"
+#include "platform/win16.h"
+#include "settings/settings.h"
+#include "shell/state.h"
+#include "shell/winmain.h"
+#include "tools/inspect/inspect.h"
+
+namespace inspect {
+namespace {
+
+// Smallest screen whose flight-model divisors are all positive.
+const int64_t kMinWidth = 70;
+const int64_t kMinHeight = 174;
+const int64_t kMaxFrames = 1000000;
+
+// Runs the message loop until `ticks` saver frames were rendered, then
+// until they were shown (the loop shows what was drawn whenever it runs out
+// of messages). False if the loop ended first.
+bool RunTicks(int64_t ticks) {
+    MSG msg;
+    int64_t seen = 0;
+    UINT settle = 0;
+    for (;;) {
+        if (seen == ticks && !settle) settle = SetTimer(0, 0, 1, nullptr);
+        if (!GetMessage(&msg, 0, 0, 0)) return false;
+        if (msg.message == WM_TIMER && msg.hwnd == 0 && msg.wParam == settle) break;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+        if (msg.message == WM_TIMER && msg.hwnd == hwndSaver && msg.wParam == ID_SAVER_TIMER) ++seen;
+    }
+    KillTimer(0, settle);
+    return true;
+}
+
+bool WritePng(const char *path, int width, int height, std::string *why) {
+    FILE *f = fopen(path, "wb");
+    if (!f) {
+        *why = std::string(path) + ": " + strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> row(size_t(width) * 3);
+    bool ok = png && info && !setjmp(png_jmpbuf(png));
+    if (ok) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                uint32_t p = platform::headless::ShownPixel(x, y);
+                row[size_t(x) * 3] = png_byte(p >> 16);
+                row[size_t(x) * 3 + 1] = png_byte(p >> 8);
+                row[size_t(x) * 3 + 2] = png_byte(p);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    if (fclose(f) != 0) ok = false;
+    if (!ok) *why = std::string(path) + ": the picture could not be written";
+    return ok;
+}
+
+}  // namespace
+
+int RenderCommand(int argc, char **argv, std::string &out) {
+    struct {
+        const char *name;
+        bool required;
+        int64_t min, max, value;
+        bool seen;
+    } options[] = {
+        {"--t16", true, 0, 65535, 0, false},
+        {"--width", true, kMinWidth, 32767, 0, false},
+        {"--height", true, kMinHeight, 32767, 0, false},
+        {"--frames", false, 0, kMaxFrames, 1, false},
+    };
+    const char *outPath = nullptr;
+
+    for (int a = 1; a < argc; a += 2) {
+        if (a + 1 >= argc) return UsageError(std::string(argv[a]) + " needs a value");
+        if (!strcmp(argv[a], "--out")) {
+            if (outPath) return UsageError("--out given twice");
+            outPath = argv[a + 1];
+            continue;
+        }
+        auto *o = std::find_if(std::begin(options), std::end(options),
+                               [&](const auto &candidate) { return !strcmp(argv[a], candidate.name); });
+        if (o == std::end(options)) return UsageError(std::string("unknown option \"") + argv[a] + "\"");
+        if (o->seen) return UsageError(std::string(o->name) + " given twice");
+        if (!ParseInteger(argv[a + 1], &o->value))
+            return UsageError(std::string(o->name) + ": \"" + argv[a + 1] + "\" is not an integer");
+        o->seen = true;
+    }
+    if (!outPath) return UsageError("--out is missing");
+    for (const auto &o : options) {
+        if (o.required && !o.seen) return UsageError(std::string(o.name) + " is missing");
+        if (o.value < o.min || o.value > o.max)
+            return Fail(std::string(o.name) + " must be " + std::to_string(o.min) + ".." + std::to_string(o.max));
+    }
+    int width = int(options[1].value), height = int(options[2].value);
+
+    platform::headless::Configure(width, height);
+    std::string why;
+    if (!platform::StartPlatform(platform::backend::Headless(), &why)) return Fail(why);
+    // As WinMain prepares the saver mode, with the clock that seeds the flock.
+    LoadString(hMainInstance, IDS_SAVER_SECTION, szSectionBuffer, SECTION_BUFFER_LEN);
+    platform::testing::SetTime(int32_t(options[0].value));
+
+    bool ok = CreateSaverWindow(hMainInstance, 0) && RunTicks(options[3].value);
+    if (!ok) why = "the saver window did not run";
+    if (ok) ok = WritePng(outPath, width, height, &why);
+    platform::StopPlatform();
+    if (!ok) return Fail(why);
+
+    char line[120];
+    snprintf(line, sizeof line, "%s: %d x %d, %lld frames\n", outPath, width, height, (long long)options[3].value);
+    out += line;
+    return kOk;
+}
+
+}  // namespace inspect
