@@ -1,6 +1,11 @@
 // Where a frame's time goes inside GDI: the five calls a sprite costs, one
 // by one, on the real sprite sheet, and a frame built from them next to the
 // floor (plain memset/memcpy of the same rectangles on raw buffers).
+//
+// Copies between memory bitmaps are deferred and folded into what follows
+// (platform/gdi/deferred.h), so a call timed alone says little: the single
+// calls run with deferral off, as each would cost drawn at once, and the
+// sprite and frame benchmarks run both ways (argument "deferred").
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -18,6 +23,10 @@ constexpr int16_t kCellW = 69, kCellH = 100;
 
 // The saver's drawing resources, made as its window procedure makes them.
 struct Scene {
+    struct Deferral {
+        explicit Deferral(bool on) { platform::gdi::SetDeferredDrawing(on); }
+        ~Deferral() { platform::gdi::SetDeferredDrawing(true); }
+    } deferral;
     HDC screen = 0, canvas = 0, work = 0;
     HBITMAP canvasBitmap = 0, workBitmap = 0, canvasOld = 0, workOld = 0;
     HBRUSH background = 0;
@@ -27,7 +36,7 @@ struct Scene {
     std::vector<uint8_t> headerBlock = std::vector<uint8_t>(552);
     int w = 0, h = 0;
 
-    Scene(int width, int height) : w(width), h(height) {
+    Scene(int width, int height, bool deferred = false) : deferral(deferred), w(width), h(height) {
         platform::RegisterModuleResources(&kSolvaneResources);
         HINSTANCE inst = platform::ProgramInstance();
         platform::gdi::InitScreen(w, h);
@@ -151,7 +160,7 @@ BENCHMARK(BM_BitBltWorkToCanvas);
 
 // The erase and the four drawing calls of one sprite.
 void BM_Sprite(benchmark::State &state) {
-    Scene s(1920, 1080);
+    Scene s(1920, 1080, state.range(0) != 0);
     Walker p;
     for (auto _ : state) {
         int16_t x = p.X(s.w), y = p.Y(s.h);
@@ -161,7 +170,7 @@ void BM_Sprite(benchmark::State &state) {
         ++p.i;
     }
 }
-BENCHMARK(BM_Sprite);
+BENCHMARK(BM_Sprite)->ArgName("deferred")->Arg(0)->Arg(1);
 
 // Frames shaped like the saver's: N sprites erased, moved and drawn, the
 // changed rectangles merged and copied to the screen. Arguments: N, width.
@@ -185,7 +194,7 @@ int HeightFor(int width) { return width == 3840 ? 2160 : 1080; }
 
 void BM_Frame(benchmark::State &state) {
     int n = int(state.range(0)), w = int(state.range(1)), h = HeightFor(w);
-    Scene s(w, h);
+    Scene s(w, h, state.range(2) != 0);
     Flock flock(n, w, h);
     UpdateNode *list = nullptr;
     int frame = 0;
@@ -214,7 +223,11 @@ void BM_Frame(benchmark::State &state) {
     }
     state.counters["rects/frame"] = benchmark::Counter(double(rects) / double(state.iterations()));
 }
-BENCHMARK(BM_Frame)->Args({8, 1920})->Args({50, 1920})->Args({8, 3840})->Args({50, 3840});
+BENCHMARK(BM_Frame)
+    ->ArgNames({"n", "width", "deferred"})
+    ->ArgsProduct({{8, 50}, {1920, 3840}, {1}})
+    ->Args({8, 1920, 0})
+    ->Args({50, 1920, 0});
 
 // The floor for the same frames: memset each old rectangle, memcpy each new
 // one from a ready picture, memcpy the merged rectangles to a screen buffer.
@@ -261,6 +274,6 @@ void BM_FloorFrame(benchmark::State &state) {
         ++frame;
     }
 }
-BENCHMARK(BM_FloorFrame)->Args({8, 1920})->Args({50, 1920})->Args({8, 3840})->Args({50, 3840});
+BENCHMARK(BM_FloorFrame)->ArgNames({"n", "width"})->ArgsProduct({{8, 50}, {1920, 3840}});
 
 }  // namespace
