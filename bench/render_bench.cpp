@@ -136,7 +136,13 @@ void BM_RenderFrame(benchmark::State &state) {
     std::memcpy(start, Flock, sizeof start);
     std::vector<RecordedFrame> frames = Record(start);
     size_t copied = 0;
-    for (const RecordedFrame &f : frames) copied += f.copied.size();
+    double copiedPixels = 0;
+    for (const RecordedFrame &f : frames)
+        for (const RECT &r : f.copied) {
+            ++copied;
+            copiedPixels += double(std::max(0, std::min<int>(r.right, width) - std::max<int>(r.left, 0))) *
+                            std::max(0, std::min<int>(r.bottom, height) - std::max<int>(r.top, 0));
+        }
 
     // The real path, rewound to the recorded start every kRecordedFrames.
     using Clock = std::chrono::steady_clock;
@@ -165,6 +171,7 @@ void BM_RenderFrame(benchmark::State &state) {
     state.counters["floor_us"] = floorUs;
     state.counters["ratio"] = realUs / floorUs;
     state.counters["rects/frame"] = double(copied) / kRecordedFrames;
+    state.counters["copied_px/frame"] = copiedPixels / kRecordedFrames;
     char label[64];
     snprintf(label, sizeof label, "%.1fx the floor", realUs / floorUs);
     state.SetLabel(label);
