@@ -16,6 +16,7 @@
 #include "shell/input_watch.h"
 #include "shell/state.h"
 #include "shell/winmain.h"
+#include "tests/support/headless_platform.h"
 
 namespace testsupport {
 namespace {
@@ -97,30 +98,13 @@ bool SaverFixture::RunFrames(int frames) {
 }
 
 int SaverFixture::RunUntilQuit() {
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    exitCode = RunMessageLoop();
     quit = true;
-    exitCode = msg.wParam;
     return exitCode;
 }
 
 bool SaverFixture::RunFor(uint32_t ms) {
-    UINT stop = SetTimer(0, 0, ms, nullptr);
-    MSG msg;
-    for (;;) {
-        if (!GetMessage(&msg, 0, 0, 0)) {
-            quit = true;
-            exitCode = msg.wParam;
-            break;
-        }
-        if (msg.message == WM_TIMER && msg.hwnd == 0 && msg.wParam == stop) break;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    KillTimer(0, stop);
+    if (RunMessageLoopFor(ms, &exitCode)) quit = true;
     return quit;
 }
 
