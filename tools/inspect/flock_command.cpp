@@ -5,6 +5,7 @@
 // composer advances while drawing, stay as set up.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "animation/flock.h"
 #include "animation/sprites.h"
@@ -19,41 +20,17 @@ namespace {
 const int64_t kMinWidth = 70;
 const int64_t kMinHeight = 174;
 
-struct Option {
-    const char *name;
-    bool required;
-    int64_t min, max;
-    int64_t value;
-    bool seen;
-};
-
 }  // namespace
 
 int FlockCommand(int argc, char **argv, std::string &out) {
-    Option options[] = {
+    IntegerOption options[] = {
         {"--t16", true, 0, 65535, 0, false},
         {"--width", true, kMinWidth, 32767, 0, false},
         {"--height", true, kMinHeight, 32767, 0, false},
         {"--count", true, 0, MAX_SPRITES, 0, false},
         {"--steps", false, 0, INT32_MAX, 0, false},
     };
-
-    for (int a = 1; a < argc; a += 2) {
-        Option *o = nullptr;
-        for (Option &candidate : options)
-            if (!strcmp(argv[a], candidate.name)) o = &candidate;
-        if (!o) return UsageError(std::string("unknown option \"") + argv[a] + "\"");
-        if (o->seen) return UsageError(std::string(o->name) + " given twice");
-        if (a + 1 >= argc) return UsageError(std::string(o->name) + " needs a number");
-        if (!ParseInteger(argv[a + 1], &o->value))
-            return UsageError(std::string(o->name) + ": \"" + argv[a + 1] + "\" is not an integer");
-        o->seen = true;
-    }
-    for (Option &o : options) {
-        if (o.required && !o.seen) return UsageError(std::string(o.name) + " is missing");
-        if (o.seen && (o.value < o.min || o.value > o.max))
-            return Fail(std::string(o.name) + " must be " + std::to_string(o.min) + ".." + std::to_string(o.max));
-    }
+    if (int rc = ParseOptions(argc, argv, options, std::size(options))) return rc;
 
     // As the saver window does it: geometry and count first, then InitFlock,
     // which takes its seed from the clock.

@@ -34,4 +34,25 @@ int UsageError(const std::string &message);
 // False for anything else, including values beyond +-10^18.
 bool ParseInteger(const char *text, int64_t *value);
 
+// The "--name value" options of a subcommand. An integer option keeps its
+// default in `value` until given; a text option stays null until given.
+struct IntegerOption {
+    const char *name;
+    bool required;
+    int64_t min, max;
+    int64_t value;
+    bool seen;
+};
+struct TextOption {
+    const char *name;
+    const char *value;
+};
+
+// Takes argv[1..] as option pairs, each option at most once, integers whole
+// and within their range. On an error it has already said why on stderr and
+// returns the exit code; kOk otherwise. A missing text option is the
+// caller's to refuse.
+int ParseOptions(int argc, char **argv, IntegerOption *ints, size_t intCount,
+                 TextOption *texts = nullptr, size_t textCount = 0);
+
 }  // namespace inspect

@@ -6,6 +6,7 @@
 // Exit codes: 0 done, 1 the input was refused, 2 the command line is wrong.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "platform/kernel/resource_table.h"
@@ -55,6 +56,37 @@ bool ParseInteger(const char *text, int64_t *value) {
     }
     *value = negative ? -v : v;
     return true;
+}
+
+int ParseOptions(int argc, char **argv, IntegerOption *ints, size_t intCount, TextOption *texts, size_t textCount) {
+    std::vector<bool> textSeen(textCount);
+    for (int a = 1; a < argc; a += 2) {
+        const char *name = argv[a];
+        IntegerOption *o = nullptr;
+        for (size_t i = 0; i < intCount; ++i)
+            if (!strcmp(name, ints[i].name)) o = &ints[i];
+        size_t t = textCount;
+        for (size_t i = 0; !o && i < textCount; ++i)
+            if (!strcmp(name, texts[i].name)) t = i;
+        if (!o && t == textCount) return UsageError(std::string("unknown option \"") + name + "\"");
+        if ((o && o->seen) || (!o && textSeen[t])) return UsageError(std::string(name) + " given twice");
+        if (a + 1 >= argc) return UsageError(std::string(name) + (o ? " needs a number" : " needs a value"));
+        if (!o) {
+            texts[t].value = argv[a + 1];
+            textSeen[t] = true;
+            continue;
+        }
+        if (!ParseInteger(argv[a + 1], &o->value))
+            return UsageError(std::string(name) + ": \"" + argv[a + 1] + "\" is not an integer");
+        o->seen = true;
+    }
+    for (size_t i = 0; i < intCount; ++i) {
+        const IntegerOption &o = ints[i];
+        if (o.required && !o.seen) return UsageError(std::string(o.name) + " is missing");
+        if (o.seen && (o.value < o.min || o.value > o.max))
+            return Fail(std::string(o.name) + " must be " + std::to_string(o.min) + ".." + std::to_string(o.max));
+    }
+    return kOk;
 }
 
 }  // namespace inspect

@@ -4,7 +4,7 @@
 // it is written as an RGB PNG.
 #include <png.h>
 
-#include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -82,40 +82,16 @@ bool WritePng(const char *path, int width, int height, std::string *why) {
 }  // namespace
 
 int RenderCommand(int argc, char **argv, std::string &out) {
-    struct {
-        const char *name;
-        bool required;
-        int64_t min, max, value;
-        bool seen;
-    } options[] = {
+    IntegerOption options[] = {
         {"--t16", true, 0, 65535, 0, false},
         {"--width", true, kMinWidth, 32767, 0, false},
         {"--height", true, kMinHeight, 32767, 0, false},
         {"--frames", false, 0, kMaxFrames, 1, false},
     };
-    const char *outPath = nullptr;
-
-    for (int a = 1; a < argc; a += 2) {
-        if (a + 1 >= argc) return UsageError(std::string(argv[a]) + " needs a value");
-        if (!strcmp(argv[a], "--out")) {
-            if (outPath) return UsageError("--out given twice");
-            outPath = argv[a + 1];
-            continue;
-        }
-        auto *o = std::find_if(std::begin(options), std::end(options),
-                               [&](const auto &candidate) { return !strcmp(argv[a], candidate.name); });
-        if (o == std::end(options)) return UsageError(std::string("unknown option \"") + argv[a] + "\"");
-        if (o->seen) return UsageError(std::string(o->name) + " given twice");
-        if (!ParseInteger(argv[a + 1], &o->value))
-            return UsageError(std::string(o->name) + ": \"" + argv[a + 1] + "\" is not an integer");
-        o->seen = true;
-    }
+    TextOption texts[] = {{"--out", nullptr}};
+    if (int rc = ParseOptions(argc, argv, options, std::size(options), texts, std::size(texts))) return rc;
+    const char *outPath = texts[0].value;
     if (!outPath) return UsageError("--out is missing");
-    for (const auto &o : options) {
-        if (o.required && !o.seen) return UsageError(std::string(o.name) + " is missing");
-        if (o.value < o.min || o.value > o.max)
-            return Fail(std::string(o.name) + " must be " + std::to_string(o.min) + ".." + std::to_string(o.max));
-    }
     int width = int(options[1].value), height = int(options[2].value);
 
     platform::headless::Configure(width, height);
