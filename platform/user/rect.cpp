@@ -1,7 +1,6 @@
-// Rectangle helpers. Right and bottom are exclusive; a rectangle with no
+// Rectangle helpers; the emptiness, intersection and union tests are
+// inline in user.h. Right and bottom are exclusive; a rectangle with no
 // area is empty and intersects nothing.
-#include <algorithm>
-
 #include "platform/user/user.h"
 
 void SetRect(LPRECT r, int16_t left, int16_t top, int16_t right, int16_t bottom) {
@@ -10,38 +9,6 @@ void SetRect(LPRECT r, int16_t left, int16_t top, int16_t right, int16_t bottom)
 }
 
 void SetRectEmpty(LPRECT r) { SetRect(r, 0, 0, 0, 0); }
-
-BOOL IsRectEmpty(LPCRECT r) { return !r || r->right <= r->left || r->bottom <= r->top; }
-
-BOOL IntersectRect(LPRECT out, LPCRECT a, LPCRECT b) {
-    if (!out) return FALSE;
-    if (IsRectEmpty(a) || IsRectEmpty(b)) {
-        SetRectEmpty(out);
-        return FALSE;
-    }
-    RECT r{std::max(a->left, b->left), std::max(a->top, b->top),
-           std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
-    if (IsRectEmpty(&r)) {
-        SetRectEmpty(out);
-        return FALSE;
-    }
-    *out = r;
-    return TRUE;
-}
-
-BOOL UnionRect(LPRECT out, LPCRECT a, LPCRECT b) {
-    if (!out) return FALSE;
-    bool ea = IsRectEmpty(a), eb = IsRectEmpty(b);
-    if (ea && eb) {
-        SetRectEmpty(out);
-        return FALSE;
-    }
-    if (ea) { *out = *b; return TRUE; }
-    if (eb) { *out = *a; return TRUE; }
-    *out = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
-                std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
-    return TRUE;
-}
 
 BOOL PtInRect(LPCRECT r, POINT p) {
     return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;

@@ -5,13 +5,44 @@
 #include "platform/win16_types.h"
 
 // ---------------------------------------------------------------------------
-// Rectangles (rect.cpp). An empty rectangle (right <= left or bottom <= top)
-// intersects nothing.
+// Rectangles (rect.cpp; emptiness, intersection and union inline below).
+// An empty rectangle (right <= left or bottom <= top) intersects nothing.
 void SetRect(LPRECT r, int16_t left, int16_t top, int16_t right, int16_t bottom);
 void SetRectEmpty(LPRECT r);
-BOOL IntersectRect(LPRECT out, LPCRECT a, LPCRECT b);  // FALSE and empty when they do not overlap
-BOOL UnionRect(LPRECT out, LPCRECT a, LPCRECT b);      // an empty input is ignored
-BOOL IsRectEmpty(LPCRECT r);
+
+// Inline, because the update list tests every pair of a frame's rectangles.
+inline BOOL IsRectEmpty(LPCRECT r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+
+// FALSE and empty when they do not overlap.
+inline BOOL IntersectRect(LPRECT out, LPCRECT a, LPCRECT b) {
+    if (!out) return FALSE;
+    if (!IsRectEmpty(a) && !IsRectEmpty(b)) {
+        RECT r{a->left > b->left ? a->left : b->left, a->top > b->top ? a->top : b->top,
+               a->right < b->right ? a->right : b->right, a->bottom < b->bottom ? a->bottom : b->bottom};
+        if (!IsRectEmpty(&r)) {
+            *out = r;
+            return TRUE;
+        }
+    }
+    *out = RECT{0, 0, 0, 0};
+    return FALSE;
+}
+
+// An empty input is ignored.
+inline BOOL UnionRect(LPRECT out, LPCRECT a, LPCRECT b) {
+    if (!out) return FALSE;
+    bool ea = IsRectEmpty(a), eb = IsRectEmpty(b);
+    if (ea && eb) {
+        *out = RECT{0, 0, 0, 0};
+        return FALSE;
+    }
+    if (ea) { *out = *b; return TRUE; }
+    if (eb) { *out = *a; return TRUE; }
+    *out = RECT{a->left < b->left ? a->left : b->left, a->top < b->top ? a->top : b->top,
+                a->right > b->right ? a->right : b->right, a->bottom > b->bottom ? a->bottom : b->bottom};
+    return TRUE;
+}
+
 BOOL PtInRect(LPCRECT r, POINT p);
 void OffsetRect(LPRECT r, int16_t dx, int16_t dy);
 BOOL EqualRect(LPCRECT a, LPCRECT b);
