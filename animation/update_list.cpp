@@ -51,27 +51,54 @@ void ClearUpdateList(UpdateNode **list) {
         RemoveUpdateNode(list, *list);
 }
 
+// The first node from from up to (not including) end whose rectangle
+// overlaps rect, or null.
+static UpdateNode *FirstOverlap(UpdateNode *from, const UpdateNode *end, LPCRECT rect) {
+    UpdateNode *n;
+
+    for (n = from; n != end; n = n->next) {
+        RECT overlap;
+        if (IntersectRect(&overlap, rect, &n->rect))
+            return n;
+    }
+    return NULL;
+}
+
 // Merges overlapping rectangles until no two overlap. Touching edges are
-// no overlap. After a merge the scan starts again from the head, because
-// the grown rectangle may now reach nodes already passed.
+// no overlap. Each merge joins the first overlapping pair in list order
+// into the earlier node, as a scan restarted from the head after every
+// merge would; the loop below finds that pair without the rescans.
+//
+// At the top of the loop no two nodes overlap when the first of them lies
+// before a, so the first overlapping pair, if any, starts at a or later.
+// Merging (a, b) changes only a's rectangle and drops b: of the pairs that
+// start before a only those ending at a can overlap now, and the first of
+// them in list order is (x, a) for the first x that reaches the grown a.
+// x takes a over and is then the only changed node, so the same holds with
+// x in a's place. Once no earlier node reaches a, the invariant holds for
+// a again, and a, which grew, is checked again from a->next.
+//
+// The end result would not change with the merge order either, as long as
+// the earlier node is kept: merging only grows rectangles, so two groups
+// that overlap once overlap until they are joined.
 void CoalesceUpdateList(UpdateNode **list) {
-    BOOL merged;
+    UpdateNode *a = *list;
 
-    do {
-        UpdateNode *a;
-
-        merged = FALSE;
-        for (a = *list; a && !merged; a = a->next) {
-            UpdateNode *b;
-            for (b = a->next; b; b = b->next) {
-                RECT overlap;
-                if (IntersectRect(&overlap, &a->rect, &b->rect)) {
-                    UnionRect(&a->rect, &a->rect, &b->rect);
-                    RemoveUpdateNode(list, b);
-                    merged = TRUE;
-                    break;
-                }
-            }
+    while (a) {
+        UpdateNode *b = FirstOverlap(a->next, NULL, &a->rect);
+        if (!b) {
+            a = a->next;
+            continue;
         }
-    } while (merged);
+        UnionRect(&a->rect, &a->rect, &b->rect);
+        RemoveUpdateNode(list, b);
+        for (;;) {
+            UpdateNode *x = FirstOverlap(*list, a, &a->rect);
+            if (!x)
+                break;
+            UnionRect(&x->rect, &x->rect, &a->rect);
+            RemoveUpdateNode(list, a);
+            a = x;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -144,6 +145,94 @@ TEST_F(UpdateListTest, CoalescedListHasNoOverlapsAndCoversEveryInput) {
                 inside |= r.left >= s.left && r.top >= s.top && r.right <= s.right && r.bottom <= s.bottom;
             ASSERT_TRUE(inside) << "frame " << frame;
         }
+        ClearUpdateList(&list);
+    }
+}
+
+// The merge written the plain way on a vector in list order: find the first
+// overlapping pair, grow the earlier one, drop the later one, start again
+// from the front. Overlap and bounding box are worked out here by hand.
+std::vector<RECT> RestartFromHead(std::vector<RECT> v) {
+    auto overlap = [](const RECT &a, const RECT &b) {
+        return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+               std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+    };
+    bool merged;
+    do {
+        merged = false;
+        for (size_t i = 0; i < v.size() && !merged; ++i)
+            for (size_t j = i + 1; j < v.size(); ++j) {
+                if (!overlap(v[i], v[j])) continue;
+                RECT &a = v[i];
+                const RECT &b = v[j];
+                a = RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                         std::max(a.bottom, b.bottom)};
+                v.erase(v.begin() + std::ptrdiff_t(j));
+                merged = true;
+                break;
+            }
+    } while (merged);
+    return v;
+}
+
+// Random sets in list order (head first). On a coarse grid edges often
+// touch; small fields make long chains of merges, large ones few. Some
+// rectangles have no area, a few are inverted.
+std::vector<RECT> RandomSet(std::mt19937 &gen) {
+    int n = int(gen() % 121);
+    int field = 20 + int(gen() % 600);
+    int grid = gen() % 2 ? 1 : 1 + int(gen() % 20);
+    int most = 1 + int(gen() % 80);
+    auto coord = [&](int limit) { return int16_t(int(gen() % unsigned(limit)) / grid * grid - 50); };
+    std::vector<RECT> v;
+    for (int i = 0; i < n; ++i) {
+        RECT r;
+        r.left = coord(field);
+        r.top = coord(field);
+        r.right = int16_t(r.left + int(gen() % unsigned(most)) / grid * grid);
+        r.bottom = int16_t(r.top + int(gen() % unsigned(most)) / grid * grid);
+        switch (gen() % 16) {
+        case 0: r.right = r.left; break;
+        case 1: r.bottom = r.top; break;
+        case 2: std::swap(r.left, r.right); break;
+        default: break;
+        }
+        v.push_back(r);
+    }
+    return v;
+}
+
+// A frame of the saver: 50 sprites on 1920 x 1080, each erased and drawn
+// 4..15 to the right and 2..13 up or down, in the frame composer's order.
+std::vector<RECT> SpriteFrame(std::mt19937 &gen) {
+    std::vector<RECT> added, drawn;
+    for (int i = 0; i < 50; ++i) {
+        int16_t x = int16_t(int(gen() % 1989) - 69), y = int16_t(gen() % 980);
+        int dx = 4 + int(gen() % 12), dy = (2 + int(gen() % 12)) * (gen() % 2 ? 1 : -1);
+        added.push_back(RECT{x, y, int16_t(x + 69), int16_t(y + 100)});
+        drawn.push_back(RECT{int16_t(x + dx), int16_t(y + dy), int16_t(x + dx + 69), int16_t(y + dy + 100)});
+    }
+    added.insert(added.end(), drawn.begin(), drawn.end());
+    return std::vector<RECT>(added.rbegin(), added.rend());
+}
+
+TEST_F(UpdateListTest, CoalesceMatchesTheRestartFromHeadScan) {
+    std::mt19937 gen(2024);
+    std::vector<std::vector<RECT>> sets = {
+        {},
+        {{0, 0, 10, 10}, {20, 0, 30, 5}, {8, 8, 30, 30}},    // only first and last overlap; their union the middle
+        {{0, 0, 22, 10}, {20, 20, 30, 30}, {25, 0, 35, 25}}, // the last two merge and reach the first
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, {0, 10, 10, 20}},  // touching only
+    };
+    for (int i = 0; i < 4000; ++i) sets.push_back(RandomSet(gen));
+    for (int i = 0; i < 200; ++i) sets.push_back(SpriteFrame(gen));
+
+    for (size_t s = 0; s < sets.size(); ++s) {
+        const std::vector<RECT> &head_first = sets[s];
+        for (auto r = head_first.rbegin(); r != head_first.rend(); ++r) ASSERT_NE(AddUpdateRect(&list, &*r), nullptr);
+        ASSERT_TRUE(RectsAre(Rects(), head_first));
+        CoalesceUpdateList(&list);
+        ASSERT_TRUE(RectsAre(Rects(), RestartFromHead(head_first))) << "set " << s;
         ClearUpdateList(&list);
     }
 }
