@@ -100,6 +100,76 @@ TEST_F(GdiTest, DamageStaysShort) {
     }
 }
 
+// Rows of different colours and a stripe across them: a row read or
+// written with the wrong stride shows as a wrong colour.
+void DrawRows(HDC dc) {
+    for (int16_t y = 0; y < GdiTest::kScreenH; ++y)
+        GdiTest::Fill(dc, RECT{0, y, GdiTest::kScreenW, int16_t(y + 1)}, RGB(y * 5, 255 - y * 5, y));
+}
+// Drawing of every kind on the screen: a fill, a blit from memory and a
+// blit from the screen onto an overlapping part of itself.
+void DrawOver(HDC dc, HDC canvas) {
+    GdiTest::Fill(dc, RECT{10, 0, 13, GdiTest::kScreenH}, RGB(1, 2, 3));
+    EXPECT_TRUE(BitBlt(dc, 30, 20, 8, 8, canvas, 0, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(dc, 3, 5, 40, 30, dc, 0, 2, SRCCOPY));
+}
+
+TEST_F(GdiTest, LentPixelsHoldTheScreenAndGiveItBack) {
+    using platform::gdi::AdoptScreenBuffer;
+    using platform::gdi::ReleaseScreenBuffer;
+    using platform::gdi::Screen;
+    using platform::gdi::ScreenBufferAdopted;
+    Canvas c = MakeCanvas(8, 8, RGB(200, 100, 50));
+    DrawRows(screen);
+    DrawOver(screen, c.dc);
+    const std::vector<COLORREF> expected = Pixels(screen, kScreenW, kScreenH);
+
+    Fill(screen, RECT{0, 0, kScreenW, kScreenH}, RGB(0, 0, 0));
+    DrawRows(screen);
+    TakeScreenDamage();
+    AddScreenDamage(RECT{1, 2, 3, 4});
+    constexpr int kStride = kScreenW + 5;
+    constexpr uint32_t kPad = 0xDEADBEEF;
+    std::vector<uint32_t> lent(size_t(kStride) * kScreenH, kPad);
+    AdoptScreenBuffer(lent.data(), kStride);
+    ASSERT_TRUE(ScreenBufferAdopted());
+    EXPECT_EQ(Screen().pixels, lent.data());
+    EXPECT_EQ(Screen().stride, kStride);
+    EXPECT_EQ(Screen().width, kScreenW);
+    EXPECT_EQ(Screen().height, kScreenH);
+    DrawOver(screen, c.dc);
+    EXPECT_EQ(Pixels(screen, kScreenW, kScreenH), expected) << "drawn into the lent pixels as into GDI's own";
+    for (int y = 0; y < kScreenH; ++y) {
+        const uint32_t *row = lent.data() + size_t(y) * kStride;
+        for (int x = 0; x < kScreenW; ++x)
+            ASSERT_EQ(platform::gdi::ColorrefFromPixel(row[x]), expected[size_t(y) * kScreenW + size_t(x)]) << x << "," << y;
+        for (int x = kScreenW; x < kStride; ++x) ASSERT_EQ(row[x], kPad) << "row end " << y;
+    }
+    std::vector<RECT> damage = TakeScreenDamage();
+    ASSERT_FALSE(damage.empty());
+    EXPECT_TRUE(Same(damage[0], RECT{1, 2, 3, 4})) << "damage from before the switch";
+
+    ReleaseScreenBuffer();
+    EXPECT_FALSE(ScreenBufferAdopted());
+    std::fill(lent.begin(), lent.end(), 0u);  // the lender may reuse them now
+    EXPECT_NE(Screen().pixels, lent.data());
+    EXPECT_EQ(Screen().stride, kScreenW);
+    EXPECT_EQ(Pixels(screen, kScreenW, kScreenH), expected) << "contents copied back";
+    ReleaseScreenBuffer();  // nothing lent: nothing to do
+    EXPECT_EQ(Pixels(screen, kScreenW, kScreenH), expected);
+
+    // Shutting the screen down forgets lent pixels; they stay the lender's.
+    AdoptScreenBuffer(lent.data(), kStride);
+    ASSERT_TRUE(ScreenBufferAdopted());
+    platform::gdi::ShutdownScreen();
+    EXPECT_FALSE(ScreenBufferAdopted());
+    ReleaseScreenBuffer();
+    EXPECT_EQ(Screen().pixels, nullptr);
+    platform::gdi::InitScreen(kScreenW, kScreenH);
+    AdoptScreenBuffer(lent.data(), kScreenW - 1);
+    EXPECT_FALSE(ScreenBufferAdopted()) << "rows too short";
+}
+
 TEST_F(GdiTest, WithoutAScreenScreenDcsDrawNothing) {
     RECT all{0, 0, 10, 10};
     HDC window = CreateScreenDC(0, 0, &all, 1);

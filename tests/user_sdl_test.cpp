@@ -3,6 +3,8 @@
 // Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -14,7 +16,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/user/startup.h"
+#include "platform/user/user_internal.h"
 #include "tests/support/headless_platform.h"
 
 namespace {
@@ -105,8 +109,77 @@ TEST_F(SdlTest, FullScreenWindowShowsWhatWasDrawn) {
     EXPECT_EQ(ScreenPixel(5, 5), 0xFF0000u);
     EXPECT_EQ(ScreenPixel(15, 25), 0x0000FFu) << "only the changed rectangle was sent, and it arrived";
     EXPECT_EQ(ScreenPixel(w - 1, h - 1), 0xFF0000u);
+    EXPECT_TRUE(platform::gdi::ScreenBufferAdopted()) << "drawn straight into the window's surface";
     DeleteObject(red);
     DeleteObject(blue);
+    ReleaseDC(saver, dc);
+}
+
+// A window manager may resize the window behind our back; SDL then drops
+// the window surface that the screen lives in. Nothing drawn is lost, and
+// once the window covers the screen again the screen moves back into it.
+TEST_F(SdlTest, AWindowResizedFromOutsideTakesItsPixelsBack) {
+    int w = DisplayWidth(x, DefaultScreen(x)), h = DisplayHeight(x, DefaultScreen(x));
+    Recorder rec;
+    HWND saver = rec.Create(WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, RECT{0, 0, int16_t(w), int16_t(h)});
+    ASSERT_NE(saver, 0);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(Uint32(platform::user::Get(saver)->native)), &info));
+    ::Window xid = info.info.x11.window;
+    auto fill = [&](RECT r, COLORREF c) {
+        HDC dc = GetDC(saver);
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        ReleaseDC(saver, dc);
+        RunMessageLoopFor(50);
+        XSync(x, False);
+    };
+    fill(RECT{0, 0, int16_t(w), int16_t(h)}, RGB(255, 0, 0));
+    ASSERT_TRUE(platform::gdi::ScreenBufferAdopted());
+
+    XResizeWindow(x, xid, unsigned(w / 2), unsigned(h / 2));
+    XSync(x, False);
+    fill(RECT{10, 10, 20, 20}, RGB(0, 255, 0));
+    EXPECT_FALSE(platform::gdi::ScreenBufferAdopted());
+    EXPECT_EQ(ScreenPixel(15, 15), 0x00FF00u);
+    EXPECT_EQ(ScreenPixel(5, 5), 0xFF0000u);
+
+    XResizeWindow(x, xid, unsigned(w), unsigned(h));
+    XSync(x, False);
+    fill(RECT{int16_t(w - 10), int16_t(h - 10), int16_t(w), int16_t(h)}, RGB(0, 0, 255));
+    EXPECT_TRUE(platform::gdi::ScreenBufferAdopted());
+    EXPECT_EQ(ScreenPixel(w - 1, h - 1), 0x0000FFu);
+    EXPECT_EQ(ScreenPixel(15, 15), 0x00FF00u) << "kept across both switches";
+    EXPECT_EQ(ScreenPixel(w - 20, h - 20), 0xFF0000u) << "the grown part shown again";
+}
+
+// SDL may drop the surface before its event is read: the update is then
+// refused, the loan ends at once, and the window is shown whole again.
+TEST_F(SdlTest, ARefusedUpdateEndsTheLoanAndShowsTheWindowAgain) {
+    int w = DisplayWidth(x, DefaultScreen(x)), h = DisplayHeight(x, DefaultScreen(x));
+    Recorder rec;
+    HWND saver = rec.Create(WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, RECT{0, 0, int16_t(w), int16_t(h)});
+    ASSERT_NE(saver, 0);
+    HDC dc = GetDC(saver);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), green = CreateSolidBrush(RGB(0, 255, 0));
+    RECT all{0, 0, int16_t(w), int16_t(h)}, part{10, 10, 20, 20};
+    FillRect(dc, &all, red);
+    RunMessageLoopFor(50);
+    ASSERT_TRUE(platform::gdi::ScreenBufferAdopted());
+
+    SDL_Window *native = SDL_GetWindowFromID(Uint32(platform::user::Get(saver)->native));
+    SDL_SetWindowSize(native, w / 2, h / 2);  // behind the host's back; its event waits in SDL's queue
+    FillRect(dc, &part, green);
+    platform::user::PresentDamage();
+    EXPECT_FALSE(platform::gdi::ScreenBufferAdopted());
+    RunMessageLoopFor(50);
+    XSync(x, False);
+    EXPECT_EQ(ScreenPixel(15, 15), 0x00FF00u);
+    EXPECT_EQ(ScreenPixel(5, 5), 0xFF0000u);
+    DeleteObject(red);
+    DeleteObject(green);
     ReleaseDC(saver, dc);
 }
 

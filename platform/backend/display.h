@@ -74,6 +74,17 @@ struct Display {
     void (*WarpPointer)(int x, int y);   // moves it; the move comes back as MouseMove
     void (*ShowCursor)(bool show);       // over our windows
     void (*SetTextInput)(bool on);       // only while an edit field has the focus
+
+    // Lends the pixel buffer of native window id to be the screen surface
+    // itself (pixels 0x00RRGGBB, *stride in pixels), when the window is
+    // shown at (0, 0) with exactly the screen's size and its buffer has that
+    // layout; null otherwise, and a host may always say null. Present then
+    // shows that window's rectangles without copying them. One loan at a
+    // time: a new one ends the old. The host ends a loan by calling
+    // giveBack (the pixels still readable during the call, never after)
+    // before it frees or replaces them: when that window is destroyed,
+    // hidden, given other bounds or resized from outside, or the host closes.
+    uint32_t *(*LendPixels)(int id, int *stride, void (*giveBack)());
 };
 
 // The host in use; StartPlatform sets it.

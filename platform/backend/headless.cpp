@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 #include "platform/backend/display.h"
 
@@ -30,7 +31,17 @@ struct Host {
     std::vector<uint32_t> shown;
     size_t presents = 0, presentedRects = 0;
     std::vector<RECT> last;
+    // The buffer of the window lent as the screen surface (LendPixels),
+    // freed as soon as the loan ends, so that a reader left behind fails
+    // loudly under the sanitizers.
+    int lentId = 0;
+    std::unique_ptr<uint32_t[]> lent;
+    void (*giveBack)() = nullptr;
 };
+
+// A lent buffer's rows are longer than the screen is wide, as a real
+// display's may be, so that code taking the width for the stride shows.
+constexpr int kLentRowPadding = 8;
 
 Host &H() {
     static Host h;
@@ -39,6 +50,16 @@ Host &H() {
 
 // Times compare through the signed difference, so the clock may wrap.
 bool NotAfter(uint32_t a, uint32_t b) { return int32_t(a - b) <= 0; }
+
+void EndLoan() {
+    Host &h = H();
+    if (!h.lentId) return;
+    void (*giveBack)() = h.giveBack;
+    h.lentId = 0;
+    h.giveBack = nullptr;
+    if (giveBack) giveBack();
+    h.lent.reset();
+}
 
 void Schedule(uint32_t at, Event e) {
     Host &h = H();
@@ -97,6 +118,7 @@ bool Open(std::string *why) {
         return false;
     }
     int w = h.nextWidth, ht = h.nextHeight;
+    EndLoan();
     h = Host{};
     h.nextWidth = h.width = w;
     h.nextHeight = h.height = ht;
@@ -108,6 +130,7 @@ bool Open(std::string *why) {
 
 void Close() {
     Host &h = H();
+    EndLoan();
     h.script.clear();
     h.windows.clear();
 }
@@ -126,11 +149,13 @@ int CreateWindow(const backend::WindowSpec &spec) {
 }
 
 void DestroyWindow(int id) {
+    if (id == H().lentId) EndLoan();
     auto &ws = H().windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const NativeWindow &w) { return w.id == id; }), ws.end());
 }
 
 void SetWindowBounds(int id, int x, int y, int width, int height) {
+    if (id == H().lentId) EndLoan();
     if (NativeWindow *w = FindWindow(id)) {
         w->x = x;
         w->y = y;
@@ -143,6 +168,7 @@ void ShowWindow(int id, bool show) {
     auto &ws = H().windows;
     auto it = std::find_if(ws.begin(), ws.end(), [&](const NativeWindow &w) { return w.id == id; });
     if (it == ws.end()) return;
+    if (!show && id == H().lentId) EndLoan();
     NativeWindow w = *it;
     w.shown = show;
     ws.erase(it);
@@ -161,6 +187,18 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
             std::memcpy(&h.shown[size_t(y) * size_t(h.width) + size_t(l)], screen + size_t(y) * size_t(stride) + size_t(l),
                         size_t(r - l) * sizeof(uint32_t));
     }
+}
+
+uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
+    EndLoan();
+    Host &h = H();
+    const NativeWindow *w = FindWindow(id);
+    if (!w || !w->shown || w->x != 0 || w->y != 0 || w->width != h.width || w->height != h.height) return nullptr;
+    *stride = h.width + kLentRowPadding;
+    h.lent.reset(new uint32_t[size_t(*stride) * size_t(h.height)]());
+    h.lentId = id;
+    h.giveBack = giveBack;
+    return h.lent.get();
 }
 
 bool WaitEvent(Event *event, int timeoutMs) {
@@ -216,7 +254,7 @@ void SetTextInput(bool on) { H().textInput = on; }
 
 const backend::Display kHeadless = {
     "headless", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow,
-    Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, SetTextInput,
+    Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, SetTextInput, LendPixels,
 };
 
 }  // namespace

@@ -4,6 +4,10 @@
 // of many frames takes milliseconds and gives the same pixels every time.
 // When the script is used up and a wait has no limit, the host reports
 // Terminate, so a program waiting for input that will never come ends.
+// Like the SDL host it lends the buffer of a window that covers the whole
+// screen to be the screen surface (Display::LendPixels), with rows a few
+// pixels longer than the screen is wide; what it shows is still only what
+// was presented.
 //
 // Typical use: Configure(w, h); StartPlatform(backend::Headless(), &why);
 // schedule events; run the message loop; look at what was presented.

@@ -34,9 +34,34 @@ struct Host {
     std::deque<Event> pending;      // further events made from one SDL event
     bool focusLost = false;         // FocusLost was reported and not yet undone
     int lastX = 0, lastY = 0;       // the pointer as the last motion event left it
+    // The window whose surface pixels are lent as the screen surface
+    // (LendPixels), 0 if none; its surface is never asked of SDL again
+    // during the loan, since SDL frees a surface it finds out of date there.
+    int lentId = 0;
+    SDL_Surface *lent = nullptr;
+    void (*giveBack)() = nullptr;
 };
 
 Host host;
+
+void Push(Event e) { host.pending.push_back(e); }
+
+Event Of(EventType type, int window = 0) {
+    Event e;
+    e.type = type;
+    e.window = window;
+    return e;
+}
+
+// Ends the loan while the pixels are still there.
+void EndLoan() {
+    if (!host.lentId) return;
+    void (*giveBack)() = host.giveBack;
+    host.lentId = 0;
+    host.lent = nullptr;
+    host.giveBack = nullptr;
+    if (giveBack) giveBack();
+}
 
 bool Open(std::string *why) {
     // Set before SDL_Init: the platform owns SIGTERM and SIGINT; the
@@ -86,6 +111,7 @@ bool Open(std::string *why) {
 
 void Close() {
     if (!host.open) return;
+    EndLoan();
     for (auto &[id, n] : host.windows) SDL_DestroyWindow(n.window);
     host = Host{};
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -112,6 +138,7 @@ int CreateWindow(const WindowSpec &spec) {
 void DestroyWindow(int id) {
     auto it = host.windows.find(id);
     if (it == host.windows.end()) return;
+    if (id == host.lentId) EndLoan();
     SDL_DestroyWindow(it->second.window);
     host.windows.erase(it);
 }
@@ -119,6 +146,7 @@ void DestroyWindow(int id) {
 void SetWindowBounds(int id, int x, int y, int width, int height) {
     auto it = host.windows.find(id);
     if (it == host.windows.end()) return;
+    if (id == host.lentId) EndLoan();
     Native &n = it->second;
     n.x = x;
     n.y = y;
@@ -135,37 +163,73 @@ void ShowWindow(int id, bool show) {
         SDL_ShowWindow(it->second.window);
         SDL_RaiseWindow(it->second.window);
     } else {
+        if (id == host.lentId) EndLoan();
         SDL_HideWindow(it->second.window);
     }
 }
 
-// Copies the parts of the rectangles inside one native window into its
-// window surface and sends them to the display in one update.
-void PresentIn(Native &n, const uint32_t *screen, int stride, const RECT *rects, size_t count,
-               std::vector<SDL_Rect> &out) {
-    if (!(SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN)) return;
-    SDL_Surface *dst = SDL_GetWindowSurface(n.window);
-    if (!dst) return;
+// Sends the parts of the rectangles inside one native window to the
+// display in one update, copied into its window surface first unless that
+// surface is the screen surface itself. False when SDL refused the update.
+bool PresentIn(Native &n, SDL_Surface *dst, bool copy, const uint32_t *screen, int stride, const RECT *rects,
+               size_t count, std::vector<SDL_Rect> &out) {
     int right = n.x + std::min(n.width, dst->w), bottom = n.y + std::min(n.height, dst->h);
     out.clear();
     for (size_t i = 0; i < count; ++i) {
         int l = std::max<int>(rects[i].left, n.x), t = std::max<int>(rects[i].top, n.y);
         int r = std::min<int>(rects[i].right, right), b = std::min<int>(rects[i].bottom, bottom);
         if (l >= r || t >= b) continue;
-        const uint32_t *src = screen + size_t(t) * size_t(stride) + size_t(l);
-        auto *to = static_cast<uint8_t *>(dst->pixels) + size_t(t - n.y) * size_t(dst->pitch) +
-                   size_t(l - n.x) * dst->format->BytesPerPixel;
-        SDL_ConvertPixels(r - l, b - t, SDL_PIXELFORMAT_RGB888, src, stride * 4, dst->format->format, to, dst->pitch);
+        if (copy) {
+            const uint32_t *src = screen + size_t(t) * size_t(stride) + size_t(l);
+            auto *to = static_cast<uint8_t *>(dst->pixels) + size_t(t - n.y) * size_t(dst->pitch) +
+                       size_t(l - n.x) * dst->format->BytesPerPixel;
+            SDL_ConvertPixels(r - l, b - t, SDL_PIXELFORMAT_RGB888, src, stride * 4, dst->format->format, to,
+                              dst->pitch);
+        }
         out.push_back(SDL_Rect{l - n.x, t - n.y, r - l, b - t});
     }
-    if (!out.empty()) SDL_UpdateWindowSurfaceRects(n.window, out.data(), int(out.size()));
+    return out.empty() || SDL_UpdateWindowSurfaceRects(n.window, out.data(), int(out.size())) == 0;
 }
 
 void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count) {
     if (!screen || !count) return;
     std::vector<SDL_Rect> out;
     out.reserve(count);
-    for (auto &[id, n] : host.windows) PresentIn(n, screen, stride, rects, count, out);
+    for (auto &[id, n] : host.windows) {
+        if (id == host.lentId && screen == host.lent->pixels) {
+            // SDL refuses the update once it has found the surface out of
+            // date (a resize from outside, its event not read yet): the
+            // loan ends, and the whole window is shown again from the
+            // caller's own pixels.
+            if (!PresentIn(n, host.lent, false, screen, stride, rects, count, out)) {
+                EndLoan();
+                Push(Of(EventType::Exposed, id));
+            }
+            continue;
+        }
+        if (id == host.lentId) EndLoan();  // the caller shows pixels of its own
+        if (!(SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN)) continue;
+        if (SDL_Surface *dst = SDL_GetWindowSurface(n.window))
+            PresentIn(n, dst, true, screen, stride, rects, count, out);
+    }
+}
+
+uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
+    EndLoan();
+    auto it = host.windows.find(id);
+    if (it == host.windows.end()) return nullptr;
+    Native &n = it->second;
+    if (!(SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN)) return nullptr;
+    if (n.x != 0 || n.y != 0 || n.width != host.width || n.height != host.height) return nullptr;
+    SDL_Surface *s = SDL_GetWindowSurface(n.window);
+    if (!s || s->format->format != SDL_PIXELFORMAT_XRGB8888 || s->w != host.width || s->h != host.height ||
+        s->pitch % 4 != 0 || SDL_MUSTLOCK(s))
+        return nullptr;
+    host.lentId = id;
+    host.lent = s;
+    host.giveBack = giveBack;
+    *stride = s->pitch / 4;
+    return static_cast<uint32_t *>(s->pixels);
 }
 
 // The screen position of a window-relative point.
@@ -177,15 +241,6 @@ bool ToScreen(Uint32 windowId, int x, int y, int *sx, int *sy) {
     *sx = wx + x - host.originX;
     *sy = wy + y - host.originY;
     return true;
-}
-
-void Push(Event e) { host.pending.push_back(e); }
-
-Event Of(EventType type, int window = 0) {
-    Event e;
-    e.type = type;
-    e.window = window;
-    return e;
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent &w) {
@@ -210,6 +265,11 @@ void TranslateWindowEvent(const SDL_WindowEvent &w) {
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         Push(Of(EventType::Exposed, id));
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // SDL has dropped the window's surface: it frees the pixels the
+        // next time it is asked for it.
+        if (id == host.lentId) EndLoan();
         break;
     default:
         break;
@@ -338,7 +398,7 @@ void SetTextInput(bool on) {
 
 const Display kSdl = {
     "sdl", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow,
-    Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, SetTextInput,
+    Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, SetTextInput, LendPixels,
 };
 
 }  // namespace

@@ -25,6 +25,18 @@ void InitScreen(int width, int height);
 void ShutdownScreen();
 const Surface &Screen();
 
+// The screen surface may live in pixels that the host lends: the buffer of
+// a native window that shows exactly the whole screen, so that showing what
+// was drawn copies nothing. Adopting copies the current contents into them
+// (stride in pixels, at least the width) and frees GDI's own buffer;
+// releasing copies them back into a new buffer of GDI's own, so the lender
+// may free its pixels after the call. Screen() follows at once: its width
+// and height stay, its pixels and stride change. Both keep the damage.
+// ShutdownScreen and InitScreen forget lent pixels without touching them.
+void AdoptScreenBuffer(uint32_t *pixels, int stride);
+void ReleaseScreenBuffer();
+bool ScreenBufferAdopted();
+
 // A DC that draws into the screen surface with its origin at (x, y) in
 // screen coordinates, clipped to the given rectangles (screen coordinates,
 // the window's visible part). USER makes one per GetDC and keeps the clip

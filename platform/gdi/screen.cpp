@@ -1,4 +1,5 @@
 // The screen surface and the record of what was drawn on it.
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -15,14 +16,21 @@ namespace {
 constexpr size_t kMaxDamage = 512;
 
 struct ScreenState {
-    std::unique_ptr<uint32_t[]> pixels;
+    std::unique_ptr<uint32_t[]> pixels;  // GDI's own buffer; empty while lent pixels are adopted
     Surface surface;
+    bool adopted = false;                // surface.pixels belong to the host
     std::vector<RECT> damage;
 };
 
 ScreenState &S() {
     static ScreenState s;
     return s;
+}
+
+void CopyRows(const Surface &from, uint32_t *to, int toStride) {
+    for (int y = 0; y < from.height; ++y)
+        std::memcpy(to + size_t(y) * size_t(toStride), from.pixels + size_t(y) * size_t(from.stride),
+                    size_t(from.width) * sizeof(uint32_t));
 }
 
 bool Contains(const RECT &outer, const RECT &r) {
@@ -36,6 +44,7 @@ void InitScreen(int width, int height) {
     if (width < 0 || height < 0 || width > 32767 || height > 32767) width = height = 0;
     s.pixels.reset(width && height ? new uint32_t[size_t(width) * size_t(height)]() : nullptr);
     s.surface = Surface{s.pixels.get(), s.pixels ? width : 0, s.pixels ? height : 0, s.pixels ? width : 0};
+    s.adopted = false;
     s.damage.clear();
 }
 
@@ -43,10 +52,35 @@ void ShutdownScreen() {
     ScreenState &s = S();
     s.pixels.reset();
     s.surface = Surface{};
+    s.adopted = false;
     s.damage.clear();
 }
 
 const Surface &Screen() { return S().surface; }
+
+void AdoptScreenBuffer(uint32_t *pixels, int stride) {
+    ScreenState &s = S();
+    if (!pixels || !s.surface.pixels || stride < s.surface.width || pixels == s.surface.pixels) return;
+    CopyRows(s.surface, pixels, stride);
+    s.pixels.reset();
+    s.surface.pixels = pixels;
+    s.surface.stride = stride;
+    s.adopted = true;
+}
+
+void ReleaseScreenBuffer() {
+    ScreenState &s = S();
+    if (!s.adopted) return;
+    // No zeroing: every pixel is copied over.
+    std::unique_ptr<uint32_t[]> own(new uint32_t[size_t(s.surface.width) * size_t(s.surface.height)]);
+    CopyRows(s.surface, own.get(), s.surface.width);
+    s.pixels = std::move(own);
+    s.surface.pixels = s.pixels.get();
+    s.surface.stride = s.surface.width;
+    s.adopted = false;
+}
+
+bool ScreenBufferAdopted() { return S().adopted; }
 
 std::vector<RECT> TakeScreenDamage() {
     std::vector<RECT> out;
