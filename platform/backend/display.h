@@ -55,7 +55,7 @@ struct Display {
     // The size of the bounding box of all displays.
     void (*ScreenSize)(int *width, int *height);
 
-    int (*CreateWindow)(const WindowSpec &spec);  // native id > 0, or 0; hidden at first
+    int (*CreateWindow)(const WindowSpec &desc);  // native id > 0, or 0; hidden at first
     void (*DestroyWindow)(int id);
     void (*SetWindowBounds)(int id, int x, int y, int width, int height);
     void (*ShowWindow)(int id, bool show);        // showing also raises it

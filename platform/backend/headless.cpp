@@ -140,10 +140,10 @@ void ScreenSize(int *width, int *height) {
     *height = H().height;
 }
 
-int CreateWindow(const backend::WindowSpec &spec) {
+int CreateWindow(const backend::WindowSpec &desc) {
     Host &h = H();
-    NativeWindow w{h.nextId++, spec.x, spec.y, spec.width, spec.height, spec.topmost, false,
-                   backend::Cp1252ToUtf8(spec.title)};
+    NativeWindow w{h.nextId++, desc.x, desc.y, desc.width, desc.height, desc.topmost, false,
+                   backend::Cp1252ToUtf8(desc.title)};
     h.windows.push_back(w);
     return w.id;
 }

@@ -123,15 +123,15 @@ void ScreenSize(int *width, int *height) {
     *height = host.height;
 }
 
-int CreateWindow(const WindowSpec &spec) {
+int CreateWindow(const WindowSpec &desc) {
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-    if (spec.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    std::string title = Cp1252ToUtf8(spec.title);
-    int w = std::max(spec.width, 1), h = std::max(spec.height, 1);
-    SDL_Window *win = SDL_CreateWindow(title.c_str(), spec.x + host.originX, spec.y + host.originY, w, h, flags);
+    if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    std::string title = Cp1252ToUtf8(desc.title);
+    int w = std::max(desc.width, 1), h = std::max(desc.height, 1);
+    SDL_Window *win = SDL_CreateWindow(title.c_str(), desc.x + host.originX, desc.y + host.originY, w, h, flags);
     if (!win) return 0;
     int id = int(SDL_GetWindowID(win));
-    host.windows[id] = Native{win, spec.x, spec.y, spec.width, spec.height};
+    host.windows[id] = Native{win, desc.x, desc.y, desc.width, desc.height};
     return id;
 }
 

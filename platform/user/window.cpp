@@ -121,8 +121,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     } else {
         InsertTopLevel(h);
         RECT r = w->rect;
-        platform::backend::WindowSpec spec{r.left, r.top, r.right - r.left, r.bottom - r.top, IsTopmostBand(*w), w->text.c_str()};
-        w->native = s.host->CreateWindow(spec);
+        platform::backend::WindowSpec desc{r.left, r.top, r.right - r.left, r.bottom - r.top, IsTopmostBand(*w), w->text.c_str()};
+        w->native = s.host->CreateWindow(desc);
     }
     RefreshScreenDCs();
 
