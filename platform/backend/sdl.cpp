@@ -63,6 +63,11 @@ void EndLoan() {
     if (giveBack) giveBack();
 }
 
+const char *EnvOrEmpty(const char *name) {
+    const char *v = std::getenv(name);
+    return v ? v : "";
+}
+
 bool Open(std::string *why) {
     // Set before SDL_Init: the platform owns SIGTERM and SIGINT; the
     // display's own screen saver and power saving must still start; and the
@@ -70,8 +75,21 @@ bool Open(std::string *why) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // With no display named at all, say so before SDL tries every driver:
+    // the Wayland client library would print lines of its own on the way.
+    if (!std::getenv("SDL_VIDEODRIVER") && !*EnvOrEmpty("DISPLAY") && !*EnvOrEmpty("WAYLAND_DISPLAY")) {
+        if (why) *why = "cannot open the display: no X11 or Wayland display (is DISPLAY set?)";
+        return false;
+    }
+    // An X11 display alone is asked for what it is; a failure then is not
+    // followed by a try of Wayland.
+    if (!std::getenv("SDL_VIDEODRIVER") && !*EnvOrEmpty("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why) *why = std::string("cannot open the display: ") + SDL_GetError();
+        if (why) {
+            const char *name = *EnvOrEmpty("WAYLAND_DISPLAY") ? EnvOrEmpty("WAYLAND_DISPLAY") : EnvOrEmpty("DISPLAY");
+            *why = std::string("cannot open the display ") + name + ": " + SDL_GetError();
+        }
         SDL_Quit();
         return false;
     }
