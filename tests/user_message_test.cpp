@@ -71,7 +71,7 @@ TEST_F(MessageTest, GetMessageTakesThingsInTheirOrder) {
         BOOL more = GetMessage(&msg, 0, 0, 0);
         got.push_back(msg.message);
         EXPECT_EQ(more, msg.message != WM_QUIT);
-        if (msg.message == WM_QUIT) EXPECT_EQ(msg.wParam, 3);
+        if (msg.message == WM_QUIT) { EXPECT_EQ(msg.wParam, 3); }
         DispatchMessage(&msg);
     }
     std::vector<UINT> expected = {WM_USER, WM_KEYDOWN, WM_KEYUP, WM_QUIT, WM_PAINT, WM_TIMER};
@@ -250,7 +250,7 @@ TEST_F(MessageTest, TimerTicksFoldAndYieldToOtherMessages) {
             // While posted messages keep coming no tick is taken.
             if (ticks.size() == 1) PostMessage(hwnd, WM_USER, 0, 0);
         }
-        if (msg.message == WM_USER) EXPECT_EQ(ticks.size(), 1u);
+        if (msg.message == WM_USER) { EXPECT_EQ(ticks.size(), 1u); }
         DispatchMessage(&msg);
     }
     ASSERT_EQ(ticks.size(), 4u);

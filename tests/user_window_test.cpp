@@ -101,7 +101,7 @@ TEST_F(WindowTest, DestroyingInsideOwnMessageIsSafe) {
     HWND h = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
     rec.answer = [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_USER) DestroyWindow(w);
-        if (m == WM_DESTROY) EXPECT_FALSE(DestroyWindow(w)) << "already going";
+        if (m == WM_DESTROY) { EXPECT_FALSE(DestroyWindow(w)) << "already going"; }
         return std::nullopt;
     };
     PostMessage(h, WM_USER, 0, 0);

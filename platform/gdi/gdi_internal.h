@@ -45,8 +45,8 @@ HDC CreateScreenDC(int16_t originX, int16_t originY, const RECT *visible, size_t
 void SetScreenDCGeometry(HDC dc, int16_t originX, int16_t originY, const RECT *visible, size_t count);
 
 // Rectangles of the screen drawn since the last TakeScreenDamage, in screen
-// coordinates, clipped to the screen, in drawing order. The backend shows
-// exactly these.
+// coordinates, clipped to the screen, in drawing order, without those that
+// an earlier one holds. The backend shows exactly these.
 std::vector<RECT> TakeScreenDamage();
 void AddScreenDamage(const RECT &r);
 

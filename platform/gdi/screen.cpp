@@ -1,5 +1,6 @@
 // The screen surface and the record of what was drawn on it.
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -94,7 +95,9 @@ void AddScreenDamage(const RECT &r) {
     if (b.Empty()) return;
     RECT c{int16_t(b.left), int16_t(b.top), int16_t(b.right), int16_t(b.bottom)};
     std::vector<RECT> &d = s.damage;
-    if (!d.empty() && Contains(d.back(), c)) return;
+    // A rectangle an earlier one already holds adds nothing to show but
+    // would cost the host a copy of its own.
+    if (std::any_of(d.begin(), d.end(), [&](const RECT &e) { return Contains(e, c); })) return;
     if (d.size() < kMaxDamage) {
         d.push_back(c);
         return;

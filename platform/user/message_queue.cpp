@@ -114,24 +114,15 @@ void PostInput(const MSG &msg) {
     if (q.size() < kQueueLimit) q.push_back(msg);
 }
 
-// One host update with what was drawn since the last one. Rectangles that
-// an earlier one already holds add nothing but cost a copy each.
+// One host update with what was drawn since the last one.
 void PresentDamage() {
     State &s = S();
     if (!s.host) return;
     std::vector<RECT> drawn = gdi::TakeScreenDamage();
     if (drawn.empty()) return;
-    std::vector<RECT> shown;
-    shown.reserve(drawn.size());
-    for (const RECT &r : drawn) {
-        bool held = std::any_of(shown.begin(), shown.end(), [&](const RECT &e) {
-            return r.left >= e.left && r.top >= e.top && r.right <= e.right && r.bottom <= e.bottom;
-        });
-        if (!held) shown.push_back(r);
-    }
     AdoptCoveringWindow();
     const gdi::Surface &screen = gdi::Screen();
-    if (screen.pixels) s.host->Present(screen.pixels, screen.stride, shown.data(), shown.size());
+    if (screen.pixels) s.host->Present(screen.pixels, screen.stride, drawn.data(), drawn.size());
 }
 
 }  // namespace platform::user
