@@ -67,8 +67,6 @@ RECT DialogWindowRect(const DialogTemplate &t, HWND owner, DWORD exStyle) {
 // The template's font. Until there are fonts, controls keep the system's.
 HFONT TemplateFont(const DialogTemplate &) { return 0; }
 
-bool IsButtonClass(const std::string &name) { return lstrcmpi(name.c_str(), "Button") == 0; }
-
 bool MakeControls(HWND dlg, HINSTANCE instance, const DialogTemplate &t) {
     for (const DialogItem &it : t.items) {
         std::string text = it.textIsOrdinal ? "#" + std::to_string(it.textOrdinal) : it.text;
@@ -80,7 +78,9 @@ bool MakeControls(HWND dlg, HINSTANCE instance, const DialogTemplate &t) {
         DialogData *d = DialogOf(dlg);
         if (!d) return false;
         if (d->font) SendMessage(c, WM_SETFONT, d->font, FALSE);
-        if (!d->defId && IsButtonClass(it.className) && (it.style & 0x0F) == BS_DEFPUSHBUTTON) d->defId = it.id;
+        // The first button that says it is a default push button gives the
+        // default id.
+        if (!d->defId && (DialogCode(c, nullptr) & DLGC_DEFPUSHBUTTON)) d->defId = it.id;
     }
     return IsWindow(dlg);
 }
@@ -121,9 +121,10 @@ HWND CreateDialogFrom(HINSTANCE instance, const DialogTemplate &t, HWND owner, D
     if (placeFocus) {
         first = GetNextDlgTabItem(dlg, 0, FALSE);
         if (first && GetActiveWindow() == TopLevelOf(dlg)) DialogSetFocus(dlg, first);
-        else if (d) d->focusSave = first;
+        else if (d) d->focusSave = 0;  // activation then gives it to the first tab stop
     } else if (d && FocusWithin(dlg) && GetFocus() != dlg) {
         d->focusSave = GetFocus();
+        CheckDefaultButton(dlg, 0, ControlOf(dlg, GetFocus()));
     }
     const ModalDialog *m = FindModal(dlg);
     if ((t.style & WS_VISIBLE) && !(m && m->ended) && IsWindow(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);

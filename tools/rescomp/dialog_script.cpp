@@ -118,7 +118,7 @@ std::vector<Token> Tokenize(const std::string &s, const std::string &file, int f
                 }
             }
             if (t.text.find('\0') != std::string::npos) Fail(file, line, "a zero byte inside a string");
-        } else if (std::string(",|&+-~(){}").find(c) != std::string::npos) {
+        } else if (std::string(",|&+-*~(){}").find(c) != std::string::npos) {
             t.kind = Tok::Punct;
             t.text = std::string(1, c);
             ++i;
@@ -266,12 +266,17 @@ private:
         return v;
     }
     int64_t Add() {
-        int64_t v = Unary();
+        int64_t v = Mul();
         for (;;) {
-            if (IsPunct("+")) { Next(); v += Unary(); }
-            else if (IsPunct("-")) { Next(); v -= Unary(); }
+            if (IsPunct("+")) { Next(); v += Mul(); }
+            else if (IsPunct("-")) { Next(); v -= Mul(); }
             else return v;
         }
+    }
+    int64_t Mul() {
+        int64_t v = Unary();
+        while (IsPunct("*")) { Next(); v *= Unary(); }
+        return v;
     }
     int64_t Unary() {
         if (IsPunct("-")) { Next(); return -Unary(); }
@@ -299,7 +304,7 @@ private:
         Token end;
         end.line = name.line;
         body.push_back(end);
-        Parser sub(std::move(body), syms, it->second.where);
+        Parser sub(std::move(body), syms, file);
         sub.expanding = expanding;
         sub.expanding.push_back(name.text);
         int64_t v = sub.Or();
