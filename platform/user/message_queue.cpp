@@ -57,11 +57,13 @@ bool Take(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
         if (remove) s.quit = false;
         return true;
     }
-    if (InRange(WM_PAINT, first, last))
+    if (InRange(WM_PAINT, first, last)) {
+        SendPendingNcPaints(filter);
         if (HWND p = WindowToPaint(filter)) {
             *msg = Stamped(p, WM_PAINT, 0, 0);
             return true;
         }
+    }
     PresentDamage();
     return TakeTimerMessage(msg, filter, first, last, remove);
 }

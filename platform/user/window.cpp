@@ -111,6 +111,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     }
     w->instance = instance;
     w->rect = RECT{x, y, Clamp16(x + width), Clamp16(y + height)};
+    w->client = RECT{0, 0, int16_t(w->rect.right - x), int16_t(w->rect.bottom - y)};
     w->text = title ? title : "";
     w->extra.assign(size_t(cls->wc.cbWndExtra), 0);
     HWND h = Windows().Add(std::move(owned));
@@ -134,13 +135,17 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         return 0;
     }
     if (!IsWindow(h)) return 0;
+    UpdateClientRect(h);
+    if (!IsWindow(h)) return 0;
+    RefreshScreenDCs();
     if (SendMessage(h, WM_CREATE, 0, lp) == -1) {
         DestroyWindow(h);
         return 0;
     }
-    if (!IsWindow(h)) return 0;
-    SendMessage(h, WM_SIZE, 0, MAKELONG(width, height));
-    if (IsWindow(h)) SendMessage(h, WM_MOVE, 0, MAKELONG(x, y));
+    if (!(w = Get(h))) return 0;
+    RECT c = w->client;
+    SendMessage(h, WM_SIZE, 0, MAKELONG(c.right - c.left, c.bottom - c.top));
+    if (IsWindow(h)) SendMessage(h, WM_MOVE, 0, MAKELONG(x + c.left, y + c.top));
     if ((style & WS_VISIBLE) && IsWindow(h)) ShowWindow(h, SW_SHOW);
     return IsWindow(h) ? h : 0;
 }
