@@ -113,9 +113,11 @@ BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+// Far pointers converted while the procedure runs end with the call.
 LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     const Window *w = Get(h);
     if (!w || !w->proc) return 0;
+    platform::farptr::CallScope call;
     return w->proc(h, message, wParam, lParam);
 }
 
@@ -127,6 +129,7 @@ void PostQuitMessage(int16_t exitCode) {
 BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
     if (!msg) return FALSE;
     State &s = S();
+    platform::farptr::MessageTaken();
     for (;;) {
         if (!s.host) {
             *msg = MSG{0, WM_QUIT, 0, 0, 0, POINT{}};
@@ -146,8 +149,9 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
 
 BOOL PeekMessage(LPMSG msg, HWND h, UINT first, UINT last, UINT remove) {
     if (!msg || !S().host) return FALSE;
-    PumpHost();
     bool take = (remove & PM_REMOVE) != 0;
+    if (take) platform::farptr::MessageTaken();
+    PumpHost();
     if (!Take(msg, h, first, last, take)) return FALSE;
     if (take) S().messageTime = msg->time;
     return TRUE;

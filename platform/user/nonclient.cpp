@@ -207,7 +207,10 @@ void UpdateClientRect(HWND h) {
     Window *w = Get(h);
     if (!w) return;
     RECT r = w->rect;
-    SendMessage(h, WM_NCCALCSIZE, FALSE, PtrToLParam(&r));
+    {
+        platform::farptr::CallScope call;
+        SendMessage(h, WM_NCCALCSIZE, FALSE, PtrToLParam(&r));
+    }
     if (!(w = Get(h))) return;
     // Whatever the answer, the client area lies inside the window.
     const RECT &o = w->rect;

@@ -174,7 +174,8 @@ BOOL KillTimer(HWND hwnd, UINT id);
 
 // ---------------------------------------------------------------------------
 // Hooks: WH_MSGFILTER only. CallMsgFilter hands the hooks the MSG through
-// PtrToLParam and says whether one of them took it.
+// PtrToLParam (a far pointer that ends when CallMsgFilter returns) and
+// says whether one of them took it.
 FARPROC SetWindowsHook(int16_t kind, FARPROC hook);        // returns the previous hook
 BOOL UnhookWindowsHook(int16_t kind, FARPROC hook);
 LRESULT DefHookProc(int16_t code, WPARAM wParam, LPARAM lParam, FARPROC *next);

@@ -128,6 +128,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     }
     RefreshScreenDCs();
 
+    // The CREATESTRUCT's far pointer ends when CreateWindowEx returns.
+    platform::farptr::CallScope call;
     CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, LONG(style), title, className, exStyle};
     LPARAM lp = PtrToLParam(&cs);
     if (!SendMessage(h, WM_NCCREATE, 0, lp)) {
@@ -270,6 +272,7 @@ WNDPROC WndProcFromLong(LONG value) {
 }
 
 void SetWindowText(HWND h, LPCSTR text) {
+    platform::farptr::CallScope call;
     if (IsWindow(h)) SendMessage(h, WM_SETTEXT, 0, PtrToLParam(text ? text : ""));
 }
 
@@ -277,6 +280,7 @@ int16_t GetWindowText(HWND h, LPSTR buffer, int16_t max) {
     if (!buffer || max <= 0) return 0;
     buffer[0] = 0;
     if (!IsWindow(h)) return 0;
+    platform::farptr::CallScope call;
     return int16_t(SendMessage(h, WM_GETTEXT, WPARAM(max), PtrToLParam(buffer)));
 }
 
