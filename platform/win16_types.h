@@ -230,7 +230,9 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define WM_MOUSEACTIVATE 0x0021
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCCALCSIZE 0x0083
 #define WM_NCHITTEST 0x0084
+#define WM_NCPAINT 0x0085
 #define WM_NCACTIVATE 0x0086
 #define WM_NCMOUSEMOVE 0x00A0
 #define WM_NCLBUTTONDOWN 0x00A1
@@ -299,6 +301,9 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define HTERROR (-2)
 #define HTNOWHERE 0
 #define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTBORDER 18
 
 // WM_MOUSEACTIVATE answers.
 #define MA_ACTIVATE 1
@@ -409,11 +414,35 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
+#define SM_CYCAPTION 4
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
+#define SM_CXDLGFRAME 7
+#define SM_CYDLGFRAME 8
+#define SM_CYVTHUMB 9
+#define SM_CXHTHUMB 10
+#define SM_CXICON 11
+#define SM_CYICON 12
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
+#define SM_CXSIZE 30
+#define SM_CYSIZE 31
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
 #define SM_PENWINDOWS 41
 
 #define CW_USEDEFAULT ((int16_t)0x8000)
+
+// Dialog template styles (the dialog manager's).
+#define DS_MODALFRAME 0x80L
+
+// Menus: the system menu's items (GetSystemMenu, EnableMenuItem).
+#define MF_BYCOMMAND 0x0000
+#define MF_ENABLED 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
 
 // Message hooks.
 #define WH_MSGFILTER (-1)
@@ -428,6 +457,48 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 // Dialog and message box results.
 #define IDOK 1
 #define IDCANCEL 2
+#define IDYES 6
+#define IDNO 7
+
+// ---------------------------------------------------------------------------
+// Dialogs (platform/user/dialog*.cpp, messagebox.cpp).
+#define WM_NEXTDLGCTL 0x0028
+#define WM_INITDIALOG 0x0110
+
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+
+// Dialog styles.
+#define DS_ABSALIGN 0x01L
+#define DS_SYSMODAL 0x02L
+#define DS_LOCALEDIT 0x20L
+#define DS_SETFONT 0x40L
+#define DS_NOIDLEMSG 0x100L
+
+// Window data of the dialog class.
+#define DWL_MSGRESULT 0
+#define DWL_DLGPROC 4
+#define DWL_USER 8
+#define DLGWINDOWEXTRA 30
+
+// MessageBox styles.
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_YESNOCANCEL 0x0003
+#define MB_YESNO 0x0004
+#define MB_TYPEMASK 0x000F
+#define MB_ICONHAND 0x0010
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_ICONQUESTION 0x0020
+#define MB_ICONEXCLAMATION 0x0030
+#define MB_ICONASTERISK 0x0040
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_ICONMASK 0x00F0
+#define MB_DEFBUTTON1 0x0000
+#define MB_DEFBUTTON2 0x0100
+#define MB_DEFBUTTON3 0x0200
+#define MB_DEFMASK 0x0F00
 
 // Icons and cursors of the system.
 #define IDI_APPLICATION MAKEINTRESOURCE(32512)
