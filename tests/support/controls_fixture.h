@@ -44,9 +44,9 @@ protected:
 
     // Screen coordinates of a point of h's client area.
     static POINT At(HWND h, int x, int y) {
-        RECT r;
-        GetWindowRect(h, &r);
-        return POINT{int16_t(r.left + x), int16_t(r.top + y)};
+        POINT p{int16_t(x), int16_t(y)};
+        ClientToScreen(h, &p);
+        return p;
     }
 
     static void MoveTo(HWND h, int x, int y) {
