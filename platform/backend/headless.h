@@ -56,6 +56,10 @@ POINT Pointer();
 bool TextInputOn();
 bool CursorShown();
 
+// The host's clipboard text (UTF-8), empty after Open.
+std::string Clipboard();
+void SetClipboard(const char *utf8);
+
 struct NativeWindow {
     int id;
     int x, y, width, height;

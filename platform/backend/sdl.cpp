@@ -446,9 +446,19 @@ void SetTextInput(bool on) {
     else SDL_StopTextInput();
 }
 
+bool SetClipboardText(const char *utf8) { return SDL_SetClipboardText(utf8 ? utf8 : "") == 0; }
+
+std::string GetClipboardText() {
+    char *text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
 const Display kSdl = {
     "sdl", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, SetTextInput, LendPixels,
+    SetClipboardText, GetClipboardText,
 };
 
 }  // namespace

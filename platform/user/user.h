@@ -214,3 +214,35 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 int16_t GetSystemMetrics(int16_t index);    // SM_CXSCREEN, SM_CYSCREEN: the bounding box of all displays
 DWORD GetSysColor(int16_t index);
 void MessageBeep(UINT type);
+
+// ---------------------------------------------------------------------------
+// The system's controls: the classes "STATIC", "BUTTON", "EDIT" and
+// "SCROLLBAR", registered when the platform starts (platform/user/controls).
+// A program may register a class of the same name; its own class then wins.
+// Scroll bar controls (SB_CTL only): the bar never moves itself, its parent
+// sets the position from WM_HSCROLL.
+void SetScrollRange(HWND hwnd, int16_t bar, int16_t minPos, int16_t maxPos, BOOL redraw);
+int16_t SetScrollPos(HWND hwnd, int16_t bar, int16_t pos, BOOL redraw);  // the old position
+int16_t GetScrollPos(HWND hwnd, int16_t bar);
+void GetScrollRange(HWND hwnd, int16_t bar, int16_t *minPos, int16_t *maxPos);
+
+// The caret (caret.cpp): one for the whole system, drawn by inverting the
+// owner's pixels, blinking on a timer. It is hidden after CreateCaret until
+// ShowCaret; hides nest.
+void CreateCaret(HWND hwnd, HBITMAP bitmap, int16_t width, int16_t height);
+void DestroyCaret();
+void ShowCaret(HWND hwnd);
+void HideCaret(HWND hwnd);
+void SetCaretPos(int16_t x, int16_t y);
+void GetCaretPos(LPPOINT p);
+UINT GetCaretBlinkTime();
+void SetCaretBlinkTime(UINT ms);
+
+// The clipboard (clipboard.cpp), the host's when it has one. Data handed
+// to SetClipboardData belongs to the clipboard from then on.
+BOOL OpenClipboard(HWND hwnd);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);  // the clipboard's block: read it, never free it
+BOOL IsClipboardFormatAvailable(UINT format);

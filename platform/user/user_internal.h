@@ -22,6 +22,12 @@ struct WindowClass {
     WNDCLASS wc;         // lpszClassName points into name; lpszMenuName is not kept
     std::string name;
     int windows = 0;     // live windows of the class
+    bool system = false; // one of the platform's controls; a program's class of the same name wins
+};
+
+// What a control keeps between messages; freed with its window.
+struct ControlData {
+    virtual ~ControlData() = default;
 };
 
 struct Window {
@@ -45,6 +51,7 @@ struct Window {
     bool erase = false;         // the invalid part wants WM_ERASEBKGND
     bool destroying = false;
     int native = 0;             // the host's window of a top-level window
+    std::unique_ptr<ControlData> control;  // a system control's state
 };
 
 // A DC that GetDC or BeginPaint handed out on the screen surface; its clip
@@ -139,7 +146,8 @@ HandleTable<Window> &Windows();
 inline Window *Get(HWND h) { return Windows().Get(h); }
 inline bool IsChild(const Window &w) { return (w.style & WS_CHILD) != 0; }
 
-WindowClass *FindClass(LPCSTR name);       // without regard to case
+WindowClass *FindClass(LPCSTR name);       // without regard to case; the program's before the system's
+BOOL RegisterSystemClass(const WNDCLASS *wc);
 
 // Geometry and z-order (window_pos.cpp).
 POINT ClientOrigin(const Window &w);       // screen position of the client area
@@ -218,5 +226,10 @@ ModalDialog *FindModal(HWND dlg);
 
 // Start and stop (startup.cpp).
 void ResetUser();
+
+// The system's controls (controls/), the caret and the clipboard.
+void RegisterControlClasses();             // at start, after ResetUser
+void ResetCaret();
+void ResetClipboard();                     // frees the blocks it holds
 
 }  // namespace platform::user
