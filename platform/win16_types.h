@@ -457,6 +457,99 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 // Dialog and message box results.
 #define IDOK 1
 #define IDCANCEL 2
+#define IDYES 6
+#define IDNO 7
+
+// ---------------------------------------------------------------------------
+// Dialogs (platform/user/dialog*.cpp, messagebox.cpp).
+#define WM_CTLCOLOR 0x0019
+#define WM_NEXTDLGCTL 0x0028
+#define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
+#define WM_GETDLGCODE 0x0087
+#define WM_INITDIALOG 0x0110
+
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+
+// Dialog styles.
+#define DS_ABSALIGN 0x01L
+#define DS_SYSMODAL 0x02L
+#define DS_LOCALEDIT 0x20L
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+#define DS_NOIDLEMSG 0x100L
+
+// Window data of the dialog class.
+#define DWL_MSGRESULT 0
+#define DWL_DLGPROC 4
+#define DWL_USER 8
+#define DLGWINDOWEXTRA 30
+
+// WM_GETDLGCODE answers.
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+
+// WM_CTLCOLOR kinds, in the high word of lParam.
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+
+// Control styles and messages the dialog manager and the templates use.
+#define BS_PUSHBUTTON 0x00L
+#define BS_DEFPUSHBUTTON 0x01L
+#define BS_CHECKBOX 0x02L
+#define BS_AUTOCHECKBOX 0x03L
+#define BS_GROUPBOX 0x07L
+#define BS_OWNERDRAW 0x0BL
+#define SS_LEFT 0x00L
+#define SS_CENTER 0x01L
+#define SS_RIGHT 0x02L
+#define SS_ICON 0x03L
+#define SS_BLACKFRAME 0x07L
+#define SS_NOPREFIX 0x80L
+#define ES_LEFT 0x0000L
+#define ES_PASSWORD 0x0020L
+#define ES_AUTOHSCROLL 0x0080L
+#define SBS_HORZ 0x0000L
+#define BM_GETCHECK (WM_USER + 0)
+#define BM_SETCHECK (WM_USER + 1)
+#define BM_SETSTYLE (WM_USER + 4)
+#define BN_CLICKED 0
+#define EM_SETSEL (WM_USER + 1)
+#define STM_SETICON (WM_USER + 0)
+
+// MessageBox styles.
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_YESNOCANCEL 0x0003
+#define MB_YESNO 0x0004
+#define MB_TYPEMASK 0x000F
+#define MB_ICONHAND 0x0010
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_ICONQUESTION 0x0020
+#define MB_ICONEXCLAMATION 0x0030
+#define MB_ICONASTERISK 0x0040
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_ICONMASK 0x00F0
+#define MB_DEFBUTTON1 0x0000
+#define MB_DEFBUTTON2 0x0100
+#define MB_DEFBUTTON3 0x0200
+#define MB_DEFMASK 0x0F00
 
 // Icons and cursors of the system.
 #define IDI_APPLICATION MAKEINTRESOURCE(32512)

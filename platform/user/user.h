@@ -182,10 +182,35 @@ LRESULT DefHookProc(int16_t code, WPARAM wParam, LPARAM lParam, FARPROC *next);
 BOOL CallMsgFilter(LPMSG msg, int16_t code);               // what dialog loops call
 
 // ---------------------------------------------------------------------------
-// Dialogs. DialogBox returns what EndDialog gave, or -1 when the dialog
-// cannot be made.
+// Dialogs (dialog*.cpp). Templates are RT_DIALOG resources in the binary
+// layout of Windows 3.x, or the same bytes in memory (the Indirect forms).
+// Dialog units are pixels at base units 6 x 13 (x * 6 / 4, y * 13 / 8);
+// the template's size is the client area. DialogBox returns what
+// EndDialog gave, or -1 when the dialog cannot be made; CreateDialog 0.
 int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
+int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc, LPARAM param);
+int16_t DialogBoxIndirect(HINSTANCE instance, HGLOBAL dialogTemplate, HWND owner, FARPROC dialogProc);
+int16_t DialogBoxIndirectParam(HINSTANCE instance, HGLOBAL dialogTemplate, HWND owner, FARPROC dialogProc,
+                               LPARAM param);
+HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc, LPARAM param);
+HWND CreateDialogIndirect(HINSTANCE instance, const void *dialogTemplate, HWND owner, FARPROC dialogProc);
+HWND CreateDialogIndirectParam(HINSTANCE instance, const void *dialogTemplate, HWND owner, FARPROC dialogProc,
+                               LPARAM param);
 void EndDialog(HWND dlg, int16_t result);
+LRESULT DefDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);  // the dialog class's procedure
+BOOL IsDialogMessage(HWND dlg, LPMSG msg);  // does not call the message-filter hooks
+HWND GetDlgItem(HWND dlg, int16_t id);
+int16_t GetDlgCtrlID(HWND control);
+LRESULT SendDlgItemMessage(HWND dlg, int16_t id, UINT message, WPARAM wParam, LPARAM lParam);
+void SetDlgItemText(HWND dlg, int16_t id, LPCSTR text);
+int16_t GetDlgItemText(HWND dlg, int16_t id, LPSTR buffer, int16_t max);
+void SetDlgItemInt(HWND dlg, int16_t id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dlg, int16_t id, BOOL *translated, BOOL isSigned);
+void CheckDlgButton(HWND dlg, int16_t id, UINT check);
+UINT IsDlgButtonChecked(HWND dlg, int16_t id);
+HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous);
 
 // ---------------------------------------------------------------------------
 // The system menu: nothing shows it, but its Close can be greyed, which

@@ -102,6 +102,17 @@ struct ModalDialog {
     int16_t result = 0;
 };
 
+// What the dialog manager keeps for each dialog window (dialog*.cpp).
+struct DialogData {
+    HWND dlg = 0;
+    DLGPROC proc = nullptr;
+    HFONT font = 0;            // WM_SETFONT's, 0 for the system font
+    HFONT madeFont = 0;        // the template's font, deleted with the dialog
+    WORD defId = 0;            // DM_SETDEFID, or the template's default push button; 0: none
+    HWND focusSave = 0;        // the control to give the focus back to on activation
+    HWND lastFocus = 0;        // the focus the heavy frame was last placed for
+};
+
 // Everything USER knows, reset by StartPlatform and StopPlatform.
 struct State {
     const backend::Display *host = nullptr;
@@ -138,6 +149,8 @@ struct State {
     std::vector<WNDPROC> procTokens; // GWL_WNDPROC values
     std::vector<HRSRC> icons;        // the program's icons handed out
     std::vector<ModalDialog> modal;  // modal loops running (innermost last), or ended before they ran
+    std::vector<std::unique_ptr<DialogData>> dialogs;  // every dialog window
+    HBRUSH sysBrushes[COLOR_BTNHIGHLIGHT + 1] = {};    // of the system colours, made when first asked for
 };
 
 State &S();
