@@ -379,7 +379,8 @@ bool ChordFor(uint32_t keysym, Chord *chord) {
         for (uint32_t m : combo)
             if (m) xkb_state_update_key(st, m, XKB_KEY_DOWN);
         for (xkb_keycode_t k = min; k <= max; ++k) {
-            if (xkb_state_key_get_one_sym(st, k) != keysym) continue;
+            // A key without a scan code types nothing through a key message.
+            if (!ScanBits(k) || xkb_state_key_get_one_sym(st, k) != keysym) continue;
             xkb_state_unref(st);
             *chord = Chord{};
             chord->keycode = k;
