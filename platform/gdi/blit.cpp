@@ -141,7 +141,13 @@ void ApplyRopsRow(const Rop *rops, const uint32_t *const *srcs, int count, uint3
 
 void ApplyRop(Rop rop, uint32_t *dst, size_t dstStride, const uint32_t *src, size_t srcStride,
               int width, int height) {
-    for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride) ApplyRopRow(rop, dst, src, width);
+    for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride) {
+        if (y + kRowsAhead < height) {
+            PrefetchRow(dst + kRowsAhead * dstStride, width, true);
+            PrefetchRow(src + kRowsAhead * srcStride, width, false);
+        }
+        ApplyRopRow(rop, dst, src, width);
+    }
 }
 
 }  // namespace platform::gdi
@@ -156,7 +162,10 @@ int16_t FillRect(HDC dc, LPCRECT r, HBRUSH brush) {
     uint32_t pixel = PixelFromColorref(b->color);
     if (t.mono) pixel = MonoPixel(pixel);
     Write(t, Offset(BoxOf(*r), t.originX, t.originY), [&](const Box &p, const Rows &rows) {
-        for (int y = p.top; y < p.bottom; ++y) FillRow(rows.Row(y) + p.left, pixel, p.Width());
+        for (int y = p.top; y < p.bottom; ++y) {
+            if (y + kRowsAhead < p.bottom) PrefetchRow(rows.Row(y + kRowsAhead) + p.left, p.Width(), true);
+            FillRow(rows.Row(y) + p.left, pixel, p.Width());
+        }
     });
     return 1;
 }

@@ -104,6 +104,23 @@ bool DecodeRop(DWORD code, Rop *out, const char *caller, RopSource allowed = Rop
 // only by those with a pattern. The rows must not overlap.
 void RopRow(Rop rop, uint32_t *dst, const uint32_t *src, uint32_t pattern, int width);
 inline void ApplyRopRow(Rop rop, uint32_t *dst, const uint32_t *src, int width) { RopRow(rop, dst, src, 0, width); }
+
+// Rows of a large surface lie a page or more apart, and after a pause
+// between frames each is cold: a block of rows asks for the rows a few
+// ahead of the one it works on, so that their misses overlap instead of
+// coming one after another.
+constexpr int kRowsAhead = 4;
+inline void PrefetchRow(const uint32_t *row, int width, bool forWrite) {
+    constexpr int kLine = 64 / sizeof(uint32_t);
+    for (int x = 0; x < width; x += kLine) {
+        if (forWrite)
+            __builtin_prefetch(row + x, 1);
+        else
+            __builtin_prefetch(row + x, 0);
+    }
+    __builtin_prefetch(row + width - 1, forWrite ? 1 : 0);
+}
+
 // dst = (dst & mask) | paint: a mask ANDed in and colours ORed over it.
 void MaskPaintRow(uint32_t *__restrict dst, const uint32_t *__restrict mask, const uint32_t *__restrict paint,
                   int n);
