@@ -247,9 +247,11 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
+#define WM_DEADCHAR 0x0103
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
+#define WM_SYSDEADCHAR 0x0107
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
@@ -517,8 +519,15 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define SRCCOPY 0x00CC0020L
 #define SRCPAINT 0x00EE0086L
 #define SRCAND 0x008800C6L
-// #define SRCINVERT 0x00660046L   not supported
-// #define PATCOPY 0x00F00021L     not supported
+#define SRCINVERT 0x00660046L
+#define PATCOPY 0x00F00021L
+#define PATINVERT 0x005A0049L
+#define DSTINVERT 0x00550009L
+#define BLACKNESS 0x00000042L
+#define WHITENESS 0x00FF0062L
+// #define NOTSRCCOPY 0x00330008L  not supported
+// #define SRCERASE 0x00440328L    not supported
+// #define MERGECOPY 0x00C000CAL   not supported
 
 // Stock objects.
 #define WHITE_BRUSH 0
@@ -804,3 +813,9 @@ typedef TEXTMETRIC *LPTEXTMETRIC;
 #define FF_ROMAN 0x10
 #define FF_SWISS 0x20
 #define FF_MODERN 0x30
+
+// Pens. Wider pens than one pixel are not supported.
+#define PS_SOLID 0
+#define PS_DOT 2
+#define PS_NULL 5
+// #define PS_DASH 1, PS_DASHDOT 3, PS_DASHDOTDOT 4, PS_INSIDEFRAME 6: not supported
