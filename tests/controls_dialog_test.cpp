@@ -55,7 +55,7 @@ TEST_F(ControlDialog, PostedLimitHoldsFromTheFirstKeyAndEnterSendsOk) {
     };
     HWND dlg = Open();
     ASSERT_EQ(GetFocus(), GetDlgItem(dlg, 107));
-    headless::Text("abcdefghijklmnopqrstuvwxyz");
+    headless::Type("abcdefghijklmnopqrstuvwxyz");
     headless::Key(VK_RETURN);
     Pump(dlg);
     EXPECT_EQ(Text(dlg, 107), "abcdefghijklmnopqrst");
@@ -83,7 +83,6 @@ TEST_F(ControlDialog, KeysOfTheDialogAndOfTheControls) {
     headless::Key(VK_END);
     headless::Key(VK_LEFT);
     headless::Key(VK_SPACE);
-    headless::Text(" ");
     Pump(dlg);
     EXPECT_EQ(GetFocus(), edit);
     EXPECT_EQ(Text(dlg, 107), "ol d");
@@ -112,7 +111,7 @@ TEST_F(ControlDialog, DialogDestroyedInsideAControlsNotification) {
         HWND dlg = Open();
         HWND box = GetDlgItem(dlg, 108);
         if (c.id == 108) SetFocus(box);
-        headless::Text("a");
+        headless::Type("a");
         headless::Key(VK_SPACE);
         Pump(dlg);
         EXPECT_FALSE(IsWindow(dlg));

@@ -1,7 +1,4 @@
 // Text and the other drawing the controls do beyond plain fills.
-//
-// Interim: inverting, the dotted focus rectangle and icons wait for the
-// GDI calls that draw them; until then they draw nothing.
 #include <algorithm>
 
 #include "platform/user/controls/control.h"
@@ -48,8 +45,8 @@ void DrawTextRun(HDC dc, int x, int y, const char *text, int count, bool opaque)
     if (old) SetBkMode(dc, int16_t(old));
 }
 
-void InvertArea(HDC, RECT) {}
-void DottedFocus(HDC, RECT) {}
-void DrawIconAt(HDC, int, int, HICON) {}
+void InvertArea(HDC dc, RECT r) { InvertRect(dc, &r); }
+void DottedFocus(HDC dc, RECT r) { DrawFocusRect(dc, &r); }
+void DrawIconAt(HDC dc, int x, int y, HICON icon) { DrawIcon(dc, int16_t(x), int16_t(y), icon); }
 
 }  // namespace platform::user::controls

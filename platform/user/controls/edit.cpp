@@ -390,9 +390,9 @@ int DrawRun(HDC dc, const std::string &s, int from, int to, int x, int y, int li
 }
 
 // The selection shows only while the field has the focus, unless
-// ES_NOHIDESEL; a disabled field greys its text.
+// ES_NOHIDESEL; a disabled field greys its text. BeginPaint hides the
+// caret meanwhile.
 void Paint(HWND h) {
-    HideCaret(h);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     if (dc) {
@@ -416,10 +416,7 @@ void Paint(HWND h) {
             }
         }
     }
-    if (IsWindow(h)) {
-        EndPaint(h, &ps);
-        ShowCaret(h);
-    }
+    if (IsWindow(h)) EndPaint(h, &ps);
 }
 
 LRESULT GetText(HWND h, WPARAM max, LPARAM lParam) {
