@@ -44,7 +44,7 @@ struct Window {
     RECT update{};              // invalid part of the client area, empty when valid
     bool erase = false;         // the invalid part wants WM_ERASEBKGND
     bool destroying = false;
-    int native = 0;             // the host's window of a top-level window
+    int native = 0;             // the host's window of a top-level window; 0 for one drawn in a full-screen owner's
 };
 
 // A DC that GetDC or BeginPaint handed out on the screen surface; its clip
@@ -148,6 +148,7 @@ RECT ScreenRect(const Window &w);          // the window rectangle on the screen
 RECT ClientScreenRect(const Window &w);    // the client area on the screen
 HWND TopLevelOf(HWND h);
 bool IsTopmostBand(const Window &w);       // WS_EX_TOPMOST, or owned by such a window
+HWND FullScreenHostFor(HWND owner);        // the full-screen window whose native window a window of this owner is drawn in, or 0
 void InsertTopLevel(HWND h);               // at the top of its band
 void BringToTop(HWND h);                   // with the windows it owns above it
 void SendToBottom(HWND h);                 // of its band, with the windows it owns
