@@ -124,7 +124,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         InsertTopLevel(h);
         RECT r = w->rect;
         platform::backend::WindowSpec desc{r.left, r.top, r.right - r.left, r.bottom - r.top, IsTopmostBand(*w), w->text.c_str()};
-        w->native = s.host->CreateWindow(desc);
+        if (!FullScreenHostFor(w->owner)) w->native = s.host->CreateWindow(desc);
     }
     RefreshScreenDCs();
 
