@@ -65,9 +65,10 @@ TEST_P(FaultSweep, SaverStartUpAndOneFrame) {
     RecordProperty("points", points);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FaultSweep, ::testing::Values(Fault::Allocation, Fault::GdiCreation),
+INSTANTIATE_TEST_SUITE_P(Kinds, FaultSweep, ::testing::Values(Fault::Allocation, Fault::GdiCreation, Fault::ProcInstance),
                          [](const auto &info) {
-                             return std::string(info.param == Fault::Allocation ? "Allocation" : "GdiCreation");
+                             const char *names[] = {"Allocation", "GdiCreation", "ProcInstance"};
+                             return std::string(names[int(info.param)]);
                          });
 
 // Without its background brush the saver fills nothing: the screen shows
