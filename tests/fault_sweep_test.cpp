@@ -47,6 +47,8 @@ void SaverStartUpAndOneFrame() {
     platform::StopPlatform();
 }
 
+const char *const kKindNames[] = {"Allocation", "GdiCreation", "ProcInstance"};
+
 class FaultSweep : public ::testing::TestWithParam<Fault> {
 protected:
     void SetUp() override {
@@ -66,10 +68,7 @@ TEST_P(FaultSweep, SaverStartUpAndOneFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FaultSweep, ::testing::Values(Fault::Allocation, Fault::GdiCreation, Fault::ProcInstance),
-                         [](const auto &info) {
-                             const char *names[] = {"Allocation", "GdiCreation", "ProcInstance"};
-                             return std::string(names[int(info.param)]);
-                         });
+                         [](const auto &info) { return std::string(kKindNames[int(info.param)]); });
 
 // Without its background brush the saver fills nothing: the screen shows
 // the black the canvas was made with (sprites would leave trails on it), and
