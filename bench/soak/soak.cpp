@@ -1,7 +1,10 @@
 // solvane-soak: the saver at its fastest rate with 50 sprites, on the
 // headless host, for a given time, watching for growth.
 //
-//   solvane-soak [--seconds N] [--every S] [--width W --height H]
+//   solvane-soak [--seconds N] [--every S] [--width W --height H] [--display]
+//
+// --display runs it on the real display (SDL) instead, full screen: under
+// Xvfb, xvfb-run -s '-screen 0 1024x768x24' build/solvane-soak --display.
 //
 // Every S seconds (of the wall clock) it prints the frames drawn so far, the
 // process's resident memory, its open file descriptors and the platform's
@@ -91,7 +94,7 @@ bool Grew(const Sample &base, const Sample &s, std::string &why) {
 }
 
 int Usage() {
-    fprintf(stderr, "usage: solvane-soak [--seconds N] [--every S] [--width W --height H]\n");
+    fprintf(stderr, "usage: solvane-soak [--seconds N] [--every S] [--width W --height H] [--display]\n");
     return 2;
 }
 
@@ -100,8 +103,13 @@ int Usage() {
 int main(int argc, char **argv) {
     double seconds = 10, every = 1;
     int width = 1024, height = 768;
+    bool display = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--display") {
+            display = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         double v = atof(argv[++i]);
         if (a == "--seconds") seconds = v;
@@ -118,7 +126,7 @@ int main(int argc, char **argv) {
     platform::RegisterModuleResources(&kSolvaneResources);
     platform::headless::Configure(width, height);
     std::string why;
-    if (!platform::StartPlatform(platform::backend::Headless(), &why)) {
+    if (!platform::StartPlatform(display ? platform::backend::Sdl() : platform::backend::Headless(), &why)) {
         fprintf(stderr, "solvane-soak: %s\n", why.c_str());
         return 1;
     }
@@ -130,7 +138,8 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    printf("solvane-soak: 50 sprites every 1 ms on a %d x %d headless screen for %.0f s\n", width, height, seconds);
+    printf("solvane-soak: 50 sprites every 1 ms on a %d x %d %s screen for %.0f s\n", GetSystemMetrics(SM_CXSCREEN),
+           GetSystemMetrics(SM_CYSCREEN), display ? "real" : "headless", seconds);
     printf("%9s %9s %9s %4s %7s %4s %7s %6s %5s\n", "time", "frames", "rss-KiB", "fds", "objects", "DCs", "globals",
            "locals", "procs");
     auto span = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
@@ -156,7 +165,10 @@ int main(int argc, char **argv) {
         samples.push_back(s);
         next += span(every);
         if (now >= end || failed) {
-            platform::headless::Key('A');  // the saver closes on a key, as for a user
+            // The saver closes on a key, as for a user; a real display has no
+            // script, so there it is told to close.
+            if (display) PostMessage(hwndSaver, WM_CLOSE, 0, 0);
+            else platform::headless::Key('A');
             closing = true;
         }
     }
