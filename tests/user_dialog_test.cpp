@@ -88,14 +88,19 @@ TEST_F(Dialogs, TheProgramsTemplatesHoldTheIdsTheirProceduresUse) {
 // from the screen's with DS_ABSALIGN.
 TEST_F(Dialogs, UnitsPositionAndSize) {
     HWND owner = CreateWindow("TLabel", "", WS_POPUP | WS_VISIBLE, 40, 30, 200, 100, 0, 0, 0, nullptr);
-    HWND dlg = Open("1 DIALOG 10, 8, 100, 64 STYLE WS_POPUP BEGIN CONTROL \"\", 5, \"TEdit\", 0, 4, 8, 40, 16 END", owner);
+    HWND dlg = Open("1 DIALOG 10, 8, 100, 64 STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME\n"
+                    "BEGIN CONTROL \"\", 5, \"TEdit\", 0, 4, 8, 40, 16 END", owner);
     RECT r, c;
     GetWindowRect(dlg, &r);
     GetClientRect(dlg, &c);
-    EXPECT_EQ(r.left, 40 + 15);
+    EXPECT_EQ(r.left, 40 + 15) << "the window, frame and all, at the template's position";
     EXPECT_EQ(r.top, 30 + 13);
-    EXPECT_EQ(c.right, 150);
+    EXPECT_EQ(c.right, 150) << "the client area of the template's size";
     EXPECT_EQ(c.bottom, 104);
+    POINT origin{0, 0};
+    ClientToScreen(dlg, &origin);
+    EXPECT_GT(origin.y - r.top, 10) << "a caption above the client area";
+    EXPECT_EQ(GetWindowLong(dlg, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, WS_EX_DLGMODALFRAME);
     GetWindowRect(GetDlgItem(dlg, 5), &r);
     EXPECT_EQ(r.right - r.left, 60);
     EXPECT_EQ(r.bottom - r.top, 26);
