@@ -325,8 +325,8 @@ TEST_F(Dialogs, DlgItemIntFromText) {
     EXPECT_EQ(GetDlgItemInt(dlg, 99, nullptr, FALSE), 0u) << "no such control";
 }
 
-// Close (here the host's close request) is IDCANCEL, unless Cancel is
-// disabled.
+// Close (the host's close request, SC_CLOSE) is IDCANCEL, unless Cancel is
+// disabled or Close greyed.
 TEST_F(Dialogs, CloseIsCancel) {
     HWND dlg = Open(kKeyboardDialog);
     headless::CloseRequest();
@@ -338,6 +338,18 @@ TEST_F(Dialogs, CloseIsCancel) {
     headless::CloseRequest();
     Pump(dlg);
     EXPECT_TRUE(Commands().empty());
+
+    // A greyed Close refuses SC_CLOSE, even one posted by the program.
+    EnableWindow(GetDlgItem(dlg, IDCANCEL), TRUE);
+    EnableMenuItem(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    PostMessage(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+    headless::CloseRequest();
+    Pump(dlg);
+    EXPECT_TRUE(Commands().empty());
+    GetSystemMenu(dlg, TRUE);
+    PostMessage(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump(dlg);
+    EXPECT_EQ(Commands(), std::vector<WORD>{IDCANCEL}) << "the reverted menu has Close again";
 }
 
 // The focused control comes back when the dialog is activated again.
