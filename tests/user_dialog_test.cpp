@@ -17,7 +17,7 @@ using testsupport::DialogTest;
 // buttons of which OK is the default, and a hidden tab stop in OK's group.
 const char *kKeyboardDialog = R"(
 1 DIALOG 10, 8, 160, 80
-STYLE WS_POPUP | WS_VISIBLE
+STYLE WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU
 BEGIN
     CONTROL "&Name:", -1, "TLabel", WS_GROUP, 2, 2, 30, 8
     CONTROL "text", 101, "TEdit", WS_TABSTOP | WS_GROUP, 34, 2, 60, 12
