@@ -55,7 +55,8 @@ flow_focus_taken() {  # key | click
     stop_client "$thief"
 }
 
-# A window that another program maps while the saver runs ends up below it.
+# A window that another program maps while the saver runs ends up below
+# it, and stays there when the saver's window is lowered.
 flow_window_mapped_over() {
     write_profile "PWProtected=0"
     start_saver /s
@@ -70,6 +71,11 @@ flow_window_mapped_over() {
     saver=$(saver_window "$SAVER_PID")
     order=$("$WITNESS" order "$id" "$saver") || fail "no stacking order of $id and $saver"
     [ "$order" = below ] || fail "the other window is $order the saver"
+    # ... and so does the saver's window, put at the bottom by another program.
+    "$WITNESS" lower "$saver"
+    sleep 0.5
+    order=$("$WITNESS" order "$id" "$saver") || fail "no stacking order of $id and $saver"
+    [ "$order" = below ] || fail "after the saver was lowered, the other window is $order it"
     xdotool key a
     wait_exit "$SAVER_PID" 5
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a key, expected 0"
