@@ -92,6 +92,36 @@ void ActivateOtherThan(HWND leaving) {
     if (S().active == leaving) S().active = 0;
 }
 
+// Our own top-level windows that can take the activation, in z-order:
+// SC_NEXTWINDOW sends the window it is for to the bottom and activates the
+// one then on top; SC_PREVWINDOW activates the bottom one. Nothing of the
+// host or of other programs takes part.
+void CycleWindows(HWND from, bool next) {
+    HWND current = TopLevelOf(from);
+    auto candidates = [] {
+        std::vector<HWND> out;
+        for (HWND t : S().topLevel)
+            if (CanActivate(t)) out.push_back(t);
+        return out;
+    };
+    std::vector<HWND> c = candidates();
+    if (c.empty() || (c.size() == 1 && c[0] == current)) return;
+    if (next) {
+        SendToBottom(current);
+        for (HWND t : candidates())
+            if (t != current) {
+                ActivateWindow(t, false);
+                return;
+            }
+    } else {
+        for (auto it = c.rbegin(); it != c.rend(); ++it)
+            if (*it != current) {
+                ActivateWindow(*it, false);
+                return;
+            }
+    }
+}
+
 void HostFocusLost() {
     State &s = S();
     if (!s.appActive) return;

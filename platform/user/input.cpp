@@ -347,7 +347,7 @@ void HandleHostEvent(const Event &e) {
         break;
     case EventType::FocusGained: HostFocusGained(); break;
     case EventType::CloseRequest:
-        if (HWND h = WindowOfNative(e.window)) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (HWND h = WindowOfNative(e.window); h && !IsCloseGrayed(h)) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case EventType::Exposed: Expose(e.window); break;
     case EventType::Terminate: Terminate(); break;

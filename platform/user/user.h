@@ -87,8 +87,18 @@ BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int16_t cmdShow);
 BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint);
+// The window rectangle holds the frame (border, dialog frame, caption) and
+// the client area inside it. WS_EX_DLGMODALFRAME gives the dialog frame;
+// the dialog manager turns a template's DS_MODALFRAME into it.
 void GetClientRect(HWND hwnd, LPRECT r);
 void GetWindowRect(HWND hwnd, LPRECT r);   // screen coordinates
+void ClientToScreen(HWND hwnd, LPPOINT p);
+void ScreenToClient(HWND hwnd, LPPOINT p);
+void MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);  // a null window is the screen
+// The window rectangle for a client rectangle. There are no menu bars:
+// the menu flag adds nothing.
+void AdjustWindowRect(LPRECT r, DWORD style, BOOL menu);
+void AdjustWindowRectEx(LPRECT r, DWORD style, BOOL menu, DWORD exStyle);
 // GWW_HWNDPARENT is a child's parent and a popup's owner. GWL_WNDPROC is a
 // number that stands for the procedure for the whole run (a native address
 // does not fit in a LONG); WndProcFromLong turns it back.
@@ -121,6 +131,7 @@ void UpdateWindow(HWND hwnd);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT *ps);
 void EndPaint(HWND hwnd, const PAINTSTRUCT *ps);
 HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);                // the whole window, origin at its top left corner
 int16_t ReleaseDC(HWND hwnd, HDC dc);
 
 // ---------------------------------------------------------------------------
@@ -163,7 +174,8 @@ BOOL KillTimer(HWND hwnd, UINT id);
 
 // ---------------------------------------------------------------------------
 // Hooks: WH_MSGFILTER only. CallMsgFilter hands the hooks the MSG through
-// PtrToLParam and says whether one of them took it.
+// PtrToLParam (a far pointer that ends when CallMsgFilter returns) and
+// says whether one of them took it.
 FARPROC SetWindowsHook(int16_t kind, FARPROC hook);        // returns the previous hook
 BOOL UnhookWindowsHook(int16_t kind, FARPROC hook);
 LRESULT DefHookProc(int16_t code, WPARAM wParam, LPARAM lParam, FARPROC *next);
@@ -174,6 +186,14 @@ BOOL CallMsgFilter(LPMSG msg, int16_t code);               // what dialog loops 
 // cannot be made.
 int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
 void EndDialog(HWND dlg, int16_t result);
+
+// ---------------------------------------------------------------------------
+// The system menu: nothing shows it, but its Close can be greyed, which
+// refuses Alt+F4, the double click on the system-menu box and the host's
+// close request. EnableMenuItem knows SC_CLOSE by command and returns the
+// previous state, or -1.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);  // revert: back to the default, returns 0
+BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags);
 
 // ---------------------------------------------------------------------------
 // Focus, activation, the cursor and the system.
