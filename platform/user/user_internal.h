@@ -69,12 +69,12 @@ struct Timer {
 // takes it: only then are its window, the click activation and the key
 // and button state decided, as later input must see what earlier input did.
 struct RawInput {
-    enum class Kind : uint8_t { Key, Char, Move, Button };
+    enum class Kind : uint8_t { Key, Move, Button };
     Kind kind;
     bool down = false;     // Key, Button
     bool stale = false;    // a press from before the host's focus went: it holds nothing down
     WORD vk = 0;           // Key
-    BYTE ch = 0;           // Char
+    uint32_t keycode = 0, mods = 0, group = 0;  // Key: the hardware key and the modifiers before it
     int button = 0;        // Button: 1 left, 2 middle, 3 right
     POINT pt{};            // where the pointer was
     DWORD time = 0;
@@ -187,7 +187,6 @@ void FocusLeaving(HWND h);                 // h hides or is destroyed
 void CycleWindows(HWND from, bool next);   // SC_NEXTWINDOW, SC_PREVWINDOW
 void HostFocusLost();
 void HostFocusGained();
-void UpdateTextInput();
 
 // Messages (message_queue.cpp).
 MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam);  // with the time and the cursor
