@@ -83,7 +83,6 @@ TEST_F(ControlDialog, KeysOfTheDialogAndOfTheControls) {
     headless::Key(VK_END);
     headless::Key(VK_LEFT);
     headless::Key(VK_SPACE);
-    headless::Text(" ");
     Pump(dlg);
     EXPECT_EQ(GetFocus(), edit);
     EXPECT_EQ(Text(dlg, 107), "ol d");

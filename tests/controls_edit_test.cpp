@@ -54,7 +54,7 @@ TEST_F(EditTest, TypingNotifiesUpdateThenChange) {
     SendMessage(e, EM_SETMODIFY, FALSE, 0);
     EXPECT_EQ(SendMessage(e, EM_GETMODIFY, 0, 0), FALSE);
     // Windows-1252 characters arrive as such.
-    headless::Text("\xC3\xA9");  // é
+    SendMessage(e, WM_CHAR, 0xE9, 1);  // é
     Settle();
     EXPECT_EQ(TextOf(e), "ab\xE9");
 }
