@@ -87,6 +87,29 @@ TEST_F(StaticTest, TextAsksTheParentForColours) {
     DeleteObject(red);
 }
 
+// A dialog lists its group boxes and frames before what they hold (the
+// swatch inside its black frame, the labels inside "Count"); those show.
+TEST_F(StaticTest, WhatAFrameOrGroupBoxListedFirstHoldsShows) {
+    HWND group = Make("BUTTON", "Count", BS_GROUPBOX, RECT{10, 10, 200, 60});
+    HWND label = Make("STATIC", "none", SS_RIGHT, RECT{20, 30, 60, 45});
+    HWND frame = Make("STATIC", "", SS_BLACKFRAME, RECT{100, 80, 170, 100});
+    HWND swatch = Make("BUTTON", "", BS_OWNERDRAW, RECT{101, 81, 169, 99}, 302);
+    HBRUSH navy = CreateSolidBrush(RGB(0, 0, 128));
+    parentLog->answer = [&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m == WM_CTLCOLOR && LOWORD(l) == swatch) return navy;
+        return std::nullopt;
+    };
+    InvalidateRect(parent, nullptr, TRUE);
+    Settle();
+    EXPECT_GT(Where(label, GetSysColor(COLOR_WINDOWTEXT)).count, 10);
+    EXPECT_EQ(Shown(swatch, 30, 9), RGB(0, 0, 128));
+    EXPECT_EQ(Shown(frame, 0, 0), GetSysColor(COLOR_WINDOWFRAME));
+    parentLog->answer = nullptr;
+    DestroyWindow(swatch);
+    DeleteObject(navy);
+    (void)group;
+}
+
 TEST_F(StaticTest, IconControlTakesTheIconsSize) {
     HWND icon = Make("STATIC", "", SS_ICON, RECT{40, 3, 40, 3}, 108);
     RECT r;
