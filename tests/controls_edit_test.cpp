@@ -358,6 +358,34 @@ TEST_F(EditTest, SelectionShowsInTheHighlightColourWhileFocused) {
     EXPECT_EQ(highlighted(), 0) << "hidden without the focus";
 }
 
+TEST_F(EditTest, ColoursFromTheParentAndGreyWhenDisabled) {
+    HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+    HWND e = 0;
+    parentLog->answer = [&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m == WM_CTLCOLOR && LOWORD(l) == e && HIWORD(l) == CTLCOLOR_EDIT) return yellow;
+        return std::nullopt;
+    };
+    e = MakeEdit(0, "MMMM");
+    Settle();
+    EXPECT_EQ(Shown(e, 100, 3), RGB(255, 255, 0));
+    RECT client;
+    GetClientRect(e, &client);
+    auto count = [&](COLORREF c) {
+        int n = 0;
+        for (int x = 0; x < client.right; ++x)
+            for (int y = 0; y < client.bottom; ++y) n += Shown(e, x, y) == c;
+        return n;
+    };
+    EXPECT_GT(count(GetSysColor(COLOR_WINDOWTEXT)), 20);
+    EnableWindow(e, FALSE);
+    Settle();
+    EXPECT_EQ(count(GetSysColor(COLOR_WINDOWTEXT)), 0);
+    EXPECT_GT(count(GetSysColor(COLOR_GRAYTEXT)), 20);
+    parentLog->answer = nullptr;
+    DestroyWindow(e);
+    DeleteObject(yellow);
+}
+
 // A dialog may end inside any notification of its field.
 TEST_F(EditTest, DestroyedByItsParentInANotification) {
     struct Case {

@@ -2,6 +2,8 @@
 // icons that size the control, and frames.
 #include <gtest/gtest.h>
 
+#include "platform/kernel/resource_table.h"
+#include "resources/resources.h"
 #include "tests/support/controls_fixture.h"
 
 namespace {
@@ -126,6 +128,17 @@ TEST_F(StaticTest, IconControlTakesTheIconsSize) {
     EXPECT_EQ(SendMessage(icon, STM_GETICON, 0, 0), stop);
     EXPECT_EQ(SendMessage(icon, STM_SETICON, bang, 0), stop);
     EXPECT_EQ(SendMessage(icon, STM_GETICON, 0, 0), bang);
+
+    // A template names its icon by the text, "#100" for a number.
+    platform::RegisterModuleResources(&kSolvaneResources);
+    HINSTANCE instance = platform::ProgramInstance();
+    HWND program = CreateWindow("STATIC", "#100", WS_CHILD | WS_VISIBLE | SS_ICON, 14, 8, 18, 20, parent, 5, instance, nullptr);
+    EXPECT_EQ(SendMessage(program, STM_GETICON, 0, 0), LoadIcon(instance, MAKEINTRESOURCE(100)));
+    EXPECT_NE(SendMessage(program, STM_GETICON, 0, 0), 0);
+    GetWindowRect(program, &r);
+    EXPECT_EQ(r.right - r.left, 32);
+    Settle();
+    EXPECT_NE(Shown(program, 16, 16), GetSysColor(COLOR_WINDOW)) << "the icon is drawn";
 }
 
 }  // namespace
