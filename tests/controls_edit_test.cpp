@@ -337,6 +337,16 @@ TEST_F(EditTest, LongTextScrollsToTheCaret) {
     GetCaretPos(&p);
     EXPECT_LT(p.x, client.right);
     EXPECT_EQ(TextOf(e).size(), 203u);
+    // As long as the default limit: the same, and in one pass over the text.
+    std::string longest(30000, 'i');
+    SetWindowText(e, longest.c_str());
+    headless::Key(VK_END);
+    headless::Key(VK_HOME);
+    headless::Key(VK_END);
+    Settle();
+    GetCaretPos(&p);
+    EXPECT_GT(p.x, client.right / 2);
+    EXPECT_LT(p.x, client.right);
 }
 
 TEST_F(EditTest, SelectionShowsInTheHighlightColourWhileFocused) {

@@ -38,9 +38,9 @@ int DrawLabel(HDC dc, const std::string &text, RECT *r, UINT flags) {
 
 void TransparentText(HDC dc) { SetBkMode(dc, TRANSPARENT); }
 
-void DrawTextRun(HDC dc, int x, int y, const char *text, int count, bool opaque) {
+void DrawTextRun(HDC dc, int x, int y, const char *text, int count) {
     if (count <= 0) return;
-    int old = SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+    int old = SetBkMode(dc, TRANSPARENT);
     TextOut(dc, int16_t(x), int16_t(y), text, int16_t(std::min(count, 32767)));
     if (old) SetBkMode(dc, int16_t(old));
 }
