@@ -118,7 +118,11 @@ inline void PrefetchRow(const uint32_t *row, int width, bool forWrite) {
         else
             __builtin_prefetch(row + x, 0);
     }
-    __builtin_prefetch(row + width - 1, forWrite ? 1 : 0);
+    // The access kind must be a constant even where nothing is inlined (-O0).
+    if (forWrite)
+        __builtin_prefetch(row + width - 1, 1);
+    else
+        __builtin_prefetch(row + width - 1, 0);
 }
 
 // dst = (dst & mask) | paint: a mask ANDed in and colours ORed over it.
