@@ -164,6 +164,12 @@ TEST_F(TextTest, AlignmentMovesTheSamePixels) {
     RECT ink = Ink();
     EXPECT_GE(ink.top, (41 - tm.tmHeight) / 2);
     EXPECT_LE(ink.bottom, (41 - tm.tmHeight) / 2 + tm.tmHeight);
+    Clear();
+    EXPECT_EQ(DrawText(canvas.dc, "Cancel", -1, &tall, DT_SINGLELINE | DT_BOTTOM), 41)
+        << "the distance from the top of the box to the bottom of the text";
+    ink = Ink();
+    EXPECT_GE(ink.top, 41 - tm.tmHeight);
+    EXPECT_LE(ink.bottom, 41);
 }
 
 TEST_F(TextTest, CalcRectMeasuresWhatIsDrawn) {
