@@ -3,6 +3,8 @@
 // Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -200,6 +202,31 @@ TEST_F(SdlTest, CursorPositionIsCurrentAfterAWarp) {
 
 // A signal that comes while the loop waits ends the wait soon: the host
 // looks at the flag at least every 100 ms.
+// Text on the clipboard goes to the X selection as UTF-8 and comes back
+// as Windows-1252.
+TEST_F(SdlTest, ClipboardTextGoesThroughTheDisplay) {
+    Recorder rec;
+    HWND w = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    ASSERT_TRUE(OpenClipboard(w));
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, 6);
+    std::memcpy(GlobalLock(mem), "caf\xE9" "!", 6);
+    GlobalUnlock(mem);
+    EXPECT_EQ(SetClipboardData(CF_TEXT, mem), mem);
+    CloseClipboard();
+    char *utf8 = SDL_GetClipboardText();
+    EXPECT_STREQ(utf8, "caf\xC3\xA9!");
+    SDL_free(utf8);
+    SDL_SetClipboardText("\xE2\x82\xAC" "1");
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(w));
+    HANDLE got = GetClipboardData(CF_TEXT);
+    ASSERT_NE(got, 0);
+    EXPECT_STREQ(static_cast<const char *>(GlobalLock(got)), "\x80" "1");
+    GlobalUnlock(got);
+    CloseClipboard();
+}
+
 TEST_F(SdlTest, SigtermDuringTheWaitClosesTheWindow) {
     Recorder rec;
     rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
