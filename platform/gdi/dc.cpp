@@ -127,6 +127,7 @@ BOOL RestoreDC(HDC dc, int16_t saved) {
     RestoreSlot(dc, s.palette, back.palette);
     s.bkColor = back.bkColor;
     s.textColor = back.textColor;
+    s.bkMode = back.bkMode;
     return TRUE;
 }
 

@@ -28,6 +28,10 @@ void ClearTime();
 void HideResource(const char *name);
 void ShowAllResources();
 
+// Makes the next k reads of profile files that exist fail, as an I/O error
+// or a process out of file descriptors would. 0 turns it off again.
+void FailProfileReads(int k);
+
 // Blocks currently allocated, for leak checks.
 size_t LiveGlobalBlocks();
 size_t LiveLocalBlocks();

@@ -26,7 +26,7 @@ bool CanActivate(HWND h) {
 }
 
 // Activates h (or nothing) after the old window has let go.
-void BecomeActive(HWND h, HWND old) {
+void BecomeActive(HWND h, HWND old, bool click = false) {
     State &s = S();
     if (!s.appActive && h) {
         s.appActive = true;
@@ -40,7 +40,7 @@ void BecomeActive(HWND h, HWND old) {
     }
     BringToTop(h);
     SendMessage(h, WM_NCACTIVATE, TRUE, 0);
-    if (IsWindow(h)) SendMessage(h, WM_ACTIVATE, WA_ACTIVE, MAKELONG(old, 0));
+    if (IsWindow(h)) SendMessage(h, WM_ACTIVATE, click ? WA_CLICKACTIVE : WA_ACTIVE, MAKELONG(old, 0));
     // A window that takes no focus on activation (its WM_ACTIVATE did not
     // call DefWindowProc) leaves none behind in the old window.
     if (S().focus && TopLevelOf(S().focus) != S().active) SetFocus(0);
@@ -66,7 +66,7 @@ void FocusLeaving(HWND h) {
     SetFocus(to);
 }
 
-void ActivateWindow(HWND h, bool forced) {
+void ActivateWindow(HWND h, bool forced, bool click) {
     State &s = S();
     h = TopLevelOf(h);
     HWND old = s.active;
@@ -76,7 +76,7 @@ void ActivateWindow(HWND h, bool forced) {
         if (IsWindow(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELONG(h, 0));
         if (S().active != old) return;  // something else was activated meanwhile
     }
-    BecomeActive(IsWindow(h) ? h : 0, old);
+    BecomeActive(IsWindow(h) ? h : 0, old, click);
 }
 
 // The owner takes the activation back from a window that goes away, as a

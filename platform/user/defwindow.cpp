@@ -38,8 +38,18 @@ LRESULT SetClassCursor(HWND h, WPARAM wParam, LPARAM lParam) {
     if (!w) return FALSE;
     if (IsChild(*w) && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
     if (!(w = Get(h))) return FALSE;
-    if (LOWORD(lParam) == HTCLIENT && wParam == h) SetCursor(w->cls->wc.hCursor);
+    if (wParam != h) return FALSE;
+    if (LOWORD(lParam) == HTCLIENT) SetCursor(w->cls->wc.hCursor);
+    else SetCursor(LoadCursor(0, IDC_ARROW));  // the frame shows the arrow
     return FALSE;
+}
+
+// A child lets its parent decide first, as for the cursor.
+LRESULT MouseActivate(HWND h, WPARAM wParam, LPARAM lParam) {
+    const Window *w = Get(h);
+    if (w && IsChild(*w))
+        if (LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam)) return r;
+    return MA_ACTIVATE;
 }
 
 LRESULT GetText(HWND h, WPARAM max, LPARAM lParam) {
@@ -91,6 +101,10 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETCURSOR:
         return SetClassCursor(h, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+        return MouseActivate(h, wParam, lParam);
+    case WM_NCHITTEST:
+        return HTCLIENT;
     case WM_GETTEXT:
         return GetText(h, wParam, lParam);
     case WM_GETTEXTLENGTH:

@@ -98,6 +98,8 @@ int16_t GetSystemMetrics(int16_t index) {
     switch (index) {
     case SM_CXSCREEN: return int16_t(S().screenWidth);
     case SM_CYSCREEN: return int16_t(S().screenHeight);
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
     case SM_PENWINDOWS: return 0;  // no pen extensions
     default: return 0;
     }

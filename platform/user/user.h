@@ -126,12 +126,23 @@ int16_t ReleaseDC(HWND hwnd, HDC dc);
 // ---------------------------------------------------------------------------
 // Messages. GetMessage takes posted messages first, then input (keys and
 // the mouse), then WM_QUIT, then WM_PAINT, then WM_TIMER; when there is
-// nothing it shows what was drawn and waits in the host. Keys come with
-// Win16 virtual keys (modifiers alone too) and lParam = repeat count 1,
-// scan code in bits 16..23, Alt in bit 29, previous state in bit 30, key
-// up in bit 31; with Alt (not with Ctrl) and for F10 they are system keys.
-// Mouse messages carry client coordinates and MK_ flags, each after a
-// WM_SETCURSOR(window, MAKELONG(HTCLIENT, message)).
+// nothing it shows what was drawn and waits in the host. Input is given
+// its window when it is taken, so it follows what earlier input did to the
+// focus; the key state (GetKeyState) changes as each key is taken. Keys
+// come with Win16 virtual keys (modifiers alone too) and lParam = repeat
+// count 1, scan code in bits 16..23, Alt in bit 29, previous state in bit
+// 30, key up in bit 31; with Alt (not with Ctrl) and for F10 they are
+// system keys. Alt+Tab (Alt+Shift+Tab) and Alt+Shift+Esc (Alt+Esc) become
+// WM_SYSCOMMAND SC_NEXTWINDOW (SC_PREVWINDOW), Ctrl+Esc SC_TASKLIST, posted
+// to the active window; the program sees neither their press nor its
+// release. The mouse goes to the capture window, or to the window under the
+// pointer as its WM_NCHITTEST says: client messages with client
+// coordinates and MK_ flags, or WM_NC* messages with the hit code and
+// screen coordinates, each after a WM_SETCURSOR(window, MAKELONG(hit,
+// message)) (none while captured). A press on an inactive top-level
+// window first asks WM_MOUSEACTIVATE. A second press within
+// GetDoubleClickTime() and SM_CXDOUBLECLK x SM_CYDOUBLECLK on the same
+// window is WM_xBUTTONDBLCLK (in the client area for CS_DBLCLKS classes).
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last);
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove);
 BOOL TranslateMessage(const MSG *msg);    // Enter, Esc, Backspace, Tab -> WM_CHAR; text comes typed
@@ -174,6 +185,10 @@ void GetCursorPos(LPPOINT p);
 void SetCursorPos(int16_t x, int16_t y);
 HCURSOR SetCursor(HCURSOR cursor);         // null hides the cursor over our windows
 int16_t GetKeyState(int16_t vk);            // 0x8000 while down, 0x0001 toggled
+HWND SetCapture(HWND hwnd);                 // returns the window that had it
+void ReleaseCapture();
+HWND GetCapture();
+UINT GetDoubleClickTime();                  // 500 ms
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 int16_t GetSystemMetrics(int16_t index);    // SM_CXSCREEN, SM_CYSCREEN: the bounding box of all displays

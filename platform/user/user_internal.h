@@ -60,6 +60,29 @@ struct Timer {
     TIMERPROC proc;
 };
 
+// Input as the host reported it, kept until GetMessage or PeekMessage
+// takes it: only then are its window, the click activation and the key
+// and button state decided, as later input must see what earlier input did.
+struct RawInput {
+    enum class Kind : uint8_t { Key, Char, Move, Button };
+    Kind kind;
+    bool down = false;     // Key, Button
+    bool stale = false;    // a press from before the host's focus went: it holds nothing down
+    WORD vk = 0;           // Key
+    BYTE ch = 0;           // Char
+    int button = 0;        // Button: 1 left, 2 middle, 3 right
+    POINT pt{};            // where the pointer was
+    DWORD time = 0;
+};
+
+// The last press that may start a double click.
+struct LastClick {
+    HWND hwnd = 0;
+    UINT message = 0;      // the press, as a client message
+    DWORD time = 0;
+    POINT pt{};
+};
+
 struct ModalDialog {
     HWND dlg;
     bool running;      // its loop runs; else EndDialog came before the loop
@@ -77,7 +100,7 @@ struct State {
     std::vector<ScreenDc> dcs;
 
     std::deque<MSG> posted;          // PostMessage, in order
-    std::deque<MSG> input;           // keys and mouse, after posted messages
+    std::deque<RawInput> input;      // keys and mouse, after posted messages
     bool quit = false;
     int16_t quitCode = 0;
     DWORD messageTime = 0;
@@ -93,6 +116,9 @@ struct State {
     POINT pointer{};                 // where the last mouse event left the pointer: MSG.pt
     BYTE keys[256] = {};             // 0x80: down
     WORD buttons = 0;                // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON
+    BYTE eatenUp[256] = {};          // 1: the release of a key whose press the system took
+    HWND capture = 0;                // SetCapture
+    LastClick lastClick;
 
     std::vector<std::string> atoms;  // RegisterWindowMessage, 0xC000 upward
     std::vector<FARPROC> hooks;      // WH_MSGFILTER chain, newest first
@@ -130,7 +156,7 @@ HWND WindowToPaint(HWND filter);
 void ReleaseWindowDCs(HWND h);
 
 // Focus and activation (activation.cpp).
-void ActivateWindow(HWND h, bool forced);  // forced: the old window cannot refuse
+void ActivateWindow(HWND h, bool forced, bool click = false);  // forced: the old window cannot refuse; click: WA_CLICKACTIVE
 void ActivateOtherThan(HWND leaving);      // the active window goes away
 bool FocusWithin(HWND h);                  // the focus is h or one of its descendants
 void FocusLeaving(HWND h);                 // h hides or is destroyed
@@ -140,12 +166,16 @@ void UpdateTextInput();
 
 // Messages (message_queue.cpp).
 MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam);  // with the time and the cursor
+bool MessageMatches(const MSG &m, HWND filter, UINT first, UINT last);
 void RemoveWindowMessages(HWND h);
 void PresentDamage();
-void PostInput(const MSG &msg);
 
-// Host events (input.cpp).
+// Host events and input (input.cpp). TakeInput resolves the queued input
+// in order and gives the first message that passes the filter; without
+// remove it changes nothing (the hit test may still be asked).
 void HandleHostEvent(const backend::Event &e);
+bool TakeInput(MSG *out, HWND filter, UINT first, UINT last, bool remove);
+void ForgetWindowInput(HWND h);            // h goes away: no capture, no double click
 
 // Timers (timer.cpp).
 bool TakeTimerMessage(MSG *msg, HWND filter, UINT first, UINT last, bool remove);

@@ -35,6 +35,7 @@ void Unlink(Window &w) {
     KillWindowTimers(h);
     ReleaseWindowDCs(h);
     RemoveWindowMessages(h);
+    ForgetWindowInput(h);
     if (s.focus == h) s.focus = 0;
     if (s.active == h) s.active = 0;
     if (s.lastActive == h) s.lastActive = 0;
