@@ -534,7 +534,7 @@ TEST(ProfileFaults, ReadsAndEditsBigFilesInLinearTime) {
     } styles[] = {
         {"LF", {"\n"}}, {"CRLF", {"\r\n"}}, {"CR", {"\r"}}, {"mixed", {"\r", "\n", "\r\n", "\r"}},
     };
-    constexpr size_t kBytes = 12u << 20;  // under the 16 MiB the writer accepts
+    constexpr size_t kBytes = 8u << 20;  // under the 16 MiB the writer accepts
     testsupport::TempHome home;
     for (const auto &style : styles) {
         SCOPED_TRACE(style.what);

@@ -36,7 +36,7 @@ TEST_F(WindowTest, CreatingAVisiblePopupSendsCreationThenActivation) {
     Recorder rec;
     HWND h = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
     ASSERT_NE(h, 0);
-    std::vector<UINT> expected = {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ACTIVATEAPP,
+    std::vector<UINT> expected = {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ACTIVATEAPP,
                                   WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS};
     EXPECT_EQ(rec.Messages(h), expected);
     EXPECT_EQ(rec.Of(h, WM_SIZE)[0].lParam, MAKELONG(100, 100));
@@ -58,7 +58,7 @@ TEST_F(WindowTest, CreateStructReachesCreateAndFailureDestroys) {
     };
     HWND h = CreateWindowEx(0, "recorder", "t", WS_POPUP, 4, 5, 30, 40, 0, 0, 0, &param);
     EXPECT_EQ(h, 0) << "WM_CREATE returned -1; the class name matches in any case";
-    std::vector<UINT> expected = {WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY};
+    std::vector<UINT> expected = {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY};
     EXPECT_EQ(rec.Messages(), expected);
     EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr), 0);
 }
@@ -176,7 +176,7 @@ TEST_F(WindowTest, GeometryAndMoves) {
     EXPECT_TRUE(Same(r, RECT{0, 0, 10, 20}));
     rec.Clear();
     EXPECT_TRUE(MoveWindow(top, 0, 0, 50, 60, FALSE));
-    EXPECT_EQ(rec.Messages(top), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
+    EXPECT_EQ(rec.Messages(top), (std::vector<UINT>{WM_NCCALCSIZE, WM_MOVE, WM_SIZE}));
     EXPECT_EQ(rec.Of(top, WM_SIZE)[0].lParam, MAKELONG(50, 60));
     GetWindowRect(child, &r);
     EXPECT_TRUE(Same(r, RECT{5, 6, 15, 26})) << "children move with their parent";

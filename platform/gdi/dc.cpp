@@ -1,5 +1,6 @@
 // Device contexts: memory DCs over a selected bitmap, screen DCs over the
 // screen surface, and the stack of state behind SaveDC and RestoreDC.
+#include "platform/gdi/fault_injection.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/raster.h"
@@ -8,6 +9,7 @@ namespace platform::gdi {
 namespace {
 
 HDC NewDc(bool screen) {
+    if (CreationFails()) return 0;
     auto dc = std::make_unique<Dc>();
     dc->screen = screen;
     Dc *d = dc.get();
@@ -42,10 +44,10 @@ bool TargetOf(HDC dc, Target *out) {
     if (d->screen) {
         const Surface &s = Screen();
         if (!s.pixels) return false;
-        t.pixels = s.pixels;
+        t.pixels_ = s.pixels;
         t.width = s.width;
         t.height = s.height;
-        t.stride = s.stride;
+        t.stride_ = s.stride;
         t.originX = d->originX;
         t.originY = d->originY;
         t.screen = true;
@@ -56,10 +58,10 @@ bool TargetOf(HDC dc, Target *out) {
         if (!o) return false;
         auto *b = static_cast<Bitmap *>(o);
         t.bitmap = b;
-        t.pixels = b->pixels.get();
+        t.pixels_ = b->pixels.get();
         t.width = b->width;
         t.height = b->height;
-        t.stride = b->width;
+        t.stride_ = b->width;
         t.mono = b->mono;
     }
     *out = t;

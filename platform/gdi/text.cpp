@@ -104,8 +104,8 @@ Ink InkOf(const Dc &d, const Target &t) {
     return ink;
 }
 
-void FillBox(const Target &t, const Box &b, uint32_t pixel) {
-    for (int y = b.top; y < b.bottom; ++y) std::fill(t.Row(y) + b.left, t.Row(y) + b.right, pixel);
+void FillBox(const Rows &rows, const Box &b, uint32_t pixel) {
+    for (int y = b.top; y < b.bottom; ++y) std::fill(rows.Row(y) + b.left, rows.Row(y) + b.right, pixel);
 }
 
 // Draws one line with the top-left of its cell at (x, y), surface
@@ -132,14 +132,14 @@ void DrawRun(const Target &t, FaceSize &face, const Font &font, const Ink &ink, 
     int strikeY = base - (face.ascent * 3 + 5) / 10;
     bool underlineAll = font.lf.lfUnderline != 0;
 
-    Write(t, Intersect(all, clip), [&](const Box &piece) {
+    Write(t, Intersect(all, clip), [&](const Box &piece, const Rows &rows) {
         auto hline = [&](int left, int right, int row) {
             Box line = Intersect(Box{left, row, right, row + 1}, piece);
-            if (!line.Empty()) FillBox(t, line, ink.fg);
+            if (!line.Empty()) FillBox(rows, line, ink.fg);
         };
         if (ink.opaque) {
             Box back = Intersect(cell, piece);
-            if (!back.Empty()) FillBox(t, back, ink.bg);
+            if (!back.Empty()) FillBox(rows, back, ink.bg);
         }
         int at = x;
         ForEachShown(s, n, prefix, [&](uint8_t c, bool under) {
@@ -148,7 +148,7 @@ void DrawRun(const Target &t, FaceSize &face, const Font &font, const Ink &ink, 
             Box p = Intersect(gb, piece);
             for (int py = p.top; py < p.bottom; ++py) {
                 const uint8_t *cov = g.coverage.data() + size_t(py - gb.top) * size_t(g.width);
-                uint32_t *row = t.Row(py);
+                uint32_t *row = rows.Row(py);
                 for (int px = p.left; px < p.right; ++px) {
                     unsigned a = cov[px - gb.left];
                     if (ink.mono) {

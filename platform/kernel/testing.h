@@ -11,6 +11,10 @@ namespace platform::testing {
 // GlobalAlloc and LocalAlloc together. 0 turns failures off again.
 void FailNthAllocation(int k);
 
+// How many allocations are still to come before the failure FailNthAllocation
+// armed; 0 once it came (or when none is armed).
+int PendingAllocationFailure();
+
 // Makes the next allocation of exactly this many bytes fail, once, however
 // many allocations of other sizes come first (global and local alike).
 // 0 turns it off again.

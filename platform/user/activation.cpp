@@ -92,6 +92,36 @@ void ActivateOtherThan(HWND leaving) {
     if (S().active == leaving) S().active = 0;
 }
 
+// Our own top-level windows that can take the activation, in z-order:
+// SC_NEXTWINDOW sends the window it is for to the bottom and activates the
+// one then on top; SC_PREVWINDOW activates the bottom one. Nothing of the
+// host or of other programs takes part.
+void CycleWindows(HWND from, bool next) {
+    HWND current = TopLevelOf(from);
+    auto candidates = [] {
+        std::vector<HWND> out;
+        for (HWND t : S().topLevel)
+            if (CanActivate(t)) out.push_back(t);
+        return out;
+    };
+    std::vector<HWND> c = candidates();
+    if (c.empty() || (c.size() == 1 && c[0] == current)) return;
+    if (next) {
+        SendToBottom(current);
+        for (HWND t : candidates())
+            if (t != current) {
+                ActivateWindow(t, false);
+                return;
+            }
+    } else {
+        for (auto it = c.rbegin(); it != c.rend(); ++it)
+            if (*it != current) {
+                ActivateWindow(*it, false);
+                return;
+            }
+    }
+}
+
 void HostFocusLost() {
     State &s = S();
     if (!s.appActive) return;
@@ -121,13 +151,6 @@ void HostFocusGained() {
     if (h) BecomeActive(h, 0);
 }
 
-// The host types text only while an edit field has the focus.
-void UpdateTextInput() {
-    State &s = S();
-    const Window *f = Get(s.focus);
-    if (s.host) s.host->SetTextInput(f && lstrcmpi(f->cls->name.c_str(), "Edit") == 0);
-}
-
 }  // namespace platform::user
 
 using namespace platform::user;
@@ -150,7 +173,6 @@ HWND SetFocus(HWND h) {
     if (h && !IsWindow(h)) h = 0;
     S().focus = h;
     if (h) SendMessage(h, WM_SETFOCUS, prev, 0);
-    UpdateTextInput();
     return old;
 }
 

@@ -57,11 +57,13 @@ bool Take(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
         if (remove) s.quit = false;
         return true;
     }
-    if (InRange(WM_PAINT, first, last))
+    if (InRange(WM_PAINT, first, last)) {
+        SendPendingNcPaints(filter);
         if (HWND p = WindowToPaint(filter)) {
             *msg = Stamped(p, WM_PAINT, 0, 0);
             return true;
         }
+    }
     PresentDamage();
     return TakeTimerMessage(msg, filter, first, last, remove);
 }
@@ -111,9 +113,11 @@ BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+// Far pointers converted while the procedure runs end with the call.
 LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     const Window *w = Get(h);
     if (!w || !w->proc) return 0;
+    platform::farptr::CallScope call;
     return w->proc(h, message, wParam, lParam);
 }
 
@@ -125,6 +129,7 @@ void PostQuitMessage(int16_t exitCode) {
 BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
     if (!msg) return FALSE;
     State &s = S();
+    platform::farptr::MessageTaken();
     for (;;) {
         if (!s.host) {
             *msg = MSG{0, WM_QUIT, 0, 0, 0, POINT{}};
@@ -144,8 +149,9 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
 
 BOOL PeekMessage(LPMSG msg, HWND h, UINT first, UINT last, UINT remove) {
     if (!msg || !S().host) return FALSE;
-    PumpHost();
     bool take = (remove & PM_REMOVE) != 0;
+    if (take) platform::farptr::MessageTaken();
+    PumpHost();
     if (!Take(msg, h, first, last, take)) return FALSE;
     if (take) S().messageTime = msg->time;
     return TRUE;
