@@ -9,6 +9,7 @@
 #define IDI_SAVER 100           // the program's icon
 
 int16_t WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int16_t nCmdShow);
+BOOL IsSaverCommandLine(LPCSTR lpCmdLine);   // "/s", "-s" or "s" in any case, alone
 BOOL CreateSaverWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance);
 int16_t RunConfigureDialog(HINSTANCE hInstance, BOOL useActiveOwner);
 BOOL RegisterSaverDialogClasses(HINSTANCE hInstance);

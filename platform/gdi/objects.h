@@ -36,11 +36,13 @@ struct Brush : Object {
     bool hollow = false;  // NULL_BRUSH paints nothing
 };
 
+// A pen one pixel wide: solid, dotted (every other pixel) or null.
 struct Pen : Object {
     static constexpr Kind kKind = Kind::Pen;
     Pen() : Object(kKind) {}
     COLORREF color = 0;
-    bool hollow = false;
+    bool hollow = false;  // PS_NULL draws nothing
+    bool dotted = false;  // PS_DOT
 };
 
 class FaceSize;
@@ -98,6 +100,7 @@ struct DcState {
     COLORREF bkColor = RGB(255, 255, 255);
     COLORREF textColor = RGB(0, 0, 0);
     int16_t bkMode = OPAQUE;
+    POINT position{0, 0};  // where LineTo starts: MoveTo, the end of the last line
 };
 
 struct Dc {

@@ -211,6 +211,9 @@ void CheckDlgButton(HWND dlg, int16_t id, UINT check);
 UINT IsDlgButtonChecked(HWND dlg, int16_t id);
 HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous);
+// MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL with an MB_ICON* and an
+// MB_DEFBUTTON*; modal like DialogBox. The button's id, 0 on failure.
+int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // ---------------------------------------------------------------------------
 // The system menu: nothing shows it, but its Close can be greyed, which
@@ -238,6 +241,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 int16_t GetSystemMetrics(int16_t index);    // SM_CXSCREEN, SM_CYSCREEN: the bounding box of all displays
 DWORD GetSysColor(int16_t index);
+BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON icon);  // the program's icons and the system's (32 x 32)
 void MessageBeep(UINT type);
 
 // ---------------------------------------------------------------------------

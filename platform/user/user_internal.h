@@ -50,7 +50,7 @@ struct Window {
     RECT update{};              // invalid part of the client area, empty when valid
     bool erase = false;         // the invalid part wants WM_ERASEBKGND
     bool destroying = false;
-    int native = 0;             // the host's window of a top-level window
+    int native = 0;             // the host's window of a top-level window; 0 for one drawn in a full-screen owner's
     std::unique_ptr<ControlData> control;  // a system control's state
 };
 
@@ -169,6 +169,7 @@ RECT ScreenRect(const Window &w);          // the window rectangle on the screen
 RECT ClientScreenRect(const Window &w);    // the client area on the screen
 HWND TopLevelOf(HWND h);
 bool IsTopmostBand(const Window &w);       // WS_EX_TOPMOST, or owned by such a window
+HWND FullScreenHostFor(HWND owner);        // the full-screen window whose native window a window of this owner is drawn in, or 0
 void InsertTopLevel(HWND h);               // at the top of its band
 void BringToTop(HWND h);                   // with the windows it owns above it
 void SendToBottom(HWND h);                 // of its band, with the windows it owns
@@ -181,8 +182,8 @@ void HideWindow(HWND h);                   // without WM_SHOWWINDOW, as DestroyW
 
 // The frame (nonclient.cpp).
 void UpdateClientRect(HWND h);             // asks WM_NCCALCSIZE; may send messages
-void SendPendingNcPaints(HWND filter);     // WM_NCPAINT to visible windows whose frame wants it
 bool HasFrame(const Window &w);            // something outside the client area to paint
+void RedrawFrame(HWND h);                  // at once, as after a new caption text
 LRESULT DefNcCalcSize(HWND h, LPARAM lParam);
 LRESULT DefNcHitTest(HWND h, LPARAM lParam);
 LRESULT DefNcPaint(HWND h);
@@ -196,7 +197,7 @@ bool IsCloseGrayed(HWND h);                // its Close is greyed or disabled
 
 // Painting (paint.cpp).
 void InvalidateClient(HWND h, const RECT *clientRect, bool erase);
-HWND WindowToPaint(HWND filter);
+HWND WindowToPaint(HWND filter);           // sends WM_NCPAINT to frames that want only that on the way
 void ReleaseWindowDCs(HWND h);
 
 // Focus and activation (activation.cpp).
