@@ -243,6 +243,32 @@ TEST_F(WindowTest, ZOrderBandsAndOwners) {
     (void)owned;
 }
 
+// A window owned by a full-screen window is drawn in that window's native
+// window, above it, and the full-screen window's drawing leaves it alone;
+// a window of another owner has a native window of its own.
+TEST_F(WindowTest, WindowsOwnedByAFullScreenWindowShareItsNativeWindow) {
+    Recorder rec;
+    HWND saver = rec.Create(WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, RECT{0, 0, kWidth, kHeight});
+    HWND prompt = rec.Create(0, WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{100, 50, 200, 120}, saver);
+    HWND notice = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{120, 70, 140, 90}, prompt);
+    ASSERT_TRUE(prompt && notice);
+    EXPECT_EQ(platform::headless::Windows().size(), 1u) << "one native window for the three";
+    testsupport::RunMessageLoopFor(1);
+    HDC dc = GetDC(saver);
+    Fill(dc, RECT{0, 0, kWidth, kHeight}, kRed);
+    ReleaseDC(saver, dc);
+    EXPECT_EQ(At(10, 10), kRed);
+    EXPECT_NE(At(150, 100), kRed) << "the saver's drawing is clipped to what its owned windows leave";
+    testsupport::RunMessageLoopFor(1);
+    EXPECT_EQ(platform::headless::ShownPixel(150, 60), 0xFFFFFFu) << "the prompt's inactive caption, on the saver's display";
+    EXPECT_EQ(platform::headless::ShownPixel(10, 10), 0xFF0000u);
+
+    HWND normal = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    HWND ownedByNormal = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{10, 10, 30, 30}, normal);
+    EXPECT_EQ(platform::headless::Windows().size(), 3u) << "not full-screen: each a native window";
+    (void)ownedByNormal;
+}
+
 TEST_F(WindowTest, ChildDcIsClippedToParentAndSiblingsAbove) {
     Recorder rec;
     HWND top = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});

@@ -54,7 +54,6 @@ bool StartPlatform(const backend::Display *display, std::string *why) {
     RegisterControlClasses();
     s.screenWidth = gdi::Screen().width;
     s.screenHeight = gdi::Screen().height;
-    display->SetTextInput(false);
     display->ShowCursor(true);
     GetCursorPos(&s.pointer);
     backend::InstallSignalHandlers();

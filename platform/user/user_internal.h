@@ -50,7 +50,7 @@ struct Window {
     RECT update{};              // invalid part of the client area, empty when valid
     bool erase = false;         // the invalid part wants WM_ERASEBKGND
     bool destroying = false;
-    int native = 0;             // the host's window of a top-level window
+    int native = 0;             // the host's window of a top-level window; 0 for one drawn in a full-screen owner's
     std::unique_ptr<ControlData> control;  // a system control's state
 };
 
@@ -76,12 +76,12 @@ struct Timer {
 // takes it: only then are its window, the click activation and the key
 // and button state decided, as later input must see what earlier input did.
 struct RawInput {
-    enum class Kind : uint8_t { Key, Char, Move, Button };
+    enum class Kind : uint8_t { Key, Move, Button };
     Kind kind;
     bool down = false;     // Key, Button
     bool stale = false;    // a press from before the host's focus went: it holds nothing down
     WORD vk = 0;           // Key
-    BYTE ch = 0;           // Char
+    uint32_t keycode = 0, mods = 0, group = 0;  // Key: the hardware key and the modifiers before it
     int button = 0;        // Button: 1 left, 2 middle, 3 right
     POINT pt{};            // where the pointer was
     DWORD time = 0;
@@ -169,6 +169,7 @@ RECT ScreenRect(const Window &w);          // the window rectangle on the screen
 RECT ClientScreenRect(const Window &w);    // the client area on the screen
 HWND TopLevelOf(HWND h);
 bool IsTopmostBand(const Window &w);       // WS_EX_TOPMOST, or owned by such a window
+HWND FullScreenHostFor(HWND owner);        // the full-screen window whose native window a window of this owner is drawn in, or 0
 void InsertTopLevel(HWND h);               // at the top of its band
 void BringToTop(HWND h);                   // with the windows it owns above it
 void SendToBottom(HWND h);                 // of its band, with the windows it owns
@@ -207,7 +208,6 @@ void FocusLeaving(HWND h);                 // h hides or is destroyed
 void CycleWindows(HWND from, bool next);   // SC_NEXTWINDOW, SC_PREVWINDOW
 void HostFocusLost();
 void HostFocusGained();
-void UpdateTextInput();
 
 // Messages (message_queue.cpp).
 MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam);  // with the time and the cursor

@@ -107,6 +107,20 @@ RECT ClientScreenRect(const Window &w) {
     return MakeRect(o.x + w.client.left, o.y + w.client.top, o.x + w.client.right, o.y + w.client.bottom);
 }
 
+// A window owned (directly or through owners without a native window of
+// their own) by a window whose native window covers the whole screen is
+// drawn inside that native window instead of getting one: so a prompt
+// over a full-screen saver stays on the saver's display, above it, where
+// no other program's window can come between them.
+HWND FullScreenHostFor(HWND owner) {
+    const RECT all = ScreenBounds();
+    for (const Window *o = Get(owner); o; o = Get(o->owner)) {
+        if (IsChild(*o)) return 0;
+        if (o->native) return EqualRect(&o->rect, &all) ? o->hwnd : 0;
+    }
+    return 0;
+}
+
 bool IsTopmostBand(const Window &w) {
     if (w.exStyle & WS_EX_TOPMOST) return true;
     const Window *o = Get(w.owner);
