@@ -250,35 +250,81 @@ TEST_F(Dialogs, NextDialogControlBothForms) {
 // button pressed, a disabled control passed over.
 TEST_F(Dialogs, MnemonicsActOnTheirControls) {
     HWND dlg = Open(kKeyboardDialog);
-    SetFocus(GetDlgItem(dlg, IDOK));
-    PostMessage(GetFocus(), WM_SYSCHAR, 'n', 0);
+    SendMessage(dlg, WM_NEXTDLGCTL, GetDlgItem(dlg, IDOK), 1);
+    Chord(VK_MENU, 'N');
     Pump(dlg);
     EXPECT_EQ(FocusId(), 101) << "the label's mnemonic focuses the control after it";
 
     events.clear();
-    PostMessage(GetFocus(), WM_SYSCHAR, 'C', 0);
+    Chord(VK_MENU, 'C');
     Pump(dlg);
     EXPECT_EQ(FocusId(), 102);
     EXPECT_EQ(IsDlgButtonChecked(dlg, 102), 0u) << "a TCheck is no automatic check box";
     EXPECT_EQ(Commands(), std::vector<WORD>{102});
 
     events.clear();
-    PostMessage(GetFocus(), WM_CHAR, 'a', 0);
+    headless::Key('A');
     Pump(dlg);
     EXPECT_EQ(Commands(), std::vector<WORD>{103}) << "a plain letter where the focus wants no characters";
+    EXPECT_EQ(FocusId(), 102) << "a push button's mnemonic presses it where it is";
 
-    SetFocus(GetDlgItem(dlg, 101));
+    SendMessage(dlg, WM_NEXTDLGCTL, GetDlgItem(dlg, 101), 1);
     events.clear();
-    PostMessage(GetFocus(), WM_CHAR, 'a', 0);
+    headless::Key('A');
     Pump(dlg);
     EXPECT_TRUE(Commands().empty());
     ASSERT_EQ(Of(WM_CHAR).size(), 1u) << "the edit wants its characters";
+    EXPECT_EQ(Of(WM_CHAR)[0].wParam, 'a');
 
     EnableWindow(GetDlgItem(dlg, 103), FALSE);
     events.clear();
-    PostMessage(GetFocus(), WM_SYSCHAR, 'a', 0);
+    Chord(VK_MENU, 'A');
     Pump(dlg);
     EXPECT_TRUE(Commands().empty()) << "a disabled control's mnemonic does nothing";
+}
+
+// The same rules over the system's controls: an automatic check box's
+// mnemonic ticks it, Space is left to the focused button, and an edit
+// tabbed into has its whole text selected.
+TEST_F(Dialogs, TheSystemsControlsUnderTheDialogKeys) {
+    HWND dlg = Open(R"(
+1 DIALOG 0, 0, 160, 60
+STYLE WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU
+FONT 8, "MS Sans Serif"
+BEGIN
+    LTEXT "&Interval", -1, 2, 2, 40, 8
+    EDITTEXT 101, 44, 2, 40, 12
+    AUTOCHECKBOX "&Password Protected", 108, 2, 18, 100, 10
+    DEFPUSHBUTTON "OK", IDOK, 2, 40, 40, 14
+    PUSHBUTTON "Cancel", IDCANCEL, 50, 40, 40, 14
+END
+)");
+    SetDlgItemText(dlg, 101, "250");
+    Chord(VK_MENU, 'P');
+    Pump(dlg);
+    events.clear();  // and the edit's notifications with them
+    EXPECT_EQ(FocusId(), 108);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 108), 1u);
+    headless::Key(VK_SPACE);
+    Pump(dlg);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 108), 0u) << "the check box presses on Space itself";
+    EXPECT_EQ(Commands(), (std::vector<WORD>{108}));
+
+    Chord(VK_SHIFT, VK_TAB);
+    Pump(dlg);
+    EXPECT_EQ(FocusId(), 101);
+    EXPECT_EQ(SendDlgItemMessage(dlg, 101, EM_GETSEL, 0, 0), MAKELONG(0, 3)) << "all of the edit's text selected";
+    headless::Key(VK_TAB);
+    headless::Key(VK_TAB);
+    Pump(dlg);
+    EXPECT_EQ(FocusId(), IDOK);
+    events.clear();
+    headless::Key(VK_SPACE);
+    Pump(dlg);
+    EXPECT_EQ(Commands(), std::vector<WORD>{IDOK}) << "Space pressed the focused button";
+    Chord(VK_MENU, 'I');
+    Pump(dlg);
+    EXPECT_EQ(FocusId(), 101) << "the label hands the focus to the edit";
 }
 
 // A control that wants every key gets Tab and Enter.
