@@ -66,6 +66,7 @@ TEST_F(ProgramDialogs, EveryTextFitsItsBox) {
             if (room < 0) continue;
             HFONT font = HFONT(SendMessage(dlg, WM_GETFONT, 0, 0));
             EXPECT_NE(font, 0) << "dialog " << id << " has its template's font";
+            EXPECT_EQ(SendDlgItemMessage(dlg, int16_t(it.id), WM_GETFONT, 0, 0), font) << "and so do its controls";
             HDC dc = GetDC(dlg);
             HGDIOBJ old = SelectObject(dc, font);
             int width = platform::user::DialogX(it.cx) - room, height = platform::user::DialogY(it.cy);

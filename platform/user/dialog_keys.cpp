@@ -144,6 +144,7 @@ bool IsInside(HWND dlg, HWND h) { return h == dlg || ControlOf(dlg, h); }
 
 // What a dialog key does; false leaves the message to the control.
 bool DialogKey(HWND dlg, const MSG &msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_CHAR && msg.message != WM_SYSCHAR) return false;
     HWND focus = ControlOf(dlg, msg.hwnd);
     UINT code = DialogCode(msg.hwnd, &msg);
     if (code & DLGC_WANTMESSAGE) return false;
