@@ -7,7 +7,7 @@
 #include "platform/user/dialog_internal.h"
 #include "platform/win16.h"
 #include "resources/resources.h"
-#include "tests/support/headless_platform.h"
+#include "tests/support/dialog_fixture.h"
 
 namespace {
 
@@ -81,6 +81,16 @@ TEST_F(ProgramDialogs, EveryTextFitsItsBox) {
         }
         DestroyWindow(dlg);
     }
+}
+
+// An ICON statement with a number shows the program's icon of that number.
+TEST_F(ProgramDialogs, AnIconControlLoadsTheProgramsIcon) {
+    std::vector<BYTE> bytes = testsupport::CompileDialog("1 DIALOG 0, 0, 60, 40 BEGIN ICON 100, 7, 14, 8 END");
+    HWND dlg = CreateDialogIndirect(instance, bytes.data(), 0, nullptr);
+    ASSERT_NE(dlg, 0);
+    EXPECT_NE(SendDlgItemMessage(dlg, 7, STM_GETICON, 0, 0), 0);
+    EXPECT_EQ(HICON(SendDlgItemMessage(dlg, 7, STM_GETICON, 0, 0)), LoadIcon(instance, MAKEINTRESOURCE(100)));
+    DestroyWindow(dlg);
 }
 
 // The prompt's own procedure comes later; this one ends it as a test says.

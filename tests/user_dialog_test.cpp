@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/resource_table.h"
+#include "platform/gdi/gdi_internal.h"
 #include "platform/user/dialog_internal.h"
 #include "resources/resources.h"
 #include "tests/support/dialog_fixture.h"
@@ -113,6 +114,37 @@ TEST_F(Dialogs, UnitsPositionAndSize) {
     GetWindowRect(dlg, &r);
     EXPECT_EQ(r.right, kWidth) << "kept on the screen";
     EXPECT_EQ(r.bottom, kHeight);
+}
+
+// The template's font is made for the dialog and goes with it; a control
+// given as owner stands for its top-level window, which takes no input
+// while the dialog runs.
+TEST_F(Dialogs, TheFontGoesWithTheDialogAndAControlOwnerStandsForItsWindow) {
+    const char *script = "1 DIALOG 0, 0, 60, 40 STYLE WS_POPUP FONT 8, \"Helv\" BEGIN END";
+    DestroyWindow(Open(script));  // the system colour brushes are made once
+    size_t objects = platform::gdi::LiveObjects();
+    HWND dlg = Open(script);
+    EXPECT_NE(SendMessage(dlg, WM_GETFONT, 0, 0), 0);
+    EXPECT_EQ(platform::gdi::LiveObjects(), objects + 1);
+    DestroyWindow(dlg);
+    EXPECT_EQ(platform::gdi::LiveObjects(), objects);
+
+    HWND top = CreateWindow("TLabel", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+    HWND child = CreateWindow("TEdit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top, 1, 0, nullptr);
+    HGLOBAL block = testsupport::DialogBlock("1 DIALOG 0, 0, 60, 40 STYLE WS_POPUP BEGIN END");
+    bool topDisabled = false;
+    answer = [&](HWND d, UINT m, WPARAM, LPARAM) -> BOOL {
+        if (m == WM_INITDIALOG) PostMessage(d, WM_USER, 0, 0);
+        if (m == WM_USER) {
+            topDisabled = !IsWindowEnabled(top);
+            EndDialog(d, 3);
+        }
+        return m == WM_INITDIALOG;
+    };
+    EXPECT_EQ(DialogBoxIndirect(0, block, child, proc()), 3);
+    GlobalFree(block);
+    EXPECT_TRUE(topDisabled);
+    EXPECT_TRUE(IsWindowEnabled(top) && IsWindowEnabled(child));
 }
 
 // WM_INITDIALOG gets the first tab stop and the parameter; TRUE gives that

@@ -56,7 +56,8 @@ void RestoreFocus(HWND dlg) {
     DialogData *d = DialogOf(dlg);
     if (!d) return;
     HWND saved = d->focusSave;
-    if (saved && IsWindow(saved) && ControlOf(dlg, saved) && IsWindowEnabled(saved)) {
+    const Window *w = Get(saved);
+    if (w && ControlOf(dlg, saved) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) {
         HWND old = ControlOf(dlg, GetFocus());
         SetFocus(saved);
         if (IsWindow(dlg)) CheckDefaultButton(dlg, old, ControlOf(dlg, GetFocus()));
