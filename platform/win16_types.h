@@ -519,8 +519,15 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define SRCCOPY 0x00CC0020L
 #define SRCPAINT 0x00EE0086L
 #define SRCAND 0x008800C6L
-// #define SRCINVERT 0x00660046L   not supported
-// #define PATCOPY 0x00F00021L     not supported
+#define SRCINVERT 0x00660046L
+#define PATCOPY 0x00F00021L
+#define PATINVERT 0x005A0049L
+#define DSTINVERT 0x00550009L
+#define BLACKNESS 0x00000042L
+#define WHITENESS 0x00FF0062L
+// #define NOTSRCCOPY 0x00330008L  not supported
+// #define SRCERASE 0x00440328L    not supported
+// #define MERGECOPY 0x00C000CAL   not supported
 
 // Stock objects.
 #define WHITE_BRUSH 0
@@ -806,3 +813,9 @@ typedef TEXTMETRIC *LPTEXTMETRIC;
 #define FF_ROMAN 0x10
 #define FF_SWISS 0x20
 #define FF_MODERN 0x30
+
+// Pens. Wider pens than one pixel are not supported.
+#define PS_SOLID 0
+#define PS_DOT 2
+#define PS_NULL 5
+// #define PS_DASH 1, PS_DASHDOT 3, PS_DASHDOTDOT 4, PS_INSIDEFRAME 6: not supported

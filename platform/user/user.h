@@ -241,6 +241,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 int16_t GetSystemMetrics(int16_t index);    // SM_CXSCREEN, SM_CYSCREEN: the bounding box of all displays
 DWORD GetSysColor(int16_t index);
+BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON icon);  // the program's icons and the system's (32 x 32)
 void MessageBeep(UINT type);
 
 // ---------------------------------------------------------------------------

@@ -182,8 +182,8 @@ void HideWindow(HWND h);                   // without WM_SHOWWINDOW, as DestroyW
 
 // The frame (nonclient.cpp).
 void UpdateClientRect(HWND h);             // asks WM_NCCALCSIZE; may send messages
-void SendPendingNcPaints(HWND filter);     // WM_NCPAINT to visible windows whose frame wants it
 bool HasFrame(const Window &w);            // something outside the client area to paint
+void RedrawFrame(HWND h);                  // at once, as after a new caption text
 LRESULT DefNcCalcSize(HWND h, LPARAM lParam);
 LRESULT DefNcHitTest(HWND h, LPARAM lParam);
 LRESULT DefNcPaint(HWND h);
@@ -197,7 +197,7 @@ bool IsCloseGrayed(HWND h);                // its Close is greyed or disabled
 
 // Painting (paint.cpp).
 void InvalidateClient(HWND h, const RECT *clientRect, bool erase);
-HWND WindowToPaint(HWND filter);
+HWND WindowToPaint(HWND filter);           // sends WM_NCPAINT to frames that want only that on the way
 void ReleaseWindowDCs(HWND h);
 
 // Focus and activation (activation.cpp).
