@@ -409,7 +409,9 @@ TEST_F(Dialogs, CloseIsCancel) {
     HWND dlg = Open(kKeyboardDialog);
     headless::CloseRequest();
     Pump(dlg);
-    EXPECT_EQ(Commands(), std::vector<WORD>{IDCANCEL});
+    Chord(VK_MENU, VK_F4);
+    Pump(dlg);
+    EXPECT_EQ(Commands(), (std::vector<WORD>{IDCANCEL, IDCANCEL})) << "the host's close and Alt+F4";
     EXPECT_TRUE(IsWindow(dlg)) << "the procedure decides what Cancel does";
     EnableWindow(GetDlgItem(dlg, IDCANCEL), FALSE);
     events.clear();
@@ -422,6 +424,7 @@ TEST_F(Dialogs, CloseIsCancel) {
     EnableMenuItem(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     PostMessage(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
     headless::CloseRequest();
+    Chord(VK_MENU, VK_F4);
     Pump(dlg);
     EXPECT_TRUE(Commands().empty());
     GetSystemMenu(dlg, TRUE);
