@@ -93,9 +93,11 @@ TEST_F(ProgramDialogs, AnIconControlLoadsTheProgramsIcon) {
     DestroyWindow(dlg);
 }
 
-// The prompt's own procedure comes later; this one ends it as a test says.
+// The prompt's own procedure comes later; this one shows the dialog from
+// WM_INITDIALOG as the prompt does, and ends it as a test says.
 int16_t endWith;
 BOOL TestPrompt(HWND dlg, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) ShowWindow(dlg, SW_SHOWNORMAL);
     if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
         EndDialog(dlg, wParam == IDOK ? endWith : 0);
         return TRUE;
@@ -125,9 +127,9 @@ TEST_F(ProgramDialogs, ThePromptAndTheNoticeShowAndTakeTheKeys) {
 
     focusSeen.clear();
     endWith = 1;
-    for (WORD k : {VK_TAB, VK_TAB, VK_TAB, VK_RETURN}) headless::Key(k);
+    for (WORD k : {WORD('A'), WORD(VK_TAB), WORD(VK_TAB), WORD(VK_TAB), WORD(VK_RETURN)}) headless::Key(k);
     EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(2001), saver, proc), 1);
-    EXPECT_EQ(focusSeen, (std::vector<WORD>{107, IDOK, IDCANCEL, 107}))
+    EXPECT_EQ(focusSeen, (std::vector<WORD>{107, 107, IDOK, IDCANCEL, 107}))
         << "the field first, then OK and Cancel; the texts and the icon take no focus";
 
     headless::Key(VK_ESCAPE, headless::Now() + 5);
