@@ -35,6 +35,30 @@ protected:
     HINSTANCE instance = 0;
 };
 
+// Each template holds every control id its dialog procedure uses; the
+// dialogs of the configuration join this table when their templates come.
+TEST_F(ProgramDialogs, TheTemplatesHoldTheIdsTheirProceduresUse) {
+    struct Case {
+        WORD dialog;
+        int widthPx, heightPx;  // the client area
+        std::vector<WORD> ids;  // what the dialog procedure names
+    } cases[] = {
+        {2001, 255, 156, {107, 108, IDOK, IDCANCEL}},
+        {2002, 261, 128, {108, IDOK}},
+    };
+    for (const Case &c : cases) {
+        DialogTemplate t = Template(c.dialog);
+        EXPECT_EQ(platform::user::DialogX(t.cx), c.widthPx) << c.dialog;
+        EXPECT_EQ(platform::user::DialogY(t.cy), c.heightPx) << c.dialog;
+        EXPECT_FALSE(t.style & WS_VISIBLE) << "shown by its procedure or its loop";
+        for (WORD id : c.ids) {
+            bool found = false;
+            for (const DialogItem &it : t.items) found = found || it.id == id;
+            EXPECT_TRUE(found) << "dialog " << c.dialog << " has no control " << id;
+        }
+    }
+}
+
 bool Is(const DialogItem &it, const char *cls) { return lstrcmpi(it.className.c_str(), cls) == 0; }
 
 // The room a control leaves its text: a push button its bevel and focus

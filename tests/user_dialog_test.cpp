@@ -3,10 +3,8 @@
 // keyboard with keys injected into the headless host.
 #include <gtest/gtest.h>
 
-#include "platform/kernel/resource_table.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/dialog_internal.h"
-#include "resources/resources.h"
 #include "tests/support/dialog_fixture.h"
 
 namespace {
@@ -49,40 +47,6 @@ protected:
     }
     std::vector<BYTE> bytes;
 };
-
-// The program's own templates load as RT_DIALOG resources, with the size
-// their pixels follow from, and hold every control id their dialog
-// procedures use.
-TEST_F(Dialogs, TheProgramsTemplatesHoldTheIdsTheirProceduresUse) {
-    platform::RegisterModuleResources(&kSolvaneResources);
-    HINSTANCE instance = platform::ProgramInstance();
-    struct Case {
-        WORD dialog;
-        int widthPx, heightPx;
-        std::vector<WORD> ids;  // what the dialog procedure names
-    } cases[] = {
-        {2001, 255, 156, {107, 108, IDOK, IDCANCEL}},
-        {2002, 261, 128, {108, IDOK}},
-    };
-    for (const Case &c : cases) {
-        HRSRC res = FindResource(instance, MAKEINTRESOURCE(c.dialog), RT_DIALOG);
-        ASSERT_NE(res, 0) << c.dialog;
-        HGLOBAL mem = LoadResource(instance, res);
-        const BYTE *p = static_cast<const BYTE *>(LockResource(mem));
-        platform::user::DialogTemplate t;
-        ASSERT_TRUE(platform::user::ReadDialogTemplate(p, SizeofResource(instance, res), t)) << c.dialog;
-        GlobalUnlock(mem);
-        FreeResource(mem);
-        EXPECT_EQ(platform::user::DialogX(t.cx), c.widthPx) << c.dialog;
-        EXPECT_EQ(platform::user::DialogY(t.cy), c.heightPx) << c.dialog;
-        EXPECT_FALSE(t.style & WS_VISIBLE) << "shown by its procedure or its loop";
-        for (WORD id : c.ids) {
-            bool found = false;
-            for (const auto &it : t.items) found = found || it.id == id;
-            EXPECT_TRUE(found) << "dialog " << c.dialog << " has no control " << id;
-        }
-    }
-}
 
 // Dialog units become pixels at base units 6 x 13; the client area has the
 // template's size; the position counts from the owner's client origin, or
