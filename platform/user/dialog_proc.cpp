@@ -34,7 +34,9 @@ LRESULT DefaultColors(HDC dc, WORD kind) {
 }
 
 LRESULT EraseDialog(HWND dlg, HDC dc) {
-    HBRUSH brush = HBRUSH(SendMessage(dlg, WM_CTLCOLOR, dc, MAKELONG(dlg, CTLCOLOR_DLG)));
+    const DialogData *d = DialogOf(dlg);
+    WORD kind = d && d->messageBox ? CTLCOLOR_MSGBOX : CTLCOLOR_DLG;
+    HBRUSH brush = HBRUSH(SendMessage(dlg, WM_CTLCOLOR, dc, MAKELONG(dlg, kind)));
     if (!IsWindow(dlg) || !brush) return 0;
     RECT r;
     GetClientRect(dlg, &r);
