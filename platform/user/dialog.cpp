@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char *kDialogClass = "#32770";
 
-
 bool EnsureDialogClass() {
     if (FindClass(kDialogClass)) return true;
     WNDCLASS wc{};
