@@ -323,6 +323,25 @@ END
     EXPECT_EQ(FocusId(), 101) << "the label hands the focus to the edit";
 }
 
+// A label at the end of the template names the first tab stop, round the
+// end, and never a control without a tab stop that follows it.
+TEST_F(Dialogs, ALabelNamesTheTabStopAfterItRoundTheEnd) {
+    HWND dlg = Open(R"(
+1 DIALOG 0, 0, 160, 60
+STYLE WS_POPUP | WS_VISIBLE
+BEGIN
+    CONTROL "", 101, "TEdit", WS_TABSTOP, 44, 2, 40, 12
+    CONTROL "OK", IDOK, "TPush", BS_DEFPUSHBUTTON | WS_TABSTOP, 2, 40, 40, 14
+    CONTROL "&Rate", -1, "TLabel", WS_GROUP, 2, 2, 40, 8
+    CONTROL "", 302, "TPush", 0, 2, 20, 40, 14
+END
+)");
+    SendMessage(dlg, WM_NEXTDLGCTL, GetDlgItem(dlg, IDOK), 1);
+    Chord(VK_MENU, 'R');
+    Pump(dlg);
+    EXPECT_EQ(FocusId(), 101);
+}
+
 // A control that wants every key gets Tab and Enter.
 TEST_F(Dialogs, AControlThatWantsEveryKeyGetsThem) {
     HWND dlg = Open("1 DIALOG 0, 0, 100, 40 STYLE WS_POPUP | WS_VISIBLE BEGIN\n"
