@@ -111,6 +111,7 @@ struct DialogData {
     WORD defId = 0;            // DM_SETDEFID, or the template's default push button; 0: none
     HWND focusSave = 0;        // the control to give the focus back to on activation
     HWND lastFocus = 0;        // the focus the heavy frame was last placed for
+    bool messageBox = false;   // MessageBox's: its background is CTLCOLOR_MSGBOX
 };
 
 // Everything USER knows, reset by StartPlatform and StopPlatform.
