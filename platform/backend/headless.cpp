@@ -21,6 +21,7 @@ struct Scheduled {
 
 struct Host {
     int nextWidth = 640, nextHeight = 480;
+    std::vector<RECT> nextMonitors;  // empty: one of the whole screen
     int width = 0, height = 0;
     uint32_t now = 0;
     std::deque<Scheduled> script;  // by time, then by order of scheduling
@@ -118,10 +119,14 @@ bool Open(std::string *why) {
         return false;
     }
     int w = h.nextWidth, ht = h.nextHeight;
+    std::vector<RECT> monitors = h.nextMonitors;
     EndLoan();
     h = Host{};
     h.nextWidth = h.width = w;
     h.nextHeight = h.height = ht;
+    h.nextMonitors = monitors;
+    if (monitors.empty()) monitors.push_back(RECT{0, 0, int16_t(w), int16_t(ht)});
+    backend::SetMonitors(monitors);
     h.pointerX = w / 2;
     h.pointerY = ht / 2;
     h.shown.assign(size_t(w) * size_t(ht), 0);
@@ -262,6 +267,14 @@ const backend::Display kHeadless = {
 void Configure(int width, int height) {
     H().nextWidth = width;
     H().nextHeight = height;
+    H().nextMonitors.clear();
+}
+
+void ConfigureMonitors(const std::vector<RECT> &monitors) {
+    int right = 0, bottom = 0;
+    for (const RECT &m : monitors) right = std::max<int>(right, m.right), bottom = std::max<int>(bottom, m.bottom);
+    Configure(right, bottom);
+    H().nextMonitors = monitors;
 }
 
 uint32_t Now() { return H().now; }

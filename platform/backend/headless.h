@@ -30,6 +30,11 @@ constexpr uint32_t kNow = 0xFFFFFFFFu;
 // middle of the screen.
 void Configure(int width, int height);
 
+// Several monitors for the next Open, as rectangles of screen coordinates
+// from (0, 0); the screen is their bounding box. Configure goes back to one
+// monitor of the whole screen.
+void ConfigureMonitors(const std::vector<RECT> &monitors);
+
 uint32_t Now();  // the virtual clock, in milliseconds
 
 // The script. Events at the same time come in the order they were added.

@@ -165,4 +165,9 @@ ModalDialog *FindModal(HWND dlg);
 // Start and stop (startup.cpp).
 void ResetUser();
 
+// Monitors (monitor_placement.cpp): a captioned top-level window that
+// straddles monitors, about to be shown, moves onto the one under the
+// pointer.
+void PlaceOnOneMonitor(HWND h);
+
 }  // namespace platform::user

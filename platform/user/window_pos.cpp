@@ -253,6 +253,8 @@ BOOL ShowWindow(HWND h, int16_t cmdShow) {
             HideWindow(h);
             return was;
         }
+        PlaceOnOneMonitor(h);
+        if (!(w = Get(h))) return was;
         w->style |= WS_VISIBLE;
         if (w->native) S().host->ShowWindow(w->native, true);
         RefreshScreenDCs();
