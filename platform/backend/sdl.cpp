@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend/display.h"
+#include "platform/backend/sdl_desktop_x11.h"
 #include "platform/backend/sdl_keys.h"
 #include "platform/backend/sdl_x11.h"
 
@@ -24,6 +26,8 @@ constexpr int kSignalPollMs = 100;
 struct Native {
     SDL_Window *window;
     int x, y, width, height;  // where the platform put it, screen coordinates
+    bool foreign = false;     // another program's window that we draw into
+    bool clear = false;       // covers more than the platform's screen: blacken it first
 };
 
 struct Host {
@@ -40,6 +44,16 @@ struct Host {
     int lentId = 0;
     SDL_Surface *lent = nullptr;
     void (*giveBack)() = nullptr;
+
+    // The desktop. Every screen coordinate of the platform is scale
+    // pixels of the display; windows, rectangles and the pointer are
+    // converted on the way in and out.
+    int scale = 1;
+    bool foreign = false;                  // drawing into another program's window
+    unsigned long foreignId = 0;
+    SDL_Window *foreignWindow = nullptr;   // made from it at Open, handed out by CreateWindow
+    int foreignWidth = 0, foreignHeight = 0;  // its size at Open, in display pixels
+    bool foreignEnded = false;             // its end was reported
 };
 
 Host host;
@@ -68,6 +82,182 @@ const char *EnvOrEmpty(const char *name) {
     return v ? v : "";
 }
 
+// ---------------------------------------------------------------------------
+// The desktop: the pixel scale, the monitors and their changes, and a
+// window of another program to draw into.
+
+int ChooseScale() {
+    int choice = Choices().scale;
+    const char *own = std::getenv("SOLVANE_SCALE"), *gdk = std::getenv("GDK_SCALE");
+    // The resource costs a round trip to the server; it is asked only
+    // when nothing else decides.
+    int chosen = ScaleFactor(choice, own, gdk, 0);
+    if (chosen > 1 || choice > 0 || (own && *own) || (gdk && *gdk)) return chosen;
+    return ScaleFactor(0, nullptr, nullptr, x11::XftDpi());
+}
+
+// The monitors in the display's pixels: RandR's, else SDL's displays.
+std::vector<SDL_Rect> MonitorRects() {
+    std::vector<SDL_Rect> out;
+    for (const x11::Box &b : x11::Monitors()) out.push_back(SDL_Rect{b.x, b.y, b.width, b.height});
+    if (!out.empty()) return out;
+    int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) == 0 && b.w > 0 && b.h > 0) out.push_back(b);
+    }
+    return out;
+}
+
+SDL_Rect BoundingBox(const std::vector<SDL_Rect> &rects) {
+    SDL_Rect box{0, 0, 0, 0};
+    for (const SDL_Rect &r : rects) {
+        if (box.w == 0) box = r;
+        else SDL_UnionRect(&box, &r, &box);
+    }
+    return box;
+}
+
+// Tells the platform where the monitors are, in its own coordinates.
+void ReportMonitors(const std::vector<SDL_Rect> &rects) {
+    std::vector<RECT> monitors;
+    const int s = host.scale;
+    for (const SDL_Rect &r : rects) {
+        int l = (r.x - host.originX) / s, t = (r.y - host.originY) / s;
+        int w = std::max(r.w / s, 1), h = std::max(r.h / s, 1);
+        monitors.push_back(RECT{int16_t(std::clamp(l, -32768, 32767)), int16_t(std::clamp(t, -32768, 32767)),
+                                int16_t(std::clamp(l + w, -32768, 32767)), int16_t(std::clamp(t + h, -32768, 32767))});
+    }
+    SetMonitors(monitors);
+}
+
+// The window of another program: the platform's screen is its size.
+bool OpenForeign(std::string *why) {
+    unsigned long id = Choices().window;
+    if (!x11::ForeignWindowSize(&id, &host.foreignWidth, &host.foreignHeight, why)) return false;
+    host.foreign = true;
+    host.foreignId = id;
+    host.foreignWindow = SDL_CreateWindowFrom(reinterpret_cast<const void *>(uintptr_t(id)));
+    if (!host.foreignWindow) {
+        if (why) *why = std::string("cannot draw into the window: ") + SDL_GetError();
+        return false;
+    }
+    x11::WatchForeignWindow(host.foreignWindow, id);
+    host.width = std::clamp(host.foreignWidth / host.scale, 1, 32767);
+    host.height = std::clamp(host.foreignHeight / host.scale, 1, 32767);
+    SetMonitors({RECT{0, 0, int16_t(host.width), int16_t(host.height)}});
+    return true;
+}
+
+bool OpenDesktop(std::string *why) {
+    host.scale = ChooseScale();
+    if (Choices().foreign) return OpenForeign(why);
+    std::vector<SDL_Rect> monitors = MonitorRects();
+    SDL_Rect box = BoundingBox(monitors);
+    if (box.w <= 0 || box.h <= 0) {
+        if (why) *why = std::string("cannot open the display: no screen (") + SDL_GetError() + ")";
+        return false;
+    }
+    host.originX = box.x;
+    host.originY = box.y;
+    host.width = std::clamp(box.w / host.scale, 1, 32767);
+    host.height = std::clamp(box.h / host.scale, 1, 32767);
+    ReportMonitors(monitors);
+    return true;
+}
+
+void CloseDesktop() {
+    x11::StopWatching();
+    x11::CloseDesktop();
+    SetMonitors({});
+}
+
+// The first window the platform makes in a foreign run is the saver's, of
+// the screen's size: it is the other program's window.
+int AdoptForeignWindow(const WindowSpec &desc) {
+    if (!host.foreignWindow) return 0;
+    for (const auto &[id, n] : host.windows)
+        if (n.window == host.foreignWindow) return 0;
+    int id = int(SDL_GetWindowID(host.foreignWindow));
+    Native n{host.foreignWindow, desc.x, desc.y, desc.width, desc.height};
+    n.foreign = true;
+    host.windows[id] = n;
+    return id;
+}
+
+void EndForeignRun(ForeignEnd end, const std::string &why) {
+    if (host.foreignEnded) return;
+    host.foreignEnded = true;
+    SetForeignEnd(end, why);
+    Push(Of(EventType::Terminate));
+}
+
+// A new size means new sprite bands and a new canvas: the run ends, and
+// the start-up begins it anew in the same window.
+void ForeignWindowResized(int id, int width, int height) {
+    auto it = host.windows.find(id);
+    if (it == host.windows.end() || !it->second.foreign) return;
+    if (width != host.foreignWidth || height != host.foreignHeight) EndForeignRun(ForeignEnd::Resized, "");
+}
+
+void ForeignWindowEvent(const SDL_Event *se) {
+    if (host.foreign && x11::ForeignWindowGone(se)) {
+        char why[64];
+        std::snprintf(why, sizeof why, "the window 0x%lx went away", host.foreignId);
+        EndForeignRun(ForeignEnd::Gone, why);
+    }
+}
+
+// Enlarges the platform's rectangle [l, r) x [t, b) by the scale into the
+// surface at platform offset (x, y), each pixel a square, row by row.
+void CopyEnlarged(const uint32_t *screen, int stride, int l, int t, int r, int b, SDL_Surface *dst, int x, int y) {
+    const int s = host.scale, w = (r - l) * s;
+    std::vector<uint32_t> row(static_cast<size_t>(w));
+    for (int sy = t; sy < b; ++sy) {
+        const uint32_t *src = screen + size_t(sy) * size_t(stride) + size_t(l);
+        for (int i = 0; i < w; ++i) row[size_t(i)] = src[i / s];
+        for (int k = 0; k < s; ++k) {
+            auto *to = static_cast<uint8_t *>(dst->pixels) + size_t((y + sy - t) * s + k) * size_t(dst->pitch) +
+                       size_t(x * s) * dst->format->BytesPerPixel;
+            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGB888, row.data(), w * 4, dst->format->format, to, dst->pitch);
+        }
+    }
+}
+
+// A window that covers more than the platform's screen shows black there.
+void Blacken(Native &n, SDL_Surface *dst) {
+    n.clear = false;
+    SDL_FillRect(dst, nullptr, 0);
+    SDL_UpdateWindowSurface(n.window);
+}
+
+// The monitors changed: a window that covered the whole screen covers the
+// new bounding box at once (what it does not draw is black), so nothing
+// behind the saver ever shows; the others keep their place on the screen.
+void FollowDesktop() {
+    if (host.foreign) {
+        ForeignWindowEvent(nullptr);  // a request on it failed
+        return;
+    }
+    if (!x11::LayoutChanged()) return;
+    std::vector<SDL_Rect> monitors = MonitorRects();
+    SDL_Rect box = BoundingBox(monitors);
+    if (box.w <= 0 || box.h <= 0) return;
+    host.originX = box.x;
+    host.originY = box.y;
+    ReportMonitors(monitors);
+    for (auto &[id, n] : host.windows) {
+        bool whole = n.x == 0 && n.y == 0 && n.width >= host.width && n.height >= host.height;
+        if (id == host.lentId) EndLoan();
+        SDL_SetWindowPosition(n.window, n.x * host.scale + box.x, n.y * host.scale + box.y);
+        if (whole) {
+            SDL_SetWindowSize(n.window, box.w, box.h);
+            n.clear = true;
+            Push(Of(EventType::Exposed, id));
+        }
+    }
+}
+
 bool Open(std::string *why) {
     // Set before SDL_Init: the platform owns SIGTERM and SIGINT; the
     // display's own screen saver and power saving must still start; and the
@@ -85,6 +275,10 @@ bool Open(std::string *why) {
     // followed by a try of Wayland.
     if (!std::getenv("SDL_VIDEODRIVER") && !*EnvOrEmpty("WAYLAND_DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // Before SDL keeps the error handler it finds, to call it on errors
+    // and to put it back when it quits: a request on another program's
+    // window may fail even then.
+    if (Choices().foreign) x11::KeepErrorHandler();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (why) {
             const char *name = *EnvOrEmpty("WAYLAND_DISPLAY") ? EnvOrEmpty("WAYLAND_DISPLAY") : EnvOrEmpty("DISPLAY");
@@ -103,26 +297,14 @@ bool Open(std::string *why) {
         SDL_Quit();
         return false;
     }
-    int n = SDL_GetNumVideoDisplays();
-    SDL_Rect box{0, 0, 0, 0};
-    for (int i = 0; i < n; ++i) {
-        SDL_Rect b;
-        if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-        if (box.w == 0) box = b;
-        else SDL_UnionRect(&box, &b, &box);
-    }
-    if (box.w <= 0 || box.h <= 0) {
-        if (why) *why = std::string("cannot open the display: no screen (") + SDL_GetError() + ")";
+    host = Host{};
+    if (!OpenDesktop(why)) {
+        CloseDesktop();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
         return false;
     }
-    host = Host{};
     host.open = true;
-    host.originX = box.x;
-    host.originY = box.y;
-    host.width = std::min(box.w, 32767);
-    host.height = std::min(box.h, 32767);
     SDL_StopTextInput();
     return true;
 }
@@ -131,6 +313,9 @@ void Close() {
     if (!host.open) return;
     EndLoan();
     for (auto &[id, n] : host.windows) SDL_DestroyWindow(n.window);
+    if (host.foreignWindow && !host.windows.count(int(SDL_GetWindowID(host.foreignWindow))))
+        SDL_DestroyWindow(host.foreignWindow);
+    CloseDesktop();
     host = Host{};
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -142,11 +327,13 @@ void ScreenSize(int *width, int *height) {
 }
 
 int CreateWindow(const WindowSpec &desc) {
+    if (int id = AdoptForeignWindow(desc)) return id;
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     std::string title = Cp1252ToUtf8(desc.title);
     int w = std::max(desc.width, 1), h = std::max(desc.height, 1);
-    SDL_Window *win = SDL_CreateWindow(title.c_str(), desc.x + host.originX, desc.y + host.originY, w, h, flags);
+    SDL_Window *win = SDL_CreateWindow(title.c_str(), desc.x * host.scale + host.originX,
+                                       desc.y * host.scale + host.originY, w * host.scale, h * host.scale, flags);
     if (!win) return 0;
     int id = int(SDL_GetWindowID(win));
     host.windows[id] = Native{win, desc.x, desc.y, desc.width, desc.height};
@@ -157,6 +344,7 @@ void DestroyWindow(int id) {
     auto it = host.windows.find(id);
     if (it == host.windows.end()) return;
     if (id == host.lentId) EndLoan();
+    if (it->second.window == host.foreignWindow) host.foreignWindow = nullptr;
     SDL_DestroyWindow(it->second.window);
     host.windows.erase(it);
 }
@@ -170,13 +358,15 @@ void SetWindowBounds(int id, int x, int y, int width, int height) {
     n.y = y;
     n.width = width;
     n.height = height;
-    SDL_SetWindowPosition(n.window, x + host.originX, y + host.originY);
-    SDL_SetWindowSize(n.window, std::max(width, 1), std::max(height, 1));
+    if (n.foreign) return;  // its owner places it
+    SDL_SetWindowPosition(n.window, x * host.scale + host.originX, y * host.scale + host.originY);
+    SDL_SetWindowSize(n.window, std::max(width, 1) * host.scale, std::max(height, 1) * host.scale);
 }
 
 void ShowWindow(int id, bool show) {
     auto it = host.windows.find(id);
     if (it == host.windows.end()) return;
+    if (it->second.foreign) return;  // mapped by its owner, never raised by us
     if (show) {
         SDL_ShowWindow(it->second.window);
         SDL_RaiseWindow(it->second.window);
@@ -191,20 +381,23 @@ void ShowWindow(int id, bool show) {
 // surface is the screen surface itself. False when SDL refused the update.
 bool PresentIn(Native &n, SDL_Surface *dst, bool copy, const uint32_t *screen, int stride, const RECT *rects,
                size_t count, std::vector<SDL_Rect> &out) {
-    int right = n.x + std::min(n.width, dst->w), bottom = n.y + std::min(n.height, dst->h);
+    const int s = host.scale;
+    int right = n.x + std::min(n.width, dst->w / s), bottom = n.y + std::min(n.height, dst->h / s);
     out.clear();
     for (size_t i = 0; i < count; ++i) {
         int l = std::max<int>(rects[i].left, n.x), t = std::max<int>(rects[i].top, n.y);
         int r = std::min<int>(rects[i].right, right), b = std::min<int>(rects[i].bottom, bottom);
         if (l >= r || t >= b) continue;
-        if (copy) {
+        if (copy && s > 1) {
+            CopyEnlarged(screen, stride, l, t, r, b, dst, l - n.x, t - n.y);
+        } else if (copy) {
             const uint32_t *src = screen + size_t(t) * size_t(stride) + size_t(l);
             auto *to = static_cast<uint8_t *>(dst->pixels) + size_t(t - n.y) * size_t(dst->pitch) +
                        size_t(l - n.x) * dst->format->BytesPerPixel;
             SDL_ConvertPixels(r - l, b - t, SDL_PIXELFORMAT_RGB888, src, stride * 4, dst->format->format, to,
                               dst->pitch);
         }
-        out.push_back(SDL_Rect{l - n.x, t - n.y, r - l, b - t});
+        out.push_back(SDL_Rect{(l - n.x) * s, (t - n.y) * s, (r - l) * s, (b - t) * s});
     }
     return out.empty() || SDL_UpdateWindowSurfaceRects(n.window, out.data(), int(out.size())) == 0;
 }
@@ -226,9 +419,11 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
             continue;
         }
         if (id == host.lentId) EndLoan();  // the caller shows pixels of its own
-        if (!(SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN)) continue;
-        if (SDL_Surface *dst = SDL_GetWindowSurface(n.window))
+        if (!n.foreign && !(SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN)) continue;
+        if (SDL_Surface *dst = SDL_GetWindowSurface(n.window)) {
+            if (n.clear) Blacken(n, dst);
             PresentIn(n, dst, true, screen, stride, rects, count, out);
+        }
     }
 }
 
@@ -256,8 +451,8 @@ bool ToScreen(Uint32 windowId, int x, int y, int *sx, int *sy) {
     if (!w) return false;
     int wx, wy;
     SDL_GetWindowPosition(w, &wx, &wy);
-    *sx = wx + x - host.originX;
-    *sy = wy + y - host.originY;
+    *sx = (wx + x - host.originX) / host.scale;
+    *sy = (wy + y - host.originY) / host.scale;
     return true;
 }
 
@@ -288,6 +483,7 @@ void TranslateWindowEvent(const SDL_WindowEvent &w) {
         // SDL has dropped the window's surface: it frees the pixels the
         // next time it is asked for it.
         if (id == host.lentId) EndLoan();
+        ForeignWindowResized(id, w.data1, w.data2);
         break;
     default:
         break;
@@ -341,6 +537,9 @@ void Translate(const SDL_Event &se) {
     case SDL_WINDOWEVENT:
         TranslateWindowEvent(se.window);
         break;
+    case SDL_SYSWMEVENT:
+        ForeignWindowEvent(&se);
+        break;
     default:
         break;  // SDL_QUIT included: a close request of each window says the same
     }
@@ -360,6 +559,7 @@ bool WaitEvent(Event *event, int timeoutMs) {
             *event = Of(EventType::Terminate);
             return true;
         }
+        FollowDesktop();
         if (TakePending(event)) return true;
         SDL_Event se;
         int got;
@@ -386,8 +586,8 @@ void GetPointer(int *x, int *y) {
     if (!host.windows.empty()) {
         int rx, ry;
         if (QueryPointerX11(host.windows.begin()->second.window, &rx, &ry)) {
-            *x = rx - host.originX;
-            *y = ry - host.originY;
+            *x = (rx - host.originX) / host.scale;
+            *y = (ry - host.originY) / host.scale;
             return;
         }
     }
@@ -402,7 +602,8 @@ void GetPointer(int *x, int *y) {
 }
 
 void WarpPointer(int x, int y) {
-    SDL_WarpMouseGlobal(x + host.originX, y + host.originY);
+    if (host.foreign) return;  // the pointer is the daemon's
+    SDL_WarpMouseGlobal(x * host.scale + host.originX, y * host.scale + host.originY);
     host.lastX = x;
     host.lastY = y;
 }
