@@ -53,6 +53,7 @@ struct Host {
     unsigned long foreignId = 0;
     SDL_Window *foreignWindow = nullptr;   // made from it at Open, handed out by CreateWindow
     int foreignWidth = 0, foreignHeight = 0;  // its size at Open, in display pixels
+    int boxWidth = 0, boxHeight = 0;       // the bounding box of the monitors, in display pixels
     bool foreignEnded = false;             // its end was reported
 };
 
@@ -160,6 +161,8 @@ bool OpenDesktop(std::string *why) {
     }
     host.originX = box.x;
     host.originY = box.y;
+    host.boxWidth = box.w;
+    host.boxHeight = box.h;
     host.width = std::clamp(box.w / host.scale, 1, 32767);
     host.height = std::clamp(box.h / host.scale, 1, 32767);
     ReportMonitors(monitors);
@@ -231,6 +234,19 @@ void Blacken(Native &n, SDL_Surface *dst) {
     SDL_UpdateWindowSurface(n.window);
 }
 
+bool CoversScreen(const Native &n) {
+    return n.x <= 0 && n.y <= 0 && n.x + n.width >= host.width && n.y + n.height >= host.height;
+}
+
+// Where a window of the platform is on the display. One that covers the
+// whole screen covers the whole bounding box, also the few pixels that a
+// scale leaves over at its right and bottom.
+SDL_Rect DisplayBounds(const Native &n) {
+    if (CoversScreen(n)) return SDL_Rect{host.originX, host.originY, host.boxWidth, host.boxHeight};
+    const int s = host.scale;
+    return SDL_Rect{n.x * s + host.originX, n.y * s + host.originY, std::max(n.width, 1) * s, std::max(n.height, 1) * s};
+}
+
 // The monitors changed: a window that covered the whole screen covers the
 // new bounding box at once (what it does not draw is black), so nothing
 // behind the saver ever shows; the others keep their place on the screen.
@@ -245,13 +261,15 @@ void FollowDesktop() {
     if (box.w <= 0 || box.h <= 0) return;
     host.originX = box.x;
     host.originY = box.y;
+    host.boxWidth = box.w;
+    host.boxHeight = box.h;
     ReportMonitors(monitors);
     for (auto &[id, n] : host.windows) {
-        bool whole = n.x == 0 && n.y == 0 && n.width >= host.width && n.height >= host.height;
         if (id == host.lentId) EndLoan();
-        SDL_SetWindowPosition(n.window, n.x * host.scale + box.x, n.y * host.scale + box.y);
-        if (whole) {
-            SDL_SetWindowSize(n.window, box.w, box.h);
+        SDL_Rect b = DisplayBounds(n);
+        SDL_SetWindowPosition(n.window, b.x, b.y);
+        if (CoversScreen(n)) {
+            SDL_SetWindowSize(n.window, b.w, b.h);
             n.clear = true;
             Push(Of(EventType::Exposed, id));
         }
@@ -332,11 +350,14 @@ int CreateWindow(const WindowSpec &desc) {
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     std::string title = Cp1252ToUtf8(desc.title);
     int w = std::max(desc.width, 1), h = std::max(desc.height, 1);
-    SDL_Window *win = SDL_CreateWindow(title.c_str(), desc.x * host.scale + host.originX,
-                                       desc.y * host.scale + host.originY, w * host.scale, h * host.scale, flags);
+    Native n{nullptr, desc.x, desc.y, desc.width, desc.height};
+    SDL_Rect b = DisplayBounds(n);
+    n.clear = b.w != w * host.scale || b.h != h * host.scale;
+    SDL_Window *win = SDL_CreateWindow(title.c_str(), b.x, b.y, b.w, b.h, flags);
     if (!win) return 0;
+    n.window = win;
     int id = int(SDL_GetWindowID(win));
-    host.windows[id] = Native{win, desc.x, desc.y, desc.width, desc.height};
+    host.windows[id] = n;
     return id;
 }
 
@@ -359,8 +380,10 @@ void SetWindowBounds(int id, int x, int y, int width, int height) {
     n.width = width;
     n.height = height;
     if (n.foreign) return;  // its owner places it
-    SDL_SetWindowPosition(n.window, x * host.scale + host.originX, y * host.scale + host.originY);
-    SDL_SetWindowSize(n.window, std::max(width, 1) * host.scale, std::max(height, 1) * host.scale);
+    SDL_Rect b = DisplayBounds(n);
+    n.clear = b.w != std::max(width, 1) * host.scale || b.h != std::max(height, 1) * host.scale;
+    SDL_SetWindowPosition(n.window, b.x, b.y);
+    SDL_SetWindowSize(n.window, b.w, b.h);
 }
 
 void ShowWindow(int id, bool show) {
