@@ -203,8 +203,21 @@ void ForeignWindowResized(int id, int width, int height) {
     if (width != host.foreignWidth || height != host.foreignHeight) EndForeignRun(ForeignEnd::Resized, "");
 }
 
+// A daemon ending the saver sends SIGTERM and destroys its window, and the
+// window's end may be seen first: wait a moment for the signal, so that
+// such an end counts as the ordinary one.
+constexpr int kSignalGraceMs = 250;
+
 void ForeignWindowEvent(const SDL_Event *se) {
-    if (host.foreign && x11::ForeignWindowGone(se)) {
+    if (host.foreign && !host.foreignEnded && x11::ForeignWindowGone(se)) {
+        for (int waited = 0; waited < kSignalGraceMs; waited += 10) {
+            if (TakeTerminateSignal()) {
+                host.foreignEnded = true;
+                Push(Of(EventType::Terminate));
+                return;
+            }
+            SDL_Delay(10);
+        }
         char why[64];
         std::snprintf(why, sizeof why, "the window 0x%lx went away", host.foreignId);
         EndForeignRun(ForeignEnd::Gone, why);
