@@ -47,7 +47,6 @@ int main(int argc, char **argv) {
     }
 
     platform::RegisterModuleResources(&kSolvaneResources);
-    shell::ApplyProfileOverrides(options);
     platform::backend::HostChoices choices;
     choices.foreign = options.foreign;
     choices.window = options.windowId;
@@ -62,6 +61,7 @@ int main(int argc, char **argv) {
             fprintf(stderr, "solvane: %s\n", why.c_str());
             return 1;
         }
+        shell::ApplyProfileOverrides(options, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
         int result = WinMain(platform::ProgramInstance(), hPrevInstance, options.commandLine.data(), SW_SHOWNORMAL);
         platform::StopPlatform();
         switch (platform::backend::TakeForeignEnd(&why)) {
