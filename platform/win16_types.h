@@ -230,14 +230,28 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define WM_MOUSEACTIVATE 0x0021
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCCALCSIZE 0x0083
 #define WM_NCHITTEST 0x0084
+#define WM_NCPAINT 0x0085
 #define WM_NCACTIVATE 0x0086
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
+#define WM_NCLBUTTONDBLCLK 0x00A3
+#define WM_NCRBUTTONDOWN 0x00A4
+#define WM_NCRBUTTONUP 0x00A5
+#define WM_NCRBUTTONDBLCLK 0x00A6
+#define WM_NCMBUTTONDOWN 0x00A7
+#define WM_NCMBUTTONUP 0x00A8
+#define WM_NCMBUTTONDBLCLK 0x00A9
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
+#define WM_DEADCHAR 0x0103
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
+#define WM_SYSDEADCHAR 0x0107
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
@@ -286,7 +300,18 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define MK_MBUTTON 0x0010
 
 // WM_NCHITTEST results.
+#define HTERROR (-2)
+#define HTNOWHERE 0
 #define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTBORDER 18
+
+// WM_MOUSEACTIVATE answers.
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
 
 // Virtual keys. Letters and digits are their ASCII upper-case codes.
 #define VK_LBUTTON 0x01
@@ -391,9 +416,35 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
+#define SM_CYCAPTION 4
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
+#define SM_CXDLGFRAME 7
+#define SM_CYDLGFRAME 8
+#define SM_CYVTHUMB 9
+#define SM_CXHTHUMB 10
+#define SM_CXICON 11
+#define SM_CYICON 12
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
+#define SM_CXSIZE 30
+#define SM_CYSIZE 31
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
 #define SM_PENWINDOWS 41
 
 #define CW_USEDEFAULT ((int16_t)0x8000)
+
+// Dialog template styles (the dialog manager's).
+#define DS_MODALFRAME 0x80L
+
+// Menus: the system menu's items (GetSystemMenu, EnableMenuItem).
+#define MF_BYCOMMAND 0x0000
+#define MF_ENABLED 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
 
 // Message hooks.
 #define WH_MSGFILTER (-1)
@@ -440,7 +491,10 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define WHITE_PEN 6
 #define BLACK_PEN 7
 #define NULL_PEN 8
+#define ANSI_VAR_FONT 12
 #define SYSTEM_FONT 13
+// #define OEM_FIXED_FONT 10, ANSI_FIXED_FONT 11, DEVICE_DEFAULT_FONT 14,
+// SYSTEM_FIXED_FONT 16: not supported
 #define DEFAULT_PALETTE 15
 
 #define DIB_RGB_COLORS 0
@@ -472,3 +526,92 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define COLOR_INACTIVECAPTIONTEXT 19
 #define COLOR_BTNHIGHLIGHT 20
 
+// ---------------------------------------------------------------------------
+// GDI: text, fonts and pens.
+// Background modes (SetBkMode).
+#define TRANSPARENT 1
+#define OPAQUE 2
+
+// DrawText formats. DT_TOP and DT_LEFT are 0.
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_WORDBREAK 0x0010
+#define DT_SINGLELINE 0x0020
+#define DT_NOCLIP 0x0100
+#define DT_CALCRECT 0x0400
+#define DT_NOPREFIX 0x0800
+// #define DT_EXPANDTABS 0x0040, DT_TABSTOP 0x0080, DT_EXTERNALLEADING 0x0200,
+// DT_INTERNAL 0x1000: not supported
+
+// Fonts.
+#define LF_FACESIZE 32
+struct LOGFONT {
+    int16_t lfHeight;  // < 0: character height in pixels; > 0: cell height; 0: default
+    int16_t lfWidth;
+    int16_t lfEscapement;
+    int16_t lfOrientation;
+    int16_t lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    char lfFaceName[LF_FACESIZE];
+};
+typedef LOGFONT *LPLOGFONT;
+static_assert(sizeof(LOGFONT) == 50, "Win16 LOGFONT is 50 bytes");
+
+struct TEXTMETRIC {
+    int16_t tmHeight;
+    int16_t tmAscent;
+    int16_t tmDescent;
+    int16_t tmInternalLeading;
+    int16_t tmExternalLeading;
+    int16_t tmAveCharWidth;
+    int16_t tmMaxCharWidth;
+    int16_t tmWeight;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+    int16_t tmOverhang;
+    int16_t tmDigitizedAspectX;
+    int16_t tmDigitizedAspectY;
+};
+typedef TEXTMETRIC *LPTEXTMETRIC;
+
+#define FW_DONTCARE 0
+#define FW_THIN 100
+#define FW_LIGHT 300
+#define FW_NORMAL 400
+#define FW_MEDIUM 500
+#define FW_SEMIBOLD 600
+#define FW_BOLD 700
+#define FW_HEAVY 900
+
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define OUT_DEFAULT_PRECIS 0
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define DRAFT_QUALITY 1
+#define PROOF_QUALITY 2
+#define DEFAULT_PITCH 0x00
+#define FIXED_PITCH 0x01
+#define VARIABLE_PITCH 0x02
+#define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
+#define FF_SWISS 0x20
+#define FF_MODERN 0x30

@@ -1,6 +1,6 @@
 // The program's start-up: what the 16-bit loader did before WinMain. It
 // links in the resources, opens the display, decides from the per-user lock
-// whether another instance runs (hPrevInstance), and hands WinMain the
+// whether another saver runs (hPrevInstance), and hands WinMain the
 // command line, after taking its own options off it (shell/options.h).
 #include <cstdio>
 #include <cstdlib>
@@ -30,21 +30,14 @@ int main(int argc, char **argv) {
         return shell::kRefusedStatus;
     }
 
-    // Taken before the display opens and held until the process ends, so a
-    // second saver finds it at once. Not in a window of a daemon, which may
-    // run one saver per monitor and a preview beside them.
-    HINSTANCE hPrevInstance = 0;
-    switch (options.foreign ? shell::InstanceLock::First : shell::TakeInstanceLock(&why)) {
-    case shell::InstanceLock::First:
-        break;
-    case shell::InstanceLock::Another:
-        hPrevInstance = 1;  // any non-null handle: only "is there one" is ever asked
-        break;
-    case shell::InstanceLock::Unavailable:
-        // Better two savers than none.
-        fprintf(stderr, "solvane: no instance lock (%s); running anyway\n", why.c_str());
-        break;
-    }
+    // Only a saver takes the lock, before the display opens, and holds it
+    // until the process ends, so a second saver finds it at once while a
+    // configuration dialog never keeps a saver from running. Not one in a
+    // window of a daemon, which may run one per monitor and a preview
+    // beside them.
+    bool saver = !options.foreign && IsSaverCommandLine(options.commandLine.c_str());
+    HINSTANCE hPrevInstance = shell::PreviousInstance(saver, &why);
+    if (!why.empty()) fprintf(stderr, "solvane: no instance lock (%s); running anyway\n", why.c_str());
 
     platform::RegisterModuleResources(&kSolvaneResources);
     platform::backend::HostChoices choices;

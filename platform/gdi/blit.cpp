@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/deferred.h"
+#include "platform/gdi/draw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/raster.h"
@@ -128,10 +128,8 @@ int16_t FillRect(HDC dc, LPCRECT r, HBRUSH brush) {
     if (b->hollow) return 1;
     uint32_t pixel = PixelFromColorref(b->color);
     if (t.mono) pixel = MonoPixel(pixel);
-    Box box = Offset(BoxOf(*r), t.originX, t.originY);
-    if (t.bitmap) BeforeWrite(*t.bitmap, Intersect(box, t.Bounds()));
-    ForEachClip(t, box, [&](const Box &p) {
-        for (int y = p.top; y < p.bottom; ++y) FillRow(t.Row(y) + p.left, pixel, p.Width());
+    Write(t, Offset(BoxOf(*r), t.originX, t.originY), [&](const Box &p, const Rows &rows) {
+        for (int y = p.top; y < p.bottom; ++y) FillRow(rows.Row(y) + p.left, pixel, p.Width());
     });
     return 1;
 }
@@ -161,28 +159,24 @@ BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
         if (op == Rop::Copy && s.bitmap &&
             (ComposeBack(*d.bitmap, to, *s.bitmap, from) || DeferCopy(*d.bitmap, to, *s.bitmap, from)))
             return TRUE;
-        BeforeWrite(*d.bitmap, to);
     }
-    if (s.bitmap) Settle(*s.bitmap);
 
     // Source pixels as they were before the call: when source and
     // destination share a surface and overlap, read from a copy.
-    const uint32_t *base = s.pixels;
-    size_t stride = size_t(s.stride);
+    ReadRows source = Read(s);
     int baseX = 0, baseY = 0;
-    if (s.pixels == d.pixels && !Intersect(from, to).Empty()) {
+    if (s.SameSurface(d) && !Intersect(from, to).Empty()) {
         static std::vector<uint32_t> copy;
         copy.resize(size_t(from.Width()) * size_t(from.Height()));
-        ApplyRop(Rop::Copy, copy.data(), size_t(from.Width()), s.Row(from.top) + from.left, stride,
+        ApplyRop(Rop::Copy, copy.data(), size_t(from.Width()), source.Row(from.top) + from.left, source.stride,
                  from.Width(), from.Height());
-        base = copy.data();
-        stride = size_t(from.Width());
+        source = ReadRows{copy.data(), size_t(from.Width())};
         baseX = from.left;
         baseY = from.top;
     }
-    ForEachClip(d, to, [&](const Box &p) {
-        const uint32_t *row = base + size_t(p.top - dy - baseY) * stride + size_t(p.left - dx - baseX);
-        ApplyRop(op, d.Row(p.top) + p.left, size_t(d.stride), row, stride, p.Width(), p.Height());
+    Write(d, to, [&](const Box &p, const Rows &rows) {
+        const uint32_t *row = source.Row(p.top - dy - baseY) + (p.left - dx - baseX);
+        ApplyRop(op, rows.Row(p.top) + p.left, rows.stride, row, source.stride, p.Width(), p.Height());
     });
     return TRUE;
 }
@@ -190,15 +184,7 @@ BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
 COLORREF GetPixel(HDC dc, int16_t x, int16_t y) {
     Target t;
     if (!TargetOf(dc, &t)) return CLR_INVALID;
-    if (t.bitmap) Settle(*t.bitmap);
-    Box at = {x + t.originX, y + t.originY, x + t.originX + 1, y + t.originY + 1};
-    COLORREF result = CLR_INVALID;
-    // ForEachClip would count a read as damage; look the clip up by hand.
-    Box inside = Intersect(at, t.Bounds());
-    if (inside.Empty()) return CLR_INVALID;
-    bool visible = !t.screen;
-    for (size_t i = 0; !visible && i < t.visibleCount; ++i)
-        visible = !Intersect(inside, BoxOf(t.visible[i])).Empty();
-    if (visible) result = ColorrefFromPixel(t.Row(inside.top)[inside.left]);
-    return result;
+    int px = x + t.originX, py = y + t.originY;
+    if (!MayDraw(t, px, py)) return CLR_INVALID;
+    return ColorrefFromPixel(Read(t).Row(py)[px]);
 }

@@ -39,3 +39,16 @@ int16_t StretchDIBits(HDC dst, int16_t x, int16_t y, int16_t width, int16_t heig
                       int16_t srcX, int16_t srcY, int16_t srcWidth, int16_t srcHeight,
                       const void *bits, const BITMAPINFO *info, UINT usage, DWORD rop);
 COLORREF GetPixel(HDC dc, int16_t x, int16_t y);
+
+// Fonts and text. Text is Windows-1252; a string's count is in bytes, and
+// DrawText takes -1 for a zero-terminated one.
+HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight,
+                 BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                 BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR face);
+HFONT CreateFontIndirect(const LOGFONT *lf);
+int16_t SetBkMode(HDC dc, int16_t mode);  // OPAQUE or TRANSPARENT; 0 on failure
+int16_t GetBkMode(HDC dc);
+BOOL TextOut(HDC dc, int16_t x, int16_t y, LPCSTR text, int16_t count);
+int16_t DrawText(HDC dc, LPCSTR text, int16_t count, LPRECT r, UINT format);
+DWORD GetTextExtent(HDC dc, LPCSTR text, int16_t count);  // MAKELONG(width, height)
+BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC tm);

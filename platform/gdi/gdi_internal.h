@@ -71,4 +71,13 @@ void SetRealizeResult(HPALETTE pal, UINT mapped);
 // call draws at once. The pixels are the same either way, which tests check.
 void SetDeferredDrawing(bool on);
 
+// Text in the fonts that dialog templates name. A template's font of this
+// many points becomes a LOGFONT of this height (-MulDiv(points, 96, 72):
+// 8 points are 11 pixels, a 13-pixel cell).
+int16_t PointsToHeight(int16_t points);
+// The rectangle that DrawText(format | DT_CALCRECT) gives text in a box
+// `width` pixels wide at (0, 0), in the font face at points, normal weight:
+// what a control of a dialog in that font needs to show it whole.
+RECT MeasureText(LPCSTR face, int16_t points, LPCSTR text, int16_t width, UINT format);
+
 }  // namespace platform::gdi

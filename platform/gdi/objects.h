@@ -42,11 +42,15 @@ struct Pen : Object {
     bool hollow = false;
 };
 
-// Only the stock SYSTEM_FONT exists, so that a DC has a font to save and
-// restore; nothing draws text through GDI.
+class FaceSize;
+
+// A logical font: what the program asked for. The face it comes to is
+// found at its first use (FaceOf in fonts.cpp), not when it is made.
 struct Font : Object {
     static constexpr Kind kKind = Kind::Font;
     Font() : Object(kKind) {}
+    LOGFONT lf{};
+    FaceSize *face = nullptr;  // once found; faces live as long as the process
 };
 
 struct Palette : Object {
@@ -84,6 +88,7 @@ struct DcState {
     SavedObject brush, pen, font, palette;
     COLORREF bkColor = RGB(255, 255, 255);
     COLORREF textColor = RGB(0, 0, 0);
+    int16_t bkMode = OPAQUE;
 };
 
 struct Dc {
@@ -128,6 +133,11 @@ HBITMAP DefaultBitmap();  // the 1 x 1 monochrome bitmap of a fresh memory DC
 // Puts an object (or 0) into a slot of a DC, keeping the selection counts
 // and the bitmap's owner right. The caller has checked that it may go there.
 void Reselect(HDC dc, SavedObject &slot, HGDIOBJ h);
+
+// The stock fonts' LOGFONTs (SYSTEM_FONT, ANSI_VAR_FONT).
+LOGFONT StockLogFont(int16_t index);
+// The face a font comes to, found on first use; null when there is none.
+FaceSize *FaceOf(Font &font);
 
 // Throws away cached expansions that were made through this palette.
 void ForgetPaletteInDibCache(uint64_t paletteSerial);

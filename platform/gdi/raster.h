@@ -36,12 +36,29 @@ inline bool Same(const Box &a, const Box &b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// Rows of a surface, as a drawing call may touch them: Write hands out
+// rows to write, Read rows to read (draw.h).
+template <typename P>
+struct RowsOf {
+    P *pixels = nullptr;
+    size_t stride = 0;  // pixels per row
+    P *Row(int y) const { return pixels + size_t(y) * stride; }
+};
+using Rows = RowsOf<uint32_t>;
+using ReadRows = RowsOf<const uint32_t>;
+
+class Target;
+template <typename F>
+void Write(const Target &t, const Box &box, F draw);
+ReadRows Read(const Target &t);
+
 // The surface a DC draws into, with its origin and clip, looked up afresh for
 // every operation (a window's visible part or the selected bitmap may have
-// changed since the last one).
-struct Target {
-    uint32_t *pixels = nullptr;
-    int width = 0, height = 0, stride = 0;
+// changed since the last one). Its pixels are reached only through Write
+// and Read, which keep the rules of deferred drawing and screen damage.
+class Target {
+public:
+    int width = 0, height = 0;
     int originX = 0, originY = 0;       // where logical (0, 0) lies on the surface
     bool screen = false;                // draws on the screen: clipped to visible, adds damage
     bool mono = false;
@@ -50,30 +67,20 @@ struct Target {
     size_t visibleCount = 0;
 
     Box Bounds() const { return {0, 0, width, height}; }
-    uint32_t *Row(int y) const { return pixels + size_t(y) * size_t(stride); }
+    bool SameSurface(const Target &o) const { return pixels_ == o.pixels_; }
+
+private:
+    friend bool TargetOf(HDC dc, Target *out);
+    template <typename F>
+    friend void Write(const Target &t, const Box &box, F draw);
+    friend ReadRows Read(const Target &t);
+
+    uint32_t *pixels_ = nullptr;
+    int stride_ = 0;
 };
 
 // False for a DC that is not live, or a screen DC while there is no screen.
 bool TargetOf(HDC dc, Target *out);
-
-// Calls draw(piece) for each part of box (surface coordinates) that the
-// target may draw into. On the screen each piece drawn is damage.
-template <typename F>
-void ForEachClip(const Target &t, const Box &box, F draw) {
-    Box inside = Intersect(box, t.Bounds());
-    if (inside.Empty()) return;
-    if (!t.screen) {
-        draw(inside);
-        return;
-    }
-    for (size_t i = 0; i < t.visibleCount; ++i) {
-        Box piece = Intersect(inside, BoxOf(t.visible[i]));
-        if (piece.Empty()) continue;
-        draw(piece);
-        AddScreenDamage(RECT{int16_t(piece.left), int16_t(piece.top), int16_t(piece.right),
-                             int16_t(piece.bottom)});
-    }
-}
 
 // The raster operations this layer has.
 enum class Rop { Copy, And, Paint };

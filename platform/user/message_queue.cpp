@@ -18,11 +18,6 @@ bool InRange(UINT message, UINT first, UINT last) {
     return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
-bool Matches(const MSG &m, HWND filter, UINT first, UINT last) {
-    return (!filter || m.hwnd == filter) && InRange(m.message, first, last);
-}
-
-bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }
 
 // While a native window shows exactly the whole screen surface, GDI draws
 // straight into that window's pixels, when the host lends them, and
@@ -46,31 +41,11 @@ void AdoptCoveringWindow() {
 
 bool TakePosted(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
     auto &q = S().posted;
-    auto it = std::find_if(q.begin(), q.end(), [&](const MSG &m) { return Matches(m, filter, first, last); });
+    auto it = std::find_if(q.begin(), q.end(), [&](const MSG &m) { return MessageMatches(m, filter, first, last); });
     if (it == q.end()) return false;
     *out = *it;
     if (remove) q.erase(it);
     return true;
-}
-
-// Mouse input tells its window to set the cursor as it is taken, before
-// the program sees the mouse message.
-bool TakeInput(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
-    auto &q = S().input;
-    for (;;) {
-        auto it = std::find_if(q.begin(), q.end(), [&](const MSG &m) { return Matches(m, filter, first, last); });
-        if (it == q.end()) return false;
-        MSG m = *it;
-        if (!remove) {
-            *out = m;
-            return true;
-        }
-        q.erase(it);
-        if (IsMouseMessage(m.message)) SendMessage(m.hwnd, WM_SETCURSOR, m.hwnd, MAKELONG(HTCLIENT, m.message));
-        if (!IsWindow(m.hwnd)) continue;
-        *out = m;
-        return true;
-    }
 }
 
 bool Take(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
@@ -82,11 +57,13 @@ bool Take(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
         if (remove) s.quit = false;
         return true;
     }
-    if (InRange(WM_PAINT, first, last))
+    if (InRange(WM_PAINT, first, last)) {
+        SendPendingNcPaints(filter);
         if (HWND p = WindowToPaint(filter)) {
             *msg = Stamped(p, WM_PAINT, 0, 0);
             return true;
         }
+    }
     PresentDamage();
     return TakeTimerMessage(msg, filter, first, last, remove);
 }
@@ -98,20 +75,20 @@ void PumpHost() {
 
 }  // namespace
 
+bool MessageMatches(const MSG &m, HWND filter, UINT first, UINT last) {
+    return (!filter || m.hwnd == filter) && InRange(m.message, first, last);
+}
+
 // MSG.pt is where the pointer was last seen, not a fresh question to the
 // host: that may cost a round trip to the display server per message.
 MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     return MSG{h, message, wParam, lParam, GetTickCount(), S().pointer};
 }
 
+// Input waiting in the queue has no window yet: it finds another.
 void RemoveWindowMessages(HWND h) {
-    for (auto *q : {&S().posted, &S().input})
-        q->erase(std::remove_if(q->begin(), q->end(), [&](const MSG &m) { return m.hwnd == h; }), q->end());
-}
-
-void PostInput(const MSG &msg) {
-    auto &q = S().input;
-    if (q.size() < kQueueLimit) q.push_back(msg);
+    auto &q = S().posted;
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const MSG &m) { return m.hwnd == h; }), q.end());
 }
 
 // One host update with what was drawn since the last one.
@@ -136,9 +113,11 @@ BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+// Far pointers converted while the procedure runs end with the call.
 LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     const Window *w = Get(h);
     if (!w || !w->proc) return 0;
+    platform::farptr::CallScope call;
     return w->proc(h, message, wParam, lParam);
 }
 
@@ -150,6 +129,7 @@ void PostQuitMessage(int16_t exitCode) {
 BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
     if (!msg) return FALSE;
     State &s = S();
+    platform::farptr::MessageTaken();
     for (;;) {
         if (!s.host) {
             *msg = MSG{0, WM_QUIT, 0, 0, 0, POINT{}};
@@ -169,8 +149,9 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
 
 BOOL PeekMessage(LPMSG msg, HWND h, UINT first, UINT last, UINT remove) {
     if (!msg || !S().host) return FALSE;
-    PumpHost();
     bool take = (remove & PM_REMOVE) != 0;
+    if (take) platform::farptr::MessageTaken();
+    PumpHost();
     if (!Take(msg, h, first, last, take)) return FALSE;
     if (take) S().messageTime = msg->time;
     return TRUE;

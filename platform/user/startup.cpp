@@ -51,7 +51,6 @@ bool StartPlatform(const backend::Display *display, std::string *why) {
     s.host = display;
     s.screenWidth = gdi::Screen().width;
     s.screenHeight = gdi::Screen().height;
-    display->SetTextInput(false);
     display->ShowCursor(true);
     GetCursorPos(&s.pointer);
     backend::InstallSignalHandlers();

@@ -98,6 +98,24 @@ int16_t GetSystemMetrics(int16_t index) {
     switch (index) {
     case SM_CXSCREEN: return int16_t(S().screenWidth);
     case SM_CYSCREEN: return int16_t(S().screenHeight);
+    // Windows 3.1's on a VGA screen.
+    case SM_CYCAPTION: return 20;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 4;
+    case SM_CXSIZE:
+    case SM_CYSIZE: return 18;
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return 17;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
     case SM_PENWINDOWS: return 0;  // no pen extensions
     default: return 0;
     }

@@ -87,8 +87,18 @@ BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int16_t cmdShow);
 BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint);
+// The window rectangle holds the frame (border, dialog frame, caption) and
+// the client area inside it. WS_EX_DLGMODALFRAME gives the dialog frame;
+// the dialog manager turns a template's DS_MODALFRAME into it.
 void GetClientRect(HWND hwnd, LPRECT r);
 void GetWindowRect(HWND hwnd, LPRECT r);   // screen coordinates
+void ClientToScreen(HWND hwnd, LPPOINT p);
+void ScreenToClient(HWND hwnd, LPPOINT p);
+void MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);  // a null window is the screen
+// The window rectangle for a client rectangle. There are no menu bars:
+// the menu flag adds nothing.
+void AdjustWindowRect(LPRECT r, DWORD style, BOOL menu);
+void AdjustWindowRectEx(LPRECT r, DWORD style, BOOL menu, DWORD exStyle);
 // GWW_HWNDPARENT is a child's parent and a popup's owner. GWL_WNDPROC is a
 // number that stands for the procedure for the whole run (a native address
 // does not fit in a LONG); WndProcFromLong turns it back.
@@ -121,17 +131,29 @@ void UpdateWindow(HWND hwnd);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT *ps);
 void EndPaint(HWND hwnd, const PAINTSTRUCT *ps);
 HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);                // the whole window, origin at its top left corner
 int16_t ReleaseDC(HWND hwnd, HDC dc);
 
 // ---------------------------------------------------------------------------
 // Messages. GetMessage takes posted messages first, then input (keys and
 // the mouse), then WM_QUIT, then WM_PAINT, then WM_TIMER; when there is
-// nothing it shows what was drawn and waits in the host. Keys come with
-// Win16 virtual keys (modifiers alone too) and lParam = repeat count 1,
-// scan code in bits 16..23, Alt in bit 29, previous state in bit 30, key
-// up in bit 31; with Alt (not with Ctrl) and for F10 they are system keys.
-// Mouse messages carry client coordinates and MK_ flags, each after a
-// WM_SETCURSOR(window, MAKELONG(HTCLIENT, message)).
+// nothing it shows what was drawn and waits in the host. Input is given
+// its window when it is taken, so it follows what earlier input did to the
+// focus; the key state (GetKeyState) changes as each key is taken. Keys
+// come with Win16 virtual keys (modifiers alone too) and lParam = repeat
+// count 1, scan code in bits 16..23, Alt in bit 29, previous state in bit
+// 30, key up in bit 31; with Alt (not with Ctrl) and for F10 they are
+// system keys. Alt+Tab (Alt+Shift+Tab) and Alt+Shift+Esc (Alt+Esc) become
+// WM_SYSCOMMAND SC_NEXTWINDOW (SC_PREVWINDOW), Ctrl+Esc SC_TASKLIST, posted
+// to the active window; the program sees neither their press nor its
+// release. The mouse goes to the capture window, or to the window under the
+// pointer as its WM_NCHITTEST says: client messages with client
+// coordinates and MK_ flags, or WM_NC* messages with the hit code and
+// screen coordinates, each after a WM_SETCURSOR(window, MAKELONG(hit,
+// message)) (none while captured). A press on an inactive top-level
+// window first asks WM_MOUSEACTIVATE. A second press within
+// GetDoubleClickTime() and SM_CXDOUBLECLK x SM_CYDOUBLECLK on the same
+// window is WM_xBUTTONDBLCLK (in the client area for CS_DBLCLKS classes).
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last);
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove);
 BOOL TranslateMessage(const MSG *msg);    // Enter, Esc, Backspace, Tab -> WM_CHAR; text comes typed
@@ -152,7 +174,8 @@ BOOL KillTimer(HWND hwnd, UINT id);
 
 // ---------------------------------------------------------------------------
 // Hooks: WH_MSGFILTER only. CallMsgFilter hands the hooks the MSG through
-// PtrToLParam and says whether one of them took it.
+// PtrToLParam (a far pointer that ends when CallMsgFilter returns) and
+// says whether one of them took it.
 FARPROC SetWindowsHook(int16_t kind, FARPROC hook);        // returns the previous hook
 BOOL UnhookWindowsHook(int16_t kind, FARPROC hook);
 LRESULT DefHookProc(int16_t code, WPARAM wParam, LPARAM lParam, FARPROC *next);
@@ -165,6 +188,14 @@ int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC d
 void EndDialog(HWND dlg, int16_t result);
 
 // ---------------------------------------------------------------------------
+// The system menu: nothing shows it, but its Close can be greyed, which
+// refuses Alt+F4, the double click on the system-menu box and the host's
+// close request. EnableMenuItem knows SC_CLOSE by command and returns the
+// previous state, or -1.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);  // revert: back to the default, returns 0
+BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags);
+
+// ---------------------------------------------------------------------------
 // Focus, activation, the cursor and the system.
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
@@ -174,6 +205,10 @@ void GetCursorPos(LPPOINT p);
 void SetCursorPos(int16_t x, int16_t y);
 HCURSOR SetCursor(HCURSOR cursor);         // null hides the cursor over our windows
 int16_t GetKeyState(int16_t vk);            // 0x8000 while down, 0x0001 toggled
+HWND SetCapture(HWND hwnd);                 // returns the window that had it
+void ReleaseCapture();
+HWND GetCapture();
+UINT GetDoubleClickTime();                  // 500 ms
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 int16_t GetSystemMetrics(int16_t index);    // SM_CXSCREEN, SM_CYSCREEN: the bounding box of all displays
