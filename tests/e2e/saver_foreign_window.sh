@@ -3,7 +3,7 @@
 # test makes) the saver draws into that window: input does not end it, a
 # new size starts it anew in the same process, SIGTERM ends it with 0, and a
 # window that is missing or goes away ends it with a message and 1. No
-# instance lock: two run side by side.
+# instance lock: two run side by side. --root alone draws on the root.
 source "$(dirname "$0")/common.bash"
 XWINDOW=$BUILD/tests/solvane-test-xwindow
 
@@ -79,4 +79,14 @@ count_background
 kill -TERM "$SAVER_PID"
 wait_exit "$SAVER_PID" 5
 [ "$EXIT_STATUS" = 0 ] || fail "tiny window: exit status $EXIT_STATUS on SIGTERM"
+# --root without a window of a daemon: the root window itself.
+start_saver --root --background '#336699' --count 0
+sleep 1
+alive "$SAVER_PID" || fail "the saver on the root window ended: $(cat "$WORK/saver.err")"
+screenshot "$WORK/screen.xwd"
+picture_stats "$WORK/screen.xwd" 336699
+[ "${STATS[other]}" = 0 ] || fail "the root window is not all background (${STATS[other]} other pixels)"
+kill -TERM "$SAVER_PID"
+wait_exit "$SAVER_PID" 5
+[ "$EXIT_STATUS" = 0 ] || fail "root window: exit status $EXIT_STATUS on SIGTERM"
 echo PASS
