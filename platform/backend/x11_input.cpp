@@ -179,6 +179,16 @@ void Handle(XEvent &ev, std::deque<Event> &out, uint32_t now) {
     case CirculateNotify:
         StackingEvent(ev);
         break;
+    case UnmapNotify:
+        // Another program took the window off the screen (we let go of the
+        // lock before we hide it ourselves), and the grabs went with it:
+        // back it comes, and the grabs with it.
+        if (c.lock.xid && ev.xunmap.window == c.lock.xid) {
+            XMapRaised(c.display, c.lock.xid);
+            c.lock.keyboard = c.lock.pointer = false;
+            TryGrabs(out, now);
+        }
+        break;
     default:
         if (ev.type == c.xkbEvent) {
             int kind = reinterpret_cast<XkbEvent &>(ev).any.xkb_type;

@@ -130,6 +130,7 @@ BOOL RestoreDC(HDC dc, int16_t saved) {
     s.bkColor = back.bkColor;
     s.textColor = back.textColor;
     s.bkMode = back.bkMode;
+    s.position = back.position;
     return TRUE;
 }
 

@@ -87,7 +87,7 @@ const Stock &Stocks() {
         auto bmp = std::make_unique<Bitmap>();
         bmp->width = bmp->height = 1;
         bmp->mono = true;
-        bmp->pixels = std::make_unique<uint32_t[]>(1);
+        bmp->pixels = AllocatePixels(1);
         bmp->pixels[0] = 0xFFFFFF;
         s.defaultBitmap = AddStock(std::move(bmp));
         return s;
