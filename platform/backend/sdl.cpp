@@ -408,9 +408,12 @@ void Close() {
     if (!host.open) return;
     EndLoan();
     x11::Close();
-    for (auto &[id, n] : host.windows) SDL_DestroyWindow(n.window);
-    if (host.foreignWindow && !host.windows.count(int(SDL_GetWindowID(host.foreignWindow))))
-        SDL_DestroyWindow(host.foreignWindow);
+    bool adopted = false;  // the other program's window, made into one of the platform's
+    for (auto &[id, n] : host.windows) {
+        adopted = adopted || n.window == host.foreignWindow;
+        SDL_DestroyWindow(n.window);
+    }
+    if (host.foreignWindow && !adopted) SDL_DestroyWindow(host.foreignWindow);
     CloseDesktop();
     host = Host{};
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
