@@ -27,7 +27,9 @@ constexpr uint32_t kNow = 0xFFFFFFFFu;
 
 // The screen size of the next Open (640 x 480 until changed). Opening
 // resets the clock to 0, empties the script and puts the pointer in the
-// middle of the screen.
+// middle of the screen. With a scale in backend::Choices() this is the
+// display's size; the program's screen is that divided by the scale, and
+// pointer moves are scripted in display pixels.
 void Configure(int width, int height);
 // The keyboard layout of the next Open, by XKB names ("us" until changed;
 // "de" has dead keys and AltGr).
@@ -71,7 +73,7 @@ size_t PendingEvents();
 size_t PresentCount();                 // Present calls since Open
 size_t PresentedRectCount();           // rectangles in them
 const std::vector<RECT> &LastPresent();
-uint32_t ShownPixel(int x, int y);     // what the display shows (0x00RRGGBB)
+uint32_t ShownPixel(int x, int y);     // what the display shows (0x00RRGGBB), in display pixels
 POINT Pointer();
 bool CursorShown();
 bool ScreenLocked();                   // a full-screen topmost window holds keyboard and pointer
