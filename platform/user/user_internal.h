@@ -246,4 +246,9 @@ void RegisterControlClasses();             // at start, after ResetUser
 void ResetCaret();
 void ResetClipboard();                     // frees the blocks it holds
 
+// Monitors (monitor_placement.cpp): a captioned top-level window that
+// straddles monitors, about to be shown, moves onto the one under the
+// pointer.
+void PlaceOnOneMonitor(HWND h);
+
 }  // namespace platform::user

@@ -316,6 +316,8 @@ BOOL ShowWindow(HWND h, int16_t cmdShow) {
             HideWindow(h);
             return was;
         }
+        PlaceOnOneMonitor(h);
+        if (!(w = Get(h))) return was;
         w->style |= WS_VISIBLE;
         w->ncDirty = true;
         if (w->native) S().host->ShowWindow(w->native, true);
