@@ -171,12 +171,23 @@ TEST_F(NonClientTest, CaptionShowsActiveAndInactive) {
     HWND b = rec.Create(0, kDialog | WS_VISIBLE, RECT{150, 0, 250, 70});
     RunMessageLoopFor(1);
     const COLORREF active = GetSysColor(COLOR_ACTIVECAPTION), inactive = GetSysColor(COLOR_INACTIVECAPTION);
-    const int ax = 80, bx = 220, y = 8;  // inside both caption bars
+    const int ax = 80, bx = 240, y = 8;  // inside both caption bars
     EXPECT_EQ(GetActiveWindow(), b);
     EXPECT_EQ(At(bx, y), active);
     EXPECT_EQ(At(ax, y), inactive);
     EXPECT_EQ(At(11, 8), GetSysColor(COLOR_BTNFACE)) << "the system-menu box";
     EXPECT_EQ(At(9, 30), GetSysColor(COLOR_WINDOWFRAME)) << "the border";
+    // The caption text, in the caption text colour, centred in the bar.
+    auto textPixels = [&](int left, int right, COLORREF colour) {
+        int n = 0;
+        for (int x = left; x < right; ++x)
+            for (int yy = 1; yy < 19; ++yy) n += At(x, yy) == colour;
+        return n;
+    };
+    EXPECT_EQ(textPixels(170, 250, GetSysColor(COLOR_CAPTIONTEXT)), 0);
+    SetWindowText(b, "Ab");
+    EXPECT_GT(textPixels(170, 250, GetSysColor(COLOR_CAPTIONTEXT)), 20) << "WM_SETTEXT shows the new caption";
+    EXPECT_EQ(textPixels(170, 190, GetSysColor(COLOR_CAPTIONTEXT)), 0) << "centred";
     rec.Clear();
     SetActiveWindow(a);
     EXPECT_EQ(At(ax, y), active);

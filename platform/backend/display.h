@@ -101,6 +101,12 @@ struct Display {
     // before it frees or replaces them: when that window is destroyed,
     // hidden, given other bounds or resized from outside, or the host closes.
     uint32_t *(*LendPixels)(int id, int *stride, void (*giveBack)());
+
+    // The host's clipboard text, in UTF-8; both null when the host has no
+    // clipboard (the platform then keeps one in the process). An empty
+    // string is an empty clipboard.
+    bool (*SetClipboardText)(const char *utf8);
+    std::string (*GetClipboardText)();
 };
 
 // The host in use; StartPlatform sets it.

@@ -45,6 +45,7 @@ struct Host {
     int lentId = 0;
     std::unique_ptr<uint32_t[]> lent;
     void (*giveBack)() = nullptr;
+    std::string clipboard;  // UTF-8
 };
 
 // A lent buffer's rows are longer than the screen is wide, as a real
@@ -302,9 +303,17 @@ void WarpPointer(int x, int y) {
 
 void ShowCursor(bool show) { H().cursorShown = show; }
 
+bool SetClipboardText(const char *utf8) {
+    H().clipboard = utf8 ? utf8 : "";
+    return true;
+}
+
+std::string GetClipboardText() { return H().clipboard; }
+
 const backend::Display kHeadless = {
     "headless", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
+    SetClipboardText, GetClipboardText,
 };
 
 }  // namespace
@@ -381,6 +390,8 @@ uint32_t ShownPixel(int x, int y) {
 
 POINT Pointer() { return POINT{int16_t(H().pointerX), int16_t(H().pointerY)}; }
 bool CursorShown() { return H().cursorShown; }
+std::string Clipboard() { return H().clipboard; }
+void SetClipboard(const char *utf8) { H().clipboard = utf8 ? utf8 : ""; }
 std::vector<NativeWindow> Windows() { return H().windows; }
 
 }  // namespace platform::headless

@@ -71,6 +71,10 @@ POINT Pointer();
 bool CursorShown();
 bool ScreenLocked();                   // a full-screen topmost window holds keyboard and pointer
 
+// The host's clipboard text (UTF-8), empty after Open.
+std::string Clipboard();
+void SetClipboard(const char *utf8);
+
 struct NativeWindow {
     int id;
     int x, y, width, height;

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -86,6 +87,32 @@ const char *EnvOrEmpty(const char *name) {
     return v ? v : "";
 }
 
+// With no session bus named, the D-Bus library that SDL loads while it opens
+// would start one (it runs dbus-launch): tens of milliseconds at every
+// start, for a bus that a machine without a session does not have. A bus
+// named in the environment, or the per-user one a session manager keeps in
+// XDG_RUNTIME_DIR, is left to SDL as it is.
+class NoSessionBusAutolaunch {
+public:
+    NoSessionBusAutolaunch() {
+        if (*EnvOrEmpty("DBUS_SESSION_BUS_ADDRESS") || UserBusExists()) return;
+        set = setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+    }
+    ~NoSessionBusAutolaunch() {
+        if (set) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    NoSessionBusAutolaunch(const NoSessionBusAutolaunch &) = delete;
+    NoSessionBusAutolaunch &operator=(const NoSessionBusAutolaunch &) = delete;
+
+private:
+    static bool UserBusExists() {
+        const char *dir = EnvOrEmpty("XDG_RUNTIME_DIR");
+        struct stat st;
+        return *dir && stat((std::string(dir) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+    }
+    bool set = false;
+};
+
 bool Open(std::string *why) {
     // Set before SDL_Init: the platform owns SIGTERM and SIGINT; the
     // display's own screen saver and power saving must still start; and the
@@ -103,7 +130,12 @@ bool Open(std::string *why) {
     // followed by a try of Wayland.
     if (!std::getenv("SDL_VIDEODRIVER") && !*EnvOrEmpty("WAYLAND_DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    bool opened;
+    {
+        NoSessionBusAutolaunch noAutolaunch;
+        opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!opened) {
         if (why) {
             const char *name = *EnvOrEmpty("WAYLAND_DISPLAY") ? EnvOrEmpty("WAYLAND_DISPLAY") : EnvOrEmpty("DISPLAY");
             *why = std::string("cannot open the display ") + name + ": " + SDL_GetError();
@@ -515,9 +547,19 @@ void WarpPointer(int x, int y) {
 
 void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
+bool SetClipboardText(const char *utf8) { return SDL_SetClipboardText(utf8 ? utf8 : "") == 0; }
+
+std::string GetClipboardText() {
+    char *text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
 const Display kSdl = {
     "sdl", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
+    SetClipboardText, GetClipboardText,
 };
 
 }  // namespace
