@@ -244,6 +244,7 @@ void ResetUser();
 // The system's controls (controls/), the caret and the clipboard.
 void RegisterControlClasses();             // at start, after ResetUser
 void ResetCaret();
+bool HideCaretForPaint(HWND h);            // true when the caret is h's and was hidden for BeginPaint
 void ResetClipboard();                     // frees the blocks it holds
 
 // Monitors (monitor_placement.cpp): a captioned top-level window that

@@ -192,8 +192,12 @@ std::vector<RECT> VisibleRects(HWND h, bool whole) {
         if (!IntersectRect(&r, &r, &parent)) return {};
     }
     std::vector<RECT> out{r};
-    // Whatever is above the window, or above one of its ancestors, covers it.
+    // Whatever is above the window, or above one of its ancestors, covers
+    // it; a child's siblings cover it only when it has WS_CLIPSIBLINGS, as
+    // in Windows, so that what a dialog lists after a group box or a frame
+    // shows inside it.
     for (const Window *c = w; c; c = IsChild(*c) ? Get(c->parent) : nullptr) {
+        if (IsChild(*c) && !(c->style & WS_CLIPSIBLINGS)) continue;
         const std::vector<HWND> &siblings = IsChild(*c) ? Get(c->parent)->children : S().topLevel;
         for (HWND sib : siblings) {
             if (sib == c->hwnd) break;
