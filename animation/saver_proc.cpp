@@ -84,8 +84,12 @@ static void MakeWorkBitmap() {
     SelectObject(hdcWork, hbmDefault);
     GetObject(hbmDefault, sizeof bm, &bm);
     hbmWork = CreateCompatibleBitmap(hdcWork, bm.bmWidth, bm.bmHeight);
-    DeleteObject(SelectObject(hdcWork, hbmWork));
-    hbmDefault = 0;
+    // The device bitmap goes only when the work bitmap took its place;
+    // otherwise tear-down deletes it, after the work DC let go of it.
+    if (hbmWork && SelectObject(hdcWork, hbmWork) == hbmDefault) {
+        DeleteObject(hbmDefault);
+        hbmDefault = 0;
+    }
 }
 
 static LRESULT CreateSaver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,8 +1,9 @@
 // The program's start-up: what the 16-bit loader did before WinMain. It
 // links in the resources, opens the display, decides from the per-user lock
 // whether another saver runs (hPrevInstance), and hands WinMain the
-// command line.
+// command line, after taking its own options off it (shell/options.h).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/kernel/resource_table.h"
@@ -10,28 +11,42 @@
 #include "platform/win16.h"
 #include "resources/resources.h"
 #include "shell/instance_lock.h"
+#include "shell/options.h"
 #include "shell/winmain.h"
 
 int main(int argc, char **argv) {
-    std::string why, cmdLine;
-    for (int i = 1; i < argc; i++) {
-        if (i > 1) cmdLine += ' ';
-        cmdLine += argv[i];
+    std::string why;
+
+    shell::StartOptions options;
+    switch (shell::ParseStartOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), options, why)) {
+    case shell::StartAction::Run:
+        break;
+    case shell::StartAction::Help:
+        fputs(shell::StartUsage(), stdout);
+        return 0;
+    case shell::StartAction::Refused:
+        fprintf(stderr, "solvane: %s\nTry 'solvane --help' for the options.\n", why.c_str());
+        return shell::kRefusedStatus;
     }
 
     // Only a saver takes the lock, before the display opens, and holds it
     // until the process ends, so a second saver finds it at once while a
-    // configuration dialog never keeps a saver from running.
-    HINSTANCE hPrevInstance = shell::PreviousInstance(IsSaverCommandLine(cmdLine.c_str()), &why);
+    // configuration dialog never keeps a saver from running. Not in a
+    // window of a daemon, which may run one saver per monitor and a preview
+    // beside them.
+    bool saverRun = !options.foreign && IsSaverCommandLine(options.commandLine.c_str());
+    why.clear();
+    HINSTANCE hPrevInstance = shell::PreviousInstance(saverRun, &why);
     if (!why.empty()) fprintf(stderr, "solvane: no instance lock (%s); running anyway\n", why.c_str());
 
     platform::RegisterModuleResources(&kSolvaneResources);
+    shell::ApplyProfileOverrides(options);
     if (!platform::StartPlatform(platform::backend::Sdl(), &why)) {
         fprintf(stderr, "solvane: %s\n", why.c_str());
         return 1;
     }
 
-    int result = WinMain(platform::ProgramInstance(), hPrevInstance, cmdLine.data(), SW_SHOWNORMAL);
+    int result = WinMain(platform::ProgramInstance(), hPrevInstance, options.commandLine.data(), SW_SHOWNORMAL);
     platform::StopPlatform();
     return result;
 }

@@ -107,7 +107,7 @@ struct World {
     }
 
     void Step() {
-        switch (R(0, 11)) {
+        switch (R(0, 12)) {
         case 0: {
             Surface &x = Any();
             int16_t l = int16_t(R(-5, x.w)), t = int16_t(R(-5, x.h));
@@ -173,7 +173,50 @@ struct World {
             Sprite(s[0], s[1], int16_t(R(-5, 40)), int16_t(R(-3, 20)), 20, kCellH, 1);
             break;
         }
+        case 12:
+            Other(Any());
+            break;
         }
+    }
+
+    // The calls that draw without a source bitmap, on any surface.
+    void Other(Surface &x) {
+        int16_t l = int16_t(R(-4, x.w)), t = int16_t(R(-4, x.h));
+        int16_t r = int16_t(l + R(0, 14)), b = int16_t(t + R(0, 12));
+        RECT box{l, t, r, b};
+        HBRUSH brush = CreateSolidBrush(Colour());
+        HPEN pen = CreatePen(R(0, 1) ? PS_SOLID : PS_DOT, 1, Colour());
+        HGDIOBJ oldBrush = SelectObject(x.dc, brush), oldPen = SelectObject(x.dc, pen);
+        switch (R(0, 6)) {
+        case 0:
+            PatBlt(x.dc, l, t, int16_t(r - l), int16_t(b - t),
+                   std::array<DWORD, 5>{PATCOPY, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS}[size_t(R(0, 4))]);
+            break;
+        case 1: {
+            Surface &src = Any();
+            BitBlt(x.dc, l, t, int16_t(r - l), int16_t(b - t), src.dc, int16_t(R(-3, src.w)), int16_t(R(-3, src.h)),
+                   SRCINVERT);
+            break;
+        }
+        case 2:
+            MoveTo(x.dc, l, t);
+            LineTo(x.dc, r, b);
+            break;
+        case 3: Rectangle(x.dc, l, t, r, b); break;
+        case 4:
+            DrawFocusRect(x.dc, &box);
+            InvertRect(x.dc, &box);
+            break;
+        case 5:
+            SetBkMode(x.dc, R(0, 1) ? OPAQUE : TRANSPARENT);
+            TextOut(x.dc, l, t, "Ag&", 3);
+            break;
+        case 6: platform::gdi::DrawIconImage(x.dc, l, t, *platform::gdi::SystemIconImage(WORD(32512 + R(0, 4)))); break;
+        }
+        SelectObject(x.dc, oldBrush);
+        SelectObject(x.dc, oldPen);
+        EXPECT_TRUE(DeleteObject(brush));
+        EXPECT_TRUE(DeleteObject(pen));
     }
 
     std::vector<COLORREF> Everything() {

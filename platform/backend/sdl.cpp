@@ -1,9 +1,17 @@
 // The SDL2 host: one borderless native window per top-level window of the
 // platform, each showing its part of the one screen surface through its
-// window surface (no OpenGL), and SDL's events as the platform's.
+// window surface (no OpenGL), and SDL's events as the platform's. Keys,
+// and while a screen saver's window is locked all input, come through a
+// connection of the host's own (x11_input.h); SDL's events and those are
+// merged in the order of the X server's times.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -14,6 +22,7 @@
 #include "platform/backend/display.h"
 #include "platform/backend/sdl_keys.h"
 #include "platform/backend/sdl_x11.h"
+#include "platform/backend/x11_input.h"
 
 namespace platform::backend {
 namespace {
@@ -24,6 +33,8 @@ constexpr int kSignalPollMs = 100;
 struct Native {
     SDL_Window *window;
     int x, y, width, height;  // where the platform put it, screen coordinates
+    unsigned long xid;        // its X window, 0 when not on X11
+    bool topmost;
 };
 
 struct Host {
@@ -31,7 +42,11 @@ struct Host {
     int originX = 0, originY = 0;  // the bounding box of the displays, in SDL's coordinates
     int width = 0, height = 0;
     std::map<int, Native> windows;  // by SDL window id
-    std::deque<Event> pending;      // further events made from one SDL event
+    std::deque<Event> pending;      // events ready for WaitEvent
+    std::deque<Event> sdlBatch, xBatch;  // read from each connection, to be merged
+    uint32_t sdlTime = 0;           // the X time of the event SDL translates now
+    int sdlFd = -1;                 // SDL's X connection, to wait on
+    int lockId = 0;                 // the window whose lock is held or being taken
     bool focusLost = false;         // FocusLost was reported and not yet undone
     int lastX = 0, lastY = 0;       // the pointer as the last motion event left it
     // The window whose surface pixels are lent as the screen surface
@@ -45,6 +60,10 @@ struct Host {
 Host host;
 
 void Push(Event e) { host.pending.push_back(e); }
+void PushSdl(Event e) {
+    e.time = host.sdlTime;
+    host.sdlBatch.push_back(e);
+}
 
 Event Of(EventType type, int window = 0) {
     Event e;
@@ -68,6 +87,32 @@ const char *EnvOrEmpty(const char *name) {
     return v ? v : "";
 }
 
+// With no session bus named, the D-Bus library that SDL loads while it opens
+// would start one (it runs dbus-launch): tens of milliseconds at every
+// start, for a bus that a machine without a session does not have. A bus
+// named in the environment, or the per-user one a session manager keeps in
+// XDG_RUNTIME_DIR, is left to SDL as it is.
+class NoSessionBusAutolaunch {
+public:
+    NoSessionBusAutolaunch() {
+        if (*EnvOrEmpty("DBUS_SESSION_BUS_ADDRESS") || UserBusExists()) return;
+        set = setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+    }
+    ~NoSessionBusAutolaunch() {
+        if (set) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    NoSessionBusAutolaunch(const NoSessionBusAutolaunch &) = delete;
+    NoSessionBusAutolaunch &operator=(const NoSessionBusAutolaunch &) = delete;
+
+private:
+    static bool UserBusExists() {
+        const char *dir = EnvOrEmpty("XDG_RUNTIME_DIR");
+        struct stat st;
+        return *dir && stat((std::string(dir) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+    }
+    bool set = false;
+};
+
 bool Open(std::string *why) {
     // Set before SDL_Init: the platform owns SIGTERM and SIGINT; the
     // display's own screen saver and power saving must still start; and the
@@ -85,7 +130,12 @@ bool Open(std::string *why) {
     // followed by a try of Wayland.
     if (!std::getenv("SDL_VIDEODRIVER") && !*EnvOrEmpty("WAYLAND_DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    bool opened;
+    {
+        NoSessionBusAutolaunch noAutolaunch;
+        opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!opened) {
         if (why) {
             const char *name = *EnvOrEmpty("WAYLAND_DISPLAY") ? EnvOrEmpty("WAYLAND_DISPLAY") : EnvOrEmpty("DISPLAY");
             *why = std::string("cannot open the display ") + name + ": " + SDL_GetError();
@@ -123,13 +173,25 @@ bool Open(std::string *why) {
     host.originY = box.y;
     host.width = std::min(box.w, 32767);
     host.height = std::min(box.h, 32767);
+    // Keys are read raw from a connection of our own; SDL's text input and
+    // its input method are never used.
     SDL_StopTextInput();
+    SDL_EventState(SDL_TEXTINPUT, SDL_DISABLE);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) {
+        std::string xwhy;
+        if (x11::Open(std::getenv("DISPLAY"), &xwhy)) x11::SetOrigin(host.originX, host.originY);
+        else fprintf(stderr, "%s: %s; keys type no characters and the screen cannot be locked\n",
+                        program_invocation_short_name, xwhy.c_str());
+    }
     return true;
 }
 
 void Close() {
     if (!host.open) return;
     EndLoan();
+    x11::Close();
     for (auto &[id, n] : host.windows) SDL_DestroyWindow(n.window);
     host = Host{};
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -141,22 +203,47 @@ void ScreenSize(int *width, int *height) {
     *height = host.height;
 }
 
+bool IsLock(const Native &n) { return IsLockWindow(n.topmost, n.x, n.y, n.width, n.height, host.width, host.height); }
+
+unsigned long XWindowOf(SDL_Window *win, int *fd) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    *fd = ConnectionNumber(info.info.x11.display);
+    return info.info.x11.window;
+}
+
+// A screen saver's window is override-redirect: no window manager
+// decorates, moves or stacks it, so it stays on top with one as without.
 int CreateWindow(const WindowSpec &desc) {
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     std::string title = Cp1252ToUtf8(desc.title);
     int w = std::max(desc.width, 1), h = std::max(desc.height, 1);
+    bool lock = IsLockWindow(desc.topmost, desc.x, desc.y, desc.width, desc.height, host.width, host.height);
+    if (lock) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
     SDL_Window *win = SDL_CreateWindow(title.c_str(), desc.x + host.originX, desc.y + host.originY, w, h, flags);
+    if (lock) SDL_ResetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT);
     if (!win) return 0;
     int id = int(SDL_GetWindowID(win));
-    host.windows[id] = Native{win, desc.x, desc.y, desc.width, desc.height};
+    unsigned long xid = XWindowOf(win, &host.sdlFd);
+    host.windows[id] = Native{win, desc.x, desc.y, desc.width, desc.height, xid, desc.topmost};
+    if (xid) x11::AddWindow(xid, id);
     return id;
+}
+
+void Unlock(int id) {
+    if (id != host.lockId) return;
+    host.lockId = 0;
+    x11::Unlock();
 }
 
 void DestroyWindow(int id) {
     auto it = host.windows.find(id);
     if (it == host.windows.end()) return;
     if (id == host.lentId) EndLoan();
+    Unlock(id);
+    if (it->second.xid) x11::RemoveWindow(it->second.xid);
     SDL_DestroyWindow(it->second.window);
     host.windows.erase(it);
 }
@@ -172,18 +259,36 @@ void SetWindowBounds(int id, int x, int y, int width, int height) {
     n.height = height;
     SDL_SetWindowPosition(n.window, x + host.originX, y + host.originY);
     SDL_SetWindowSize(n.window, std::max(width, 1), std::max(height, 1));
+    if (!IsLock(n)) Unlock(id);
 }
 
 void ShowWindow(int id, bool show) {
     auto it = host.windows.find(id);
     if (it == host.windows.end()) return;
+    Native &n = it->second;
     if (show) {
-        SDL_ShowWindow(it->second.window);
-        SDL_RaiseWindow(it->second.window);
+        SDL_ShowWindow(n.window);
+        SDL_RaiseWindow(n.window);
+        if (IsLock(n) && host.lockId != id) {
+            host.lockId = id;
+            if (n.xid && x11::IsOpen()) {
+                x11::Lock(n.xid, id);
+            } else {
+                Event e = Of(EventType::LockFailed, id);
+                e.why = "cannot lock the screen: no X11 connection of our own";
+                Push(e);
+            }
+        }
     } else {
         if (id == host.lentId) EndLoan();
-        SDL_HideWindow(it->second.window);
+        Unlock(id);
+        SDL_HideWindow(n.window);
     }
+}
+
+void SetTitle(int id, const char *title) {
+    auto it = host.windows.find(id);
+    if (it != host.windows.end()) SDL_SetWindowTitle(it->second.window, Cp1252ToUtf8(title).c_str());
 }
 
 // Sends the parts of the rectangles inside one native window to the
@@ -266,23 +371,24 @@ void TranslateWindowEvent(const SDL_WindowEvent &w) {
     switch (w.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // Focus moving between two of our windows is no loss for the
-        // program; SDL already knows the window that has it now.
-        if (!SDL_GetKeyboardFocus() && !host.focusLost) {
+        // program; SDL already knows the window that has it now. While the
+        // lock holds the keyboard, the keys are ours wherever the focus is.
+        if (!SDL_GetKeyboardFocus() && !host.focusLost && !x11::Locked()) {
             host.focusLost = true;
-            Push(Of(EventType::FocusLost, id));
+            PushSdl(Of(EventType::FocusLost, id));
         }
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (host.focusLost) {
             host.focusLost = false;
-            Push(Of(EventType::FocusGained, id));
+            PushSdl(Of(EventType::FocusGained, id));
         }
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        Push(Of(EventType::CloseRequest, id));
+        PushSdl(Of(EventType::CloseRequest, id));
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        Push(Of(EventType::Exposed, id));
+        PushSdl(Of(EventType::Exposed, id));
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // SDL has dropped the window's surface: it frees the pixels the
@@ -294,30 +400,41 @@ void TranslateWindowEvent(const SDL_WindowEvent &w) {
     }
 }
 
-// Turns one SDL event into none, one or several of ours, queued in pending.
+// The X time of the event SDL is about to translate, so that ours sort
+// among the keys of our own connection.
+void NoteTime(const SDL_SysWMmsg *m) {
+    if (!m || m->subsystem != SDL_SYSWM_X11) return;
+    const XEvent &x = m->msg.x11.event;
+    switch (x.type) {
+    case ButtonPress: case ButtonRelease: host.sdlTime = uint32_t(x.xbutton.time); break;
+    case MotionNotify: host.sdlTime = uint32_t(x.xmotion.time); break;
+    case EnterNotify: case LeaveNotify: host.sdlTime = uint32_t(x.xcrossing.time); break;
+    default: break;
+    }
+}
+
+// Turns one SDL event into none, one or several of ours, in sdlBatch.
 void Translate(const SDL_Event &se) {
     switch (se.type) {
+    case SDL_SYSWMEVENT:
+        NoteTime(se.syswm.msg);
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // Only without a connection of our own: then keys have their
+        // virtual key and type nothing.
+        if (x11::IsOpen()) break;
         Event e = Of(se.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp, int(se.key.windowID));
         e.vk = VirtualKeyOf(se.key.keysym);
-        if (e.vk) Push(e);
+        if (e.vk) PushSdl(e);
         break;
     }
-    case SDL_TEXTINPUT:
-        for (char c : Utf8To1252(se.text.text)) {
-            if (BYTE(c) < 0x20) continue;
-            Event e = Of(EventType::Text, int(se.text.windowID));
-            e.text = BYTE(c);
-            Push(e);
-        }
-        break;
     case SDL_MOUSEMOTION: {
         Event e = Of(EventType::MouseMove, int(se.motion.windowID));
         if (!ToScreen(se.motion.windowID, se.motion.x, se.motion.y, &e.x, &e.y)) break;
         host.lastX = e.x;
         host.lastY = e.y;
-        Push(e);
+        PushSdl(e);
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -329,13 +446,13 @@ void Translate(const SDL_Event &se) {
                      int(se.button.windowID));
         e.button = se.button.button;
         if (!ToScreen(se.button.windowID, se.button.x, se.button.y, &e.x, &e.y)) break;
-        Push(e);
+        PushSdl(e);
         break;
     }
     case SDL_MOUSEWHEEL: {
         Event e = Of(EventType::Wheel, int(se.wheel.windowID));
         e.y = se.wheel.y;
-        Push(e);
+        PushSdl(e);
         break;
     }
     case SDL_WINDOWEVENT:
@@ -353,6 +470,27 @@ bool TakePending(Event *event) {
     return true;
 }
 
+// Moves the events of both connections to pending, in the order of their
+// X times (events without one keep their place). Returns the
+// milliseconds until the lock wants another try, -1 if never.
+int Gather() {
+    SDL_PumpEvents();
+    SDL_Event se;
+    while (SDL_PeepEvents(&se, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) Translate(se);
+    int retry = x11::Service(host.xBatch, SDL_GetTicks());
+    auto &a = host.sdlBatch, &b = host.xBatch;
+    while (!a.empty() || !b.empty()) {
+        bool fromX = a.empty() || (!b.empty() && a.front().time && b.front().time &&
+                                   int32_t(a.front().time - b.front().time) > 0);
+        auto &from = fromX ? b : a;
+        host.pending.push_back(from.front());
+        from.pop_front();
+    }
+    return retry;
+}
+
+// Waits on both X connections at once; SDL cannot wait on a descriptor
+// of ours.
 bool WaitEvent(Event *event, int timeoutMs) {
     Uint32 start = SDL_GetTicks();
     for (;;) {
@@ -361,21 +499,21 @@ bool WaitEvent(Event *event, int timeoutMs) {
             return true;
         }
         if (TakePending(event)) return true;
-        SDL_Event se;
-        int got;
-        if (timeoutMs == 0) {
-            got = SDL_PollEvent(&se);
-            if (!got) return false;
-        } else {
-            int wait = kSignalPollMs;
-            if (timeoutMs > 0) {
-                int left = timeoutMs - int(SDL_GetTicks() - start);
-                if (left <= 0) return false;
-                wait = std::min(left, kSignalPollMs);
-            }
-            got = SDL_WaitEventTimeout(&se, wait);
+        int retry = Gather();
+        if (!host.pending.empty()) continue;
+        if (timeoutMs == 0) return false;
+        int wait = kSignalPollMs;
+        if (timeoutMs > 0) {
+            int left = timeoutMs - int(SDL_GetTicks() - start);
+            if (left <= 0) return false;
+            wait = std::min(left, wait);
         }
-        if (got) Translate(se);
+        if (retry >= 0) wait = std::min(retry, wait);
+        pollfd fds[2];
+        nfds_t n = 0;
+        if (host.sdlFd >= 0) fds[n++] = pollfd{host.sdlFd, POLLIN, 0};
+        if (x11::Fd() >= 0) fds[n++] = pollfd{x11::Fd(), POLLIN, 0};
+        poll(fds, n, wait);
     }
 }
 
@@ -409,14 +547,19 @@ void WarpPointer(int x, int y) {
 
 void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
-void SetTextInput(bool on) {
-    if (on) SDL_StartTextInput();
-    else SDL_StopTextInput();
+bool SetClipboardText(const char *utf8) { return SDL_SetClipboardText(utf8 ? utf8 : "") == 0; }
+
+std::string GetClipboardText() {
+    char *text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
 }
 
 const Display kSdl = {
-    "sdl", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow,
-    Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, SetTextInput, LendPixels,
+    "sdl", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
+    Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
+    SetClipboardText, GetClipboardText,
 };
 
 }  // namespace

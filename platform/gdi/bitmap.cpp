@@ -1,5 +1,9 @@
 // Device bitmaps: compatible bitmaps and bitmaps loaded from resources.
-#include <new>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/dib_decode.h"
 #include "platform/gdi/gdi.h"
@@ -7,6 +11,23 @@
 #include "platform/kernel/kernel.h"
 
 namespace platform::gdi {
+
+// A frame of a program touches a few hundred rows of a screen-sized bitmap,
+// each on a page of its own with 4 KB pages: after every pause between
+// frames each of them misses the TLB. Large bitmaps therefore ask for huge
+// pages (a hint: without them the buffer is the same, on small pages).
+PixelBuffer AllocatePixels(size_t count) {
+    constexpr size_t kHuge = size_t(2) << 20;
+    size_t bytes = std::max<size_t>(count, 1) * sizeof(uint32_t);
+    if (bytes < kHuge) return PixelBuffer(static_cast<uint32_t *>(std::calloc(bytes, 1)));
+    size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+    void *p = nullptr;
+    if (posix_memalign(&p, kHuge, rounded) != 0) return nullptr;
+    madvise(p, rounded, MADV_HUGEPAGE);
+    std::memset(p, 0, bytes);
+    return PixelBuffer(static_cast<uint32_t *>(p));
+}
+
 namespace {
 
 std::unique_ptr<Bitmap> NewBitmap(int width, int height, bool mono) {
@@ -14,7 +35,7 @@ std::unique_ptr<Bitmap> NewBitmap(int width, int height, bool mono) {
     b->width = width;
     b->height = height;
     b->mono = mono;
-    b->pixels.reset(new (std::nothrow) uint32_t[size_t(width) * size_t(height)]());
+    b->pixels = AllocatePixels(size_t(width) * size_t(height));
     if (!b->pixels) return nullptr;
     return b;
 }

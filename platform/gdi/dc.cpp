@@ -1,5 +1,6 @@
 // Device contexts: memory DCs over a selected bitmap, screen DCs over the
 // screen surface, and the stack of state behind SaveDC and RestoreDC.
+#include "platform/gdi/fault_injection.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/raster.h"
@@ -8,6 +9,7 @@ namespace platform::gdi {
 namespace {
 
 HDC NewDc(bool screen) {
+    if (CreationFails()) return 0;
     auto dc = std::make_unique<Dc>();
     dc->screen = screen;
     Dc *d = dc.get();
@@ -128,6 +130,7 @@ BOOL RestoreDC(HDC dc, int16_t saved) {
     s.bkColor = back.bkColor;
     s.textColor = back.textColor;
     s.bkMode = back.bkMode;
+    s.position = back.position;
     return TRUE;
 }
 

@@ -52,7 +52,7 @@ bool Matches(const Expansion &e, const DibLayout &dib, UINT usage, uint64_t pale
     return e.bits == dib.bits && e.width == dib.width && e.height == dib.height &&
            e.bitCount == dib.bitCount && e.usage == usage && e.paletteSerial == paletteSerial &&
            e.table.size() == TableBytes(dib, usage) &&
-           std::memcmp(e.table.data(), dib.colorTable, e.table.size()) == 0;
+           (e.table.empty() || std::memcmp(e.table.data(), dib.colorTable, e.table.size()) == 0);  // 24 bits: none
 }
 
 void Expand(Expansion &e, const DibLayout &dib, const Palette *palette) {
@@ -126,7 +126,7 @@ int16_t StretchDIBits(HDC dst, int16_t x, int16_t y, int16_t width, int16_t heig
                       int16_t srcX, int16_t srcY, int16_t srcWidth, int16_t srcHeight,
                       const void *bits, const BITMAPINFO *info, UINT usage, DWORD rop) {
     Rop op;
-    if (!DecodeRop(rop, &op, "StretchDIBits")) return 0;
+    if (!DecodeRop(rop, &op, "StretchDIBits", RopSource::Needed)) return 0;
     Target t;
     if (!TargetOf(dst, &t) || t.mono) return 0;
     // Mirroring through negative sizes is not supported; empty is nothing

@@ -1,6 +1,7 @@
 // The GDI object table: stock objects, brushes, selection and deletion.
 #include <cstring>
 
+#include "platform/gdi/fault_injection.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 
@@ -12,6 +13,7 @@ Tables &State() {
 }
 
 HGDIOBJ AddObject(std::unique_ptr<Object> object) {
+    if (!object->stock && CreationFails()) return 0;
     Tables &t = State();
     object->serial = t.nextSerial++;
     return t.objects.Add(std::move(object));
@@ -85,7 +87,7 @@ const Stock &Stocks() {
         auto bmp = std::make_unique<Bitmap>();
         bmp->width = bmp->height = 1;
         bmp->mono = true;
-        bmp->pixels = std::make_unique<uint32_t[]>(1);
+        bmp->pixels = AllocatePixels(1);
         bmp->pixels[0] = 0xFFFFFF;
         s.defaultBitmap = AddStock(std::move(bmp));
         return s;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -35,11 +36,13 @@ struct Brush : Object {
     bool hollow = false;  // NULL_BRUSH paints nothing
 };
 
+// A pen one pixel wide: solid, dotted (every other pixel) or null.
 struct Pen : Object {
     static constexpr Kind kKind = Kind::Pen;
     Pen() : Object(kKind) {}
     COLORREF color = 0;
-    bool hollow = false;
+    bool hollow = false;  // PS_NULL draws nothing
+    bool dotted = false;  // PS_DOT
 };
 
 class FaceSize;
@@ -60,6 +63,14 @@ struct Palette : Object {
     UINT realizeResult = 0;  // what RealizePalette reports; see SetRealizeResult
 };
 
+// The pixels of a bitmap: from AllocatePixels, given back with free.
+struct FreePixels {
+    void operator()(uint32_t *p) const { std::free(p); }
+};
+using PixelBuffer = std::unique_ptr<uint32_t[], FreePixels>;
+// count pixels, zero-filled; null without memory.
+PixelBuffer AllocatePixels(size_t count);
+
 // A device bitmap: 32-bit colour, or monochrome (one bit per pixel as the
 // program sees it; stored here as 0x000000 / 0xFFFFFF pixels so that the
 // same row code serves both).
@@ -69,7 +80,7 @@ struct Bitmap : Object {
     int width = 0;
     int height = 0;
     bool mono = false;
-    std::unique_ptr<uint32_t[]> pixels;  // width * height, rows top-down
+    PixelBuffer pixels;                  // width * height, rows top-down
     HDC selectedIn = 0;                  // a bitmap lives in at most one DC
     std::unique_ptr<Deferred> deferred;  // pixels not written yet (deferred.h)
     std::vector<Bitmap *> readers;       // bitmaps with deferred pixels from this one
@@ -89,6 +100,7 @@ struct DcState {
     COLORREF bkColor = RGB(255, 255, 255);
     COLORREF textColor = RGB(0, 0, 0);
     int16_t bkMode = OPAQUE;
+    POINT position{0, 0};  // where LineTo starts: MoveTo, the end of the last line
 };
 
 struct Dc {

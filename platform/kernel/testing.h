@@ -11,6 +11,10 @@ namespace platform::testing {
 // GlobalAlloc and LocalAlloc together. 0 turns failures off again.
 void FailNthAllocation(int k);
 
+// How many allocations are still to come before the failure FailNthAllocation
+// armed; 0 once it came (or when none is armed).
+int PendingAllocationFailure();
+
 // Makes the next allocation of exactly this many bytes fail, once, however
 // many allocations of other sizes come first (global and local alike).
 // 0 turns it off again.
@@ -27,6 +31,10 @@ void ClearTime();
 // executable did not have it. ShowAllResources undoes every hide.
 void HideResource(const char *name);
 void ShowAllResources();
+
+// Makes the next k reads of profile files that exist fail, as an I/O error
+// or a process out of file descriptors would. 0 turns it off again.
+void FailProfileReads(int k);
 
 // Blocks currently allocated, for leak checks.
 size_t LiveGlobalBlocks();

@@ -151,13 +151,6 @@ void HostFocusGained() {
     if (h) BecomeActive(h, 0);
 }
 
-// The host types text only while an edit field has the focus.
-void UpdateTextInput() {
-    State &s = S();
-    const Window *f = Get(s.focus);
-    if (s.host) s.host->SetTextInput(f && lstrcmpi(f->cls->name.c_str(), "Edit") == 0);
-}
-
 }  // namespace platform::user
 
 using namespace platform::user;
@@ -180,7 +173,6 @@ HWND SetFocus(HWND h) {
     if (h && !IsWindow(h)) h = 0;
     S().focus = h;
     if (h) SendMessage(h, WM_SETFOCUS, prev, 0);
-    UpdateTextInput();
     return old;
 }
 

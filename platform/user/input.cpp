@@ -1,12 +1,15 @@
-// The host's events: keys, text and the mouse wait in the input queue as
+// The host's events: keys and the mouse wait in the input queue as
 // the host reported them and become window messages when the program
 // takes them (keys to the focus window of that moment, the mouse to the
 // capture window or the window under the pointer); the host's focus, close
 // requests and termination act at once. The mouse capture lives here too.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backend/keyboard.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/user_internal.h"
 
@@ -125,7 +128,8 @@ Resolved ResolveKey(const RawInput &in) {
     }
     if (!target) return r;
     UINT message = in.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    LPARAM lp = 1 | (LPARAM(ScanCodeOf(vk)) << 16);
+    LPARAM scan = in.keycode ? LPARAM(backend::keyboard::ScanBits(in.keycode)) : LPARAM(ScanCodeOf(vk));
+    LPARAM lp = 1 | (scan << 16);
     if (alt) lp |= kAltBit;
     if (!in.down || wasDown) lp |= kPreviousBit;
     if (!in.down) lp |= kUpBit;
@@ -134,8 +138,10 @@ Resolved ResolveKey(const RawInput &in) {
     return r;
 }
 
+// The layout looks the key up in the modifier state it was pressed in.
 void CommitKey(const RawInput &in, const Resolved &r) {
     State &s = S();
+    if (in.keycode) backend::keyboard::KeyTaken(in.mods, in.group);
     WORD vk = in.vk;
     bool wasDown = IsDown(vk);
     if (!in.down) s.keys[vk] &= BYTE(~0x80);
@@ -147,16 +153,6 @@ void CommitKey(const RawInput &in, const Resolved &r) {
     } else if (!in.down) {
         s.eatenUp[vk] = 0;
     }
-}
-
-// Typed text goes where the key went: to the focus window of the moment.
-Resolved ResolveChar(const RawInput &in) {
-    Resolved r;
-    if (HWND f = S().focus) {
-        r.deliver = true;
-        r.msg = MSG{f, WM_CHAR, in.ch, 1, in.time, in.pt};
-    }
-    return r;
 }
 
 WORD ButtonsAfter(const RawInput &in) {
@@ -259,7 +255,6 @@ bool CommitMouse(const RawInput &in, Resolved &r) {
 Resolved Resolve(const RawInput &in) {
     switch (in.kind) {
     case RawInput::Kind::Key: return ResolveKey(in);
-    case RawInput::Kind::Char: return ResolveChar(in);
     default: return ResolveMouse(in);
     }
 }
@@ -269,7 +264,6 @@ Resolved Resolve(const RawInput &in) {
 bool Commit(const RawInput &in, Resolved &r) {
     switch (in.kind) {
     case RawInput::Kind::Key: CommitKey(in, r); return r.deliver;
-    case RawInput::Kind::Char: return r.deliver;
     default: return CommitMouse(in, r);
     }
 }
@@ -306,6 +300,17 @@ void Terminate() {
     if (all.empty()) PostQuitMessage(0);
 }
 
+// The host cannot lock the screen for the full-screen window: a saver that
+// cannot keep its input to itself must not pretend to lock. The program
+// says so, its windows go, and its message loop ends with 1.
+void LockFailed(const char *why) {
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, why ? why : "cannot lock the screen");
+    std::vector<HWND> all = S().topLevel;
+    for (HWND t : all)
+        if (IsWindow(t)) DestroyWindow(t);
+    PostQuitMessage(1);
+}
+
 // Keys and buttons held while the focus went elsewhere are released there;
 // presses still queued reach the program but hold nothing down.
 void ForgetHeldInput() {
@@ -322,9 +327,10 @@ void HandleHostEvent(const Event &e) {
     switch (e.type) {
     case EventType::KeyDown:
     case EventType::KeyUp:
-        if (e.vk > 0 && e.vk < 256) Queue(RawInput{.kind = RawInput::Kind::Key, .down = e.type == EventType::KeyDown, .vk = e.vk, .pt = S().pointer});
+        if (e.vk > 0 && e.vk < 256)
+            Queue(RawInput{.kind = RawInput::Kind::Key, .down = e.type == EventType::KeyDown, .vk = e.vk,
+                           .keycode = e.keycode, .mods = e.mods, .group = e.group, .pt = S().pointer});
         break;
-    case EventType::Text: Queue(RawInput{.kind = RawInput::Kind::Char, .ch = e.text, .pt = S().pointer}); break;
     case EventType::MouseMove:
     case EventType::ButtonDown:
     case EventType::ButtonUp: {
@@ -345,6 +351,7 @@ void HandleHostEvent(const Event &e) {
         break;
     case EventType::Exposed: Expose(e.window); break;
     case EventType::Terminate: Terminate(); break;
+    case EventType::LockFailed: LockFailed(e.why); break;
     }
 }
 
@@ -401,22 +408,6 @@ void ReleaseCapture() { S().capture = 0; }
 HWND GetCapture() { return S().capture; }
 
 UINT GetDoubleClickTime() { return 500; }
-
-// The keys that type a control character make it here; printable text
-// comes from the host's text input instead, already in Windows-1252.
-BOOL TranslateMessage(const MSG *msg) {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    BYTE c;
-    switch (msg->wParam) {
-    case VK_RETURN: c = 0x0D; break;
-    case VK_ESCAPE: c = 0x1B; break;
-    case VK_BACK: c = 0x08; break;
-    case VK_TAB: c = 0x09; break;
-    default: return FALSE;
-    }
-    PostMessage(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, c, msg->lParam);
-    return TRUE;
-}
 
 int16_t GetKeyState(int16_t vk) {
     if (vk < 0 || vk > 255) return 0;

@@ -5,8 +5,10 @@
 // system's icons; whoever draws an icon looks the resource up again.
 #include <algorithm>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/resource_table.h"
 #include "platform/user/user_internal.h"
 
 namespace platform::user {
@@ -127,3 +129,24 @@ DWORD GetSysColor(int16_t index) {
 }
 
 void MessageBeep(UINT) {}
+
+// The system's icons are drawn by GDI; the program's are read from their
+// resource at each call (an icon is small, and resources do not change).
+BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON icon) {
+    if (icon >= kSystemIcons && icon < kSystemIcons + 5) {
+        const platform::gdi::IconImage *image = platform::gdi::SystemIconImage(WORD(kFirstSystemIcon + (icon - kSystemIcons)));
+        return image ? platform::gdi::DrawIconImage(dc, x, y, *image) : FALSE;
+    }
+    const auto &icons = S().icons;
+    if (icon < kModuleIcons || size_t(icon - kModuleIcons) >= icons.size()) return FALSE;
+    HINSTANCE instance = platform::ProgramInstance();
+    HRSRC res = icons[size_t(icon - kModuleIcons)];
+    HGLOBAL mem = LoadResource(instance, res);
+    if (!mem) return FALSE;
+    platform::gdi::IconImage image;
+    const auto *bytes = static_cast<const uint8_t *>(LockResource(mem));
+    BOOL ok = bytes && platform::gdi::DecodeIcon(bytes, SizeofResource(instance, res), &image) &&
+              platform::gdi::DrawIconImage(dc, x, y, image);
+    FreeResource(mem);
+    return ok;
+}

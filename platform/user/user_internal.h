@@ -22,6 +22,12 @@ struct WindowClass {
     WNDCLASS wc;         // lpszClassName points into name; lpszMenuName is not kept
     std::string name;
     int windows = 0;     // live windows of the class
+    bool system = false; // one of the platform's controls; a program's class of the same name wins
+};
+
+// What a control keeps between messages; freed with its window.
+struct ControlData {
+    virtual ~ControlData() = default;
 };
 
 struct Window {
@@ -45,6 +51,7 @@ struct Window {
     bool erase = false;         // the invalid part wants WM_ERASEBKGND
     bool destroying = false;
     int native = 0;             // the host's window of a top-level window; 0 for one drawn in a full-screen owner's
+    std::unique_ptr<ControlData> control;  // a system control's state
 };
 
 // A DC that GetDC or BeginPaint handed out on the screen surface; its clip
@@ -69,12 +76,12 @@ struct Timer {
 // takes it: only then are its window, the click activation and the key
 // and button state decided, as later input must see what earlier input did.
 struct RawInput {
-    enum class Kind : uint8_t { Key, Char, Move, Button };
+    enum class Kind : uint8_t { Key, Move, Button };
     Kind kind;
     bool down = false;     // Key, Button
     bool stale = false;    // a press from before the host's focus went: it holds nothing down
     WORD vk = 0;           // Key
-    BYTE ch = 0;           // Char
+    uint32_t keycode = 0, mods = 0, group = 0;  // Key: the hardware key and the modifiers before it
     int button = 0;        // Button: 1 left, 2 middle, 3 right
     POINT pt{};            // where the pointer was
     DWORD time = 0;
@@ -93,6 +100,17 @@ struct ModalDialog {
     bool running;      // its loop runs; else EndDialog came before the loop
     bool ended = false;
     int16_t result = 0;
+};
+
+// What the dialog manager keeps for each dialog window (dialog*.cpp).
+struct DialogData {
+    HWND dlg = 0;
+    DLGPROC proc = nullptr;
+    HFONT font = 0;            // WM_SETFONT's, 0 for the system font
+    HFONT madeFont = 0;        // the template's font, deleted with the dialog
+    WORD defId = 0;            // DM_SETDEFID, or the template's default push button; 0: none
+    HWND focusSave = 0;        // the control to give the focus back to on activation
+    HWND lastFocus = 0;        // the focus the heavy frame was last placed for
 };
 
 // Everything USER knows, reset by StartPlatform and StopPlatform.
@@ -131,6 +149,8 @@ struct State {
     std::vector<WNDPROC> procTokens; // GWL_WNDPROC values
     std::vector<HRSRC> icons;        // the program's icons handed out
     std::vector<ModalDialog> modal;  // modal loops running (innermost last), or ended before they ran
+    std::vector<std::unique_ptr<DialogData>> dialogs;  // every dialog window
+    HBRUSH sysBrushes[COLOR_BTNHIGHLIGHT + 1] = {};    // of the system colours, made when first asked for
 };
 
 State &S();
@@ -139,7 +159,8 @@ HandleTable<Window> &Windows();
 inline Window *Get(HWND h) { return Windows().Get(h); }
 inline bool IsChild(const Window &w) { return (w.style & WS_CHILD) != 0; }
 
-WindowClass *FindClass(LPCSTR name);       // without regard to case
+WindowClass *FindClass(LPCSTR name);       // without regard to case; the program's before the system's
+BOOL RegisterSystemClass(const WNDCLASS *wc);
 
 // Geometry and z-order (window_pos.cpp).
 POINT ClientOrigin(const Window &w);       // screen position of the client area
@@ -187,7 +208,6 @@ void FocusLeaving(HWND h);                 // h hides or is destroyed
 void CycleWindows(HWND from, bool next);   // SC_NEXTWINDOW, SC_PREVWINDOW
 void HostFocusLost();
 void HostFocusGained();
-void UpdateTextInput();
 
 // Messages (message_queue.cpp).
 MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam);  // with the time and the cursor
@@ -219,5 +239,10 @@ ModalDialog *FindModal(HWND dlg);
 
 // Start and stop (startup.cpp).
 void ResetUser();
+
+// The system's controls (controls/), the caret and the clipboard.
+void RegisterControlClasses();             // at start, after ResetUser
+void ResetCaret();
+void ResetClipboard();                     // frees the blocks it holds
 
 }  // namespace platform::user

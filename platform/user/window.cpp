@@ -271,9 +271,13 @@ WNDPROC WndProcFromLong(LONG value) {
     return t[i - 1];
 }
 
+// A top-level window's title is its native window's too.
 void SetWindowText(HWND h, LPCSTR text) {
     platform::farptr::CallScope call;
-    if (IsWindow(h)) SendMessage(h, WM_SETTEXT, 0, PtrToLParam(text ? text : ""));
+    if (!IsWindow(h)) return;
+    SendMessage(h, WM_SETTEXT, 0, PtrToLParam(text ? text : ""));
+    const Window *w = Get(h);
+    if (w && w->native && S().host) S().host->SetTitle(w->native, w->text.c_str());
 }
 
 int16_t GetWindowText(HWND h, LPSTR buffer, int16_t max) {

@@ -1,0 +1,50 @@
+#include "tests/support/fault_sweep.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gdi/fault_injection.h"
+#include "platform/kernel/testing.h"
+#include "tests/support/saver_fixture.h"
+
+namespace testsupport {
+namespace {
+
+void Arm(Fault fault, int k) {
+    if (fault == Fault::Allocation) platform::testing::FailNthAllocation(k);
+    else platform::gdi::testing::FailNthCreation(k);
+}
+
+int Pending(Fault fault) {
+    return fault == Fault::Allocation ? platform::testing::PendingAllocationFailure()
+                                      : platform::gdi::testing::PendingCreationFailure();
+}
+
+// One run with failure point k armed (0: none); false when it did not reach
+// point k.
+bool RunOnce(Fault fault, int k, const std::function<void()> &scenario) {
+    SCOPED_TRACE(testing::Message() << FaultName(fault) << " " << k << " failing");
+    LiveCounts before = CurrentLiveCounts();
+    Arm(fault, k);
+    scenario();
+    bool reached = Pending(fault) == 0;
+    Arm(fault, 0);
+    EXPECT_EQ(CurrentLiveCounts(), before) << "left behind with " << FaultName(fault) << " " << k << " failing";
+    return reached;
+}
+
+}  // namespace
+
+const char *FaultName(Fault fault) { return fault == Fault::Allocation ? "allocation" : "GDI creation"; }
+
+int SweepFailures(Fault fault, const std::function<void()> &scenario, int limit) {
+    RunOnce(fault, 0, scenario);
+    int k = 1;
+    for (; k <= limit; ++k) {
+        if (!RunOnce(fault, k, scenario)) break;
+        if (::testing::Test::HasFatalFailure()) break;
+    }
+    EXPECT_LE(k, limit) << "the sweep did not end: does the run reach ever more failure points?";
+    return k - 1;
+}
+
+}  // namespace testsupport
