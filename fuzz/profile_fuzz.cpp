@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -42,7 +43,8 @@
 namespace {
 
 const char *const kFile = "control.ini";
-std::string path;  // of control.ini in the fuzzer's own folder
+std::string folder;  // the fuzzer's own XDG_CONFIG_HOME
+std::string path;    // of control.ini in it
 
 void Fail(const char *what, const std::string &detail = "") {
     fprintf(stderr, "profile fuzz: %s %s\n", what, detail.c_str());
@@ -242,6 +244,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm/solvane-fuzz-XXXXXX" : "/tmp/solvane-fuzz-XXXXXX";
     if (!mkdtemp(dir.data())) Fail("mkdtemp");
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    folder = dir;
+    atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    });
     path = dir + "/solvane/control.ini";
     // The folder is made by the first write.
     WritePrivateProfileString("x", "x", "x", kFile);

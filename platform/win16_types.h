@@ -464,11 +464,7 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 
 // ---------------------------------------------------------------------------
 // Dialogs (platform/user/dialog*.cpp, messagebox.cpp).
-#define WM_CTLCOLOR 0x0019
 #define WM_NEXTDLGCTL 0x0028
-#define WM_SETFONT 0x0030
-#define WM_GETFONT 0x0031
-#define WM_GETDLGCODE 0x0087
 #define WM_INITDIALOG 0x0110
 
 #define DM_GETDEFID (WM_USER + 0)
@@ -480,7 +476,6 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define DS_SYSMODAL 0x02L
 #define DS_LOCALEDIT 0x20L
 #define DS_SETFONT 0x40L
-#define DS_MODALFRAME 0x80L
 #define DS_NOIDLEMSG 0x100L
 
 // Window data of the dialog class.
@@ -488,52 +483,6 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define DWL_DLGPROC 4
 #define DWL_USER 8
 #define DLGWINDOWEXTRA 30
-
-// WM_GETDLGCODE answers.
-#define DLGC_WANTARROWS 0x0001
-#define DLGC_WANTTAB 0x0002
-#define DLGC_WANTALLKEYS 0x0004
-#define DLGC_WANTMESSAGE 0x0004
-#define DLGC_HASSETSEL 0x0008
-#define DLGC_DEFPUSHBUTTON 0x0010
-#define DLGC_UNDEFPUSHBUTTON 0x0020
-#define DLGC_RADIOBUTTON 0x0040
-#define DLGC_WANTCHARS 0x0080
-#define DLGC_STATIC 0x0100
-#define DLGC_BUTTON 0x2000
-
-// WM_CTLCOLOR kinds, in the high word of lParam.
-#define CTLCOLOR_MSGBOX 0
-#define CTLCOLOR_EDIT 1
-#define CTLCOLOR_LISTBOX 2
-#define CTLCOLOR_BTN 3
-#define CTLCOLOR_DLG 4
-#define CTLCOLOR_SCROLLBAR 5
-#define CTLCOLOR_STATIC 6
-
-// Control styles and messages the dialog manager and the templates use.
-#define BS_PUSHBUTTON 0x00L
-#define BS_DEFPUSHBUTTON 0x01L
-#define BS_CHECKBOX 0x02L
-#define BS_AUTOCHECKBOX 0x03L
-#define BS_GROUPBOX 0x07L
-#define BS_OWNERDRAW 0x0BL
-#define SS_LEFT 0x00L
-#define SS_CENTER 0x01L
-#define SS_RIGHT 0x02L
-#define SS_ICON 0x03L
-#define SS_BLACKFRAME 0x07L
-#define SS_NOPREFIX 0x80L
-#define ES_LEFT 0x0000L
-#define ES_PASSWORD 0x0020L
-#define ES_AUTOHSCROLL 0x0080L
-#define SBS_HORZ 0x0000L
-#define BM_GETCHECK (WM_USER + 0)
-#define BM_SETCHECK (WM_USER + 1)
-#define BM_SETSTYLE (WM_USER + 4)
-#define BN_CLICKED 0
-#define EM_SETSEL (WM_USER + 1)
-#define STM_SETICON (WM_USER + 0)
 
 // MessageBox styles.
 #define MB_OK 0x0000

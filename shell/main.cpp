@@ -32,11 +32,11 @@ int main(int argc, char **argv) {
     // Only a saver takes the lock, before the display opens, and holds it
     // until the process ends, so a second saver finds it at once while a
     // configuration dialog never keeps a saver from running. Not in a
-    // window of a daemon, which may run one saver per monitor and a preview
-    // beside them.
-    bool saverRun = !options.foreign && IsSaverCommandLine(options.commandLine.c_str());
+    // window of a daemon either, which may run one saver per monitor and a
+    // preview beside them.
     why.clear();
-    HINSTANCE hPrevInstance = shell::PreviousInstance(saverRun, &why);
+    HINSTANCE hPrevInstance =
+        shell::PreviousInstance(!options.foreign && IsSaverCommandLine(options.commandLine.c_str()), &why);
     if (!why.empty()) fprintf(stderr, "solvane: no instance lock (%s); running anyway\n", why.c_str());
 
     platform::RegisterModuleResources(&kSolvaneResources);

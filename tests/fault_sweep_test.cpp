@@ -47,6 +47,8 @@ void SaverStartUpAndOneFrame() {
     platform::StopPlatform();
 }
 
+const char *const kKindNames[] = {"Allocation", "GdiCreation", "ProcInstance"};
+
 class FaultSweep : public ::testing::TestWithParam<Fault> {
 protected:
     void SetUp() override {
@@ -65,10 +67,8 @@ TEST_P(FaultSweep, SaverStartUpAndOneFrame) {
     RecordProperty("points", points);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FaultSweep, ::testing::Values(Fault::Allocation, Fault::GdiCreation),
-                         [](const auto &info) {
-                             return std::string(info.param == Fault::Allocation ? "Allocation" : "GdiCreation");
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, FaultSweep, ::testing::Values(Fault::Allocation, Fault::GdiCreation, Fault::ProcInstance),
+                         [](const auto &info) { return std::string(kKindNames[int(info.param)]); });
 
 // Without its background brush the saver fills nothing: the screen shows
 // the black the canvas was made with (sprites would leave trails on it), and

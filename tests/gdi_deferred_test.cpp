@@ -254,6 +254,67 @@ TEST_F(GdiTest, DeferredDrawingGivesTheSamePixelsAsDrawingAtOnce) {
     }
 }
 
+// A program's frames: its canvas copied to the screen, often at the same
+// place, while sprites, other drawing on both sides, a window partly
+// covered, another offset and bitmaps replaced come in between. Copies
+// that send only what changed since the last one must show the same screen.
+std::vector<COLORREF> RunFrames(HDC screen, uint32_t seed, bool deferring) {
+    platform::gdi::SetDeferredDrawing(deferring);
+    std::vector<COLORREF> out;
+    {
+        World w(screen, seed);
+        const RECT all{0, 0, GdiTest::kScreenW, GdiTest::kScreenH};
+        const RECT parts[2] = {{0, 0, 30, 48}, {30, 20, 64, 48}};
+        HDC covered = platform::gdi::CreateScreenDC(0, 0, parts, 2);
+        HDC shifted = platform::gdi::CreateScreenDC(5, 3, &all, 1);
+        const HDC dcs[] = {screen, screen, covered, shifted};
+        for (int i = 0; i < 3000; ++i) {
+            switch (w.R(0, 6)) {
+            case 0:
+            case 1: w.Step(); break;
+            case 2:
+            case 3: {
+                int16_t x = int16_t(w.R(-4, 50)), y = int16_t(w.R(-4, 24));
+                BitBlt(dcs[w.R(0, 3)], x, y, int16_t(w.R(0, 30)), int16_t(w.R(0, 20)), w.s[0].dc, x, y, SRCCOPY);
+                break;
+            }
+            case 4:
+                GdiTest::Fill(dcs[w.R(0, 3)], RECT{int16_t(w.R(-2, 60)), int16_t(w.R(-2, 44)), int16_t(w.R(0, 64)),
+                                                   int16_t(w.R(0, 48))},
+                              w.Colour());
+                break;
+            case 5:
+                w.Sprite(w.s[0], w.s[1], int16_t(w.R(-5, 45)), int16_t(w.R(-3, 20)), 20, kCellH, int16_t(w.R(0, 1)));
+                break;
+            case 6:
+                World::Fill(w.s[0], RECT{int16_t(w.R(-2, 50)), int16_t(w.R(-2, 24)), int16_t(w.R(0, 50)),
+                                         int16_t(w.R(0, 24))},
+                            w.Colour());
+                break;
+            }
+        }
+        out = w.Everything();
+        EXPECT_TRUE(DeleteDC(covered));
+        EXPECT_TRUE(DeleteDC(shifted));
+    }
+    platform::gdi::SetDeferredDrawing(true);
+    return out;
+}
+
+TEST_F(GdiTest, CopiesToTheScreenOfWhatChangedGiveTheSamePixels) {
+    for (uint32_t seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+        SCOPED_TRACE(seed);
+        Fill(screen, RECT{0, 0, kScreenW, kScreenH}, 0);
+        std::vector<COLORREF> eager = RunFrames(screen, seed, false);
+        Fill(screen, RECT{0, 0, kScreenW, kScreenH}, 0);
+        std::vector<COLORREF> deferred = RunFrames(screen, seed, true);
+        ASSERT_EQ(eager.size(), deferred.size());
+        size_t firstDiff = 0;
+        while (firstDiff < eager.size() && eager[firstDiff] == deferred[firstDiff]) ++firstDiff;
+        EXPECT_EQ(firstDiff, eager.size()) << "first difference at " << firstDiff << " of " << eager.size();
+    }
+}
+
 }  // namespace
 
 namespace {

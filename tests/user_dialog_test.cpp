@@ -17,7 +17,7 @@ using testsupport::DialogTest;
 // buttons of which OK is the default, and a hidden tab stop in OK's group.
 const char *kKeyboardDialog = R"(
 1 DIALOG 10, 8, 160, 80
-STYLE WS_POPUP | WS_VISIBLE
+STYLE WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU
 BEGIN
     CONTROL "&Name:", -1, "TLabel", WS_GROUP, 2, 2, 30, 8
     CONTROL "text", 101, "TEdit", WS_TABSTOP | WS_GROUP, 34, 2, 60, 12
@@ -88,14 +88,19 @@ TEST_F(Dialogs, TheProgramsTemplatesHoldTheIdsTheirProceduresUse) {
 // from the screen's with DS_ABSALIGN.
 TEST_F(Dialogs, UnitsPositionAndSize) {
     HWND owner = CreateWindow("TLabel", "", WS_POPUP | WS_VISIBLE, 40, 30, 200, 100, 0, 0, 0, nullptr);
-    HWND dlg = Open("1 DIALOG 10, 8, 100, 64 STYLE WS_POPUP BEGIN CONTROL \"\", 5, \"TEdit\", 0, 4, 8, 40, 16 END", owner);
+    HWND dlg = Open("1 DIALOG 10, 8, 100, 64 STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME\n"
+                    "BEGIN CONTROL \"\", 5, \"TEdit\", 0, 4, 8, 40, 16 END", owner);
     RECT r, c;
     GetWindowRect(dlg, &r);
     GetClientRect(dlg, &c);
-    EXPECT_EQ(r.left, 40 + 15);
+    EXPECT_EQ(r.left, 40 + 15) << "the window, frame and all, at the template's position";
     EXPECT_EQ(r.top, 30 + 13);
-    EXPECT_EQ(c.right, 150);
+    EXPECT_EQ(c.right, 150) << "the client area of the template's size";
     EXPECT_EQ(c.bottom, 104);
+    POINT origin{0, 0};
+    ClientToScreen(dlg, &origin);
+    EXPECT_GT(origin.y - r.top, 10) << "a caption above the client area";
+    EXPECT_EQ(GetWindowLong(dlg, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, WS_EX_DLGMODALFRAME);
     GetWindowRect(GetDlgItem(dlg, 5), &r);
     EXPECT_EQ(r.right - r.left, 60);
     EXPECT_EQ(r.bottom - r.top, 26);
@@ -320,8 +325,8 @@ TEST_F(Dialogs, DlgItemIntFromText) {
     EXPECT_EQ(GetDlgItemInt(dlg, 99, nullptr, FALSE), 0u) << "no such control";
 }
 
-// Close (here the host's close request) is IDCANCEL, unless Cancel is
-// disabled.
+// Close (the host's close request, SC_CLOSE) is IDCANCEL, unless Cancel is
+// disabled or Close greyed.
 TEST_F(Dialogs, CloseIsCancel) {
     HWND dlg = Open(kKeyboardDialog);
     headless::CloseRequest();
@@ -333,6 +338,18 @@ TEST_F(Dialogs, CloseIsCancel) {
     headless::CloseRequest();
     Pump(dlg);
     EXPECT_TRUE(Commands().empty());
+
+    // A greyed Close refuses SC_CLOSE, even one posted by the program.
+    EnableWindow(GetDlgItem(dlg, IDCANCEL), TRUE);
+    EnableMenuItem(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    PostMessage(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+    headless::CloseRequest();
+    Pump(dlg);
+    EXPECT_TRUE(Commands().empty());
+    GetSystemMenu(dlg, TRUE);
+    PostMessage(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump(dlg);
+    EXPECT_EQ(Commands(), std::vector<WORD>{IDCANCEL}) << "the reverted menu has Close again";
 }
 
 // The focused control comes back when the dialog is activated again.

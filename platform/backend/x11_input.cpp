@@ -128,18 +128,25 @@ void PointerEvent(XEvent &ev, std::deque<Event> &out) {
     }
 }
 
-// Something else came up, or moved, above the lock's window.
+bool OnTop(::Window w) {
+    ::Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(c.display, DefaultRootWindow(c.display), &root, &parent, &children, &n)) return true;
+    bool top = n > 0 && children[n - 1] == w;  // bottom to top
+    if (children) XFree(children);
+    return top;
+}
+
+// Something was mapped or restacked among the top-level windows: the
+// lock's window goes back on top if it is no longer there. Raising it
+// restacks it, and then it is on top, so this never feeds itself.
 void StackingEvent(const XEvent &ev) {
     if (!c.lock.xid) return;
-    ::Window w = 0;
-    bool above = false;
-    switch (ev.type) {
-    case MapNotify: w = ev.xmap.window, above = true; break;
-    case ConfigureNotify: w = ev.xconfigure.window, above = ev.xconfigure.above == c.lock.xid; break;
-    case CirculateNotify: w = ev.xcirculate.window, above = ev.xcirculate.place == PlaceOnTop; break;
-    default: return;
-    }
-    if (above && w != c.lock.xid && !IdOf(w)) Raise();
+    ::Window w = ev.type == MapNotify ? ev.xmap.window
+                 : ev.type == ConfigureNotify ? ev.xconfigure.window
+                                              : ev.xcirculate.window;
+    if (w != c.lock.xid && IdOf(w)) return;  // our own windows stay below it by the platform's order
+    if (!OnTop(c.lock.xid)) Raise();
 }
 
 void Handle(XEvent &ev, std::deque<Event> &out, uint32_t now) {
@@ -170,6 +177,16 @@ void Handle(XEvent &ev, std::deque<Event> &out, uint32_t now) {
     case ConfigureNotify:
     case CirculateNotify:
         StackingEvent(ev);
+        break;
+    case UnmapNotify:
+        // Another program took the window off the screen (we let go of the
+        // lock before we hide it ourselves), and the grabs went with it:
+        // back it comes, and the grabs with it.
+        if (c.lock.xid && ev.xunmap.window == c.lock.xid) {
+            XMapRaised(c.display, c.lock.xid);
+            c.lock.keyboard = c.lock.pointer = false;
+            TryGrabs(out, now);
+        }
         break;
     default:
         if (ev.type == c.xkbEvent) {

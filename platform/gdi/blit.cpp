@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/raster.h"
+#include "platform/gdi/screen_mirror.h"
 
 namespace platform::gdi {
 namespace {
@@ -223,6 +224,12 @@ BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
         if (op == Rop::Copy && s.bitmap &&
             (ComposeBack(*d.bitmap, to, *s.bitmap, from) || DeferCopy(*d.bitmap, to, *s.bitmap, from)))
             return TRUE;
+    }
+
+    // A bitmap copied to the screen: only what changed since it was last.
+    if (d.screen && s.bitmap && op == Rop::Copy) {
+        CopyBitmapToScreen(d, *s.bitmap, Read(s), to, dx, dy);
+        return TRUE;
     }
 
     // Source pixels as they were before the call: when source and

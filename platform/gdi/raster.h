@@ -93,18 +93,6 @@ inline bool UsesPattern(Rop r) { return r == Rop::PatCopy || r == Rop::PatInvert
 // Which operations a caller takes: StretchDIBits needs a source, PatBlt has none.
 enum class RopSource { Any, Needed, None };
 
-// Decodes a raster operation code. One that the layer lacks, or one of a
-// kind the caller does not take, gives false, and one line on stderr the
-// first time each caller meets it, so that a missing operation is seen
-// rather than silently drawn as a copy.
-bool DecodeRop(DWORD code, Rop *out, const char *caller, RopSource allowed = RopSource::Any);
-
-// dst = dst ROP src (ROP pattern) along one row: the one switch over the
-// operations. src is read only by the operations with a source, pattern
-// only by those with a pattern. The rows must not overlap.
-void RopRow(Rop rop, uint32_t *dst, const uint32_t *src, uint32_t pattern, int width);
-inline void ApplyRopRow(Rop rop, uint32_t *dst, const uint32_t *src, int width) { RopRow(rop, dst, src, 0, width); }
-
 // Rows of a large surface lie a page or more apart, and after a pause
 // between frames each is cold: a block of rows asks for the rows a few
 // ahead of the one it works on, so that their misses overlap instead of
@@ -121,6 +109,17 @@ inline void PrefetchRow(const uint32_t *row, int width, bool forWrite) {
     __builtin_prefetch(row + width - 1, forWrite ? 1 : 0);
 }
 
+// Decodes a raster operation code. One that the layer lacks, or one of a
+// kind the caller does not take, gives false, and one line on stderr the
+// first time each caller meets it, so that a missing operation is seen
+// rather than silently drawn as a copy.
+bool DecodeRop(DWORD code, Rop *out, const char *caller, RopSource allowed = RopSource::Any);
+
+// dst = dst ROP src (ROP pattern) along one row: the one switch over the
+// operations. src is read only by the operations with a source, pattern
+// only by those with a pattern. The rows must not overlap.
+void RopRow(Rop rop, uint32_t *dst, const uint32_t *src, uint32_t pattern, int width);
+inline void ApplyRopRow(Rop rop, uint32_t *dst, const uint32_t *src, int width) { RopRow(rop, dst, src, 0, width); }
 // dst = (dst & mask) | paint: a mask ANDed in and colours ORed over it.
 void MaskPaintRow(uint32_t *__restrict dst, const uint32_t *__restrict mask, const uint32_t *__restrict paint,
                   int n);

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/raster.h"
+#include "platform/gdi/screen_mirror.h"
 
 namespace platform::gdi {
 namespace {
@@ -47,6 +48,7 @@ void InitScreen(int width, int height) {
     s.surface = Surface{s.pixels.get(), s.pixels ? width : 0, s.pixels ? height : 0, s.pixels ? width : 0};
     s.adopted = false;
     s.damage.clear();
+    ForgetScreenMirror();
 }
 
 void ShutdownScreen() {
@@ -55,6 +57,7 @@ void ShutdownScreen() {
     s.surface = Surface{};
     s.adopted = false;
     s.damage.clear();
+    ForgetScreenMirror();
 }
 
 const Surface &Screen() { return S().surface; }
@@ -93,6 +96,7 @@ void AddScreenDamage(const RECT &r) {
     ScreenState &s = S();
     Box b = Intersect(BoxOf(r), Box{0, 0, s.surface.width, s.surface.height});
     if (b.Empty()) return;
+    NoteScreenWrite(b);
     RECT c{int16_t(b.left), int16_t(b.top), int16_t(b.right), int16_t(b.bottom)};
     std::vector<RECT> &d = s.damage;
     // A rectangle an earlier one already holds adds nothing to show but

@@ -305,34 +305,46 @@ std::map<std::string, std::string> &LastGood() {
     return texts;
 }
 
-// Reads a file that stat did not call absent; false with errno set when it
-// cannot be read.
-bool ReadExisting(const std::string &path, std::string &text) {
+// Why a file that is there could not be read.
+struct ReadFault {
+    int error = 0;         // errno; 0 when the file is no regular file
+    const char *what = "";  // then this
+};
+
+// Reads path; false when it cannot be read, and then *fault says why
+// (ENOENT or ENOTDIR: it is not there).
+bool ReadExisting(const std::string &path, std::string &text, ReadFault *fault) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return false;
+    if (stat(path.c_str(), &st) != 0) {
+        fault->error = errno;
+        return false;
+    }
     if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        *fault = ReadFault{0, S_ISDIR(st.st_mode) ? "a folder" : "not a regular file"};
         return false;
     }
     if (failReads > 0) {
         --failReads;
-        errno = EIO;
+        fault->error = EIO;
         return false;
     }
     int fd = OpenRegular(path.c_str(), 0, st);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        fault->error = errno;
+        return false;
+    }
     bool complete;
     bool ok = ReadAll(fd, static_cast<size_t>(st.st_size), kMaxFileBytes, text, complete);
-    int error = errno;
+    fault->error = errno;
     close(fd);
-    errno = error;
     return ok;
 }
 
-void TellOnce(const std::string &path, int error, bool served) {
+void TellOnce(const std::string &path, const ReadFault &fault, bool served) {
     static std::set<std::string> told;
     if (!told.insert(path).second) return;
-    fprintf(stderr, "solvane: cannot read %s (%s); %s\n", path.c_str(), strerror(error),
+    fprintf(stderr, "solvane: cannot read %s (%s); %s\n", path.c_str(),
+            fault.error ? strerror(fault.error) : fault.what,
             served ? "using what was read from it earlier" : "using the defaults");
 }
 
@@ -342,17 +354,17 @@ bool LoadProfileFile(const char *file, std::string &text) {
     ProfilePath name;
     if (!ResolveName(file, name)) return false;
     auto &kept = LastGood();
-    if (ReadExisting(name.path, text)) {
+    ReadFault fault;
+    if (ReadExisting(name.path, text, &fault)) {
         kept[name.path] = text;
         return true;
     }
-    int error = errno;
-    if (error == ENOENT || error == ENOTDIR) {
+    if (fault.error == ENOENT || fault.error == ENOTDIR) {
         kept.erase(name.path);  // gone: a new file starts from the defaults
         return false;
     }
     auto it = kept.find(name.path);
-    TellOnce(name.path, error, it != kept.end());
+    TellOnce(name.path, fault, it != kept.end());
     if (it == kept.end()) return false;
     text = it->second;
     return true;

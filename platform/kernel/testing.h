@@ -22,6 +22,10 @@ void FailAllocationOfSize(size_t bytes);
 
 // Makes the next k MakeProcInstance calls fail.
 void FailProcInstances(int k);
+// Makes the k-th MakeProcInstance call from now fail, only that one; 0 turns
+// it off. Pending: calls still to come before it (0 once it came).
+void FailNthProcInstance(int k);
+int PendingProcInstanceFailure();
 
 // The value crt::time returns from now on; ClearTime returns to the clock.
 void SetTime(int32_t seconds);

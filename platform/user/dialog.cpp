@@ -28,8 +28,6 @@ namespace {
 
 constexpr const char *kDialogClass = "#32770";
 
-// Windows have no frame yet: the window is its client area.
-void AddDialogFrame(RECT &, DWORD, DWORD) {}
 
 bool EnsureDialogClass() {
     if (FindClass(kDialogClass)) return true;
@@ -48,7 +46,7 @@ bool EnsureDialogClass() {
 // top-level dialog is kept on the screen.
 RECT DialogWindowRect(const DialogTemplate &t, HWND owner, DWORD exStyle) {
     RECT r{0, 0, int16_t(DialogX(t.cx)), int16_t(DialogY(t.cy))};
-    AddDialogFrame(r, t.style, exStyle);
+    AdjustWindowRectEx(&r, t.style, FALSE, exStyle);
     int width = r.right - r.left, height = r.bottom - r.top;
     int x = DialogX(t.x), y = DialogY(t.y);
     const Window *o = Get(owner);
@@ -64,8 +62,14 @@ RECT DialogWindowRect(const DialogTemplate &t, HWND owner, DWORD exStyle) {
     return RECT{int16_t(x), int16_t(y), int16_t(x + width), int16_t(y + height)};
 }
 
-// The template's font. Until there are fonts, controls keep the system's.
-HFONT TemplateFont(const DialogTemplate &) { return 0; }
+// The template's font: its face at its point size on a screen of 96
+// dots per inch (8 points are 11 pixels).
+HFONT TemplateFont(const DialogTemplate &t) {
+    if (!(t.style & DS_SETFONT)) return 0;
+    int16_t height = int16_t(-((int(t.pointSize) * 96 + 36) / 72));
+    return CreateFont(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, t.face.c_str());
+}
 
 bool MakeControls(HWND dlg, HINSTANCE instance, const DialogTemplate &t) {
     for (const DialogItem &it : t.items) {

@@ -121,6 +121,10 @@ LRESULT DialogDefault(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         if (d) RestoreFocus(dlg);
         return 0;
+    case WM_SYSCOMMAND:
+        // A greyed Close refuses SC_CLOSE from anywhere, a posted one too.
+        if ((wParam & 0xFFF0) == SC_CLOSE && IsCloseGrayed(dlg)) return 0;
+        break;
     case WM_CLOSE:
         return Close(dlg);
     case WM_NEXTDLGCTL:

@@ -211,6 +211,9 @@ void CheckDlgButton(HWND dlg, int16_t id, UINT check);
 UINT IsDlgButtonChecked(HWND dlg, int16_t id);
 HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous);
+// MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL with an MB_ICON* and an
+// MB_DEFBUTTON*; modal like DialogBox. The button's id, 0 on failure.
+int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // ---------------------------------------------------------------------------
 // The system menu: nothing shows it, but its Close can be greyed, which

@@ -273,9 +273,11 @@ WNDPROC WndProcFromLong(LONG value) {
 
 // A top-level window's title is its native window's too.
 void SetWindowText(HWND h, LPCSTR text) {
-    platform::farptr::CallScope call;
     if (!IsWindow(h)) return;
-    SendMessage(h, WM_SETTEXT, 0, PtrToLParam(text ? text : ""));
+    {
+        platform::farptr::CallScope call;
+        SendMessage(h, WM_SETTEXT, 0, PtrToLParam(text ? text : ""));
+    }
     const Window *w = Get(h);
     if (w && w->native && S().host) S().host->SetTitle(w->native, w->text.c_str());
 }

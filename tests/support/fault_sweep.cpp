@@ -10,13 +10,20 @@ namespace testsupport {
 namespace {
 
 void Arm(Fault fault, int k) {
-    if (fault == Fault::Allocation) platform::testing::FailNthAllocation(k);
-    else platform::gdi::testing::FailNthCreation(k);
+    switch (fault) {
+    case Fault::Allocation: platform::testing::FailNthAllocation(k); break;
+    case Fault::GdiCreation: platform::gdi::testing::FailNthCreation(k); break;
+    case Fault::ProcInstance: platform::testing::FailNthProcInstance(k); break;
+    }
 }
 
 int Pending(Fault fault) {
-    return fault == Fault::Allocation ? platform::testing::PendingAllocationFailure()
-                                      : platform::gdi::testing::PendingCreationFailure();
+    switch (fault) {
+    case Fault::Allocation: return platform::testing::PendingAllocationFailure();
+    case Fault::GdiCreation: return platform::gdi::testing::PendingCreationFailure();
+    case Fault::ProcInstance: return platform::testing::PendingProcInstanceFailure();
+    }
+    return 0;
 }
 
 // One run with failure point k armed (0: none); false when it did not reach
@@ -34,7 +41,14 @@ bool RunOnce(Fault fault, int k, const std::function<void()> &scenario) {
 
 }  // namespace
 
-const char *FaultName(Fault fault) { return fault == Fault::Allocation ? "allocation" : "GDI creation"; }
+const char *FaultName(Fault fault) {
+    switch (fault) {
+    case Fault::Allocation: return "allocation";
+    case Fault::GdiCreation: return "GDI creation";
+    case Fault::ProcInstance: return "procedure instance";
+    }
+    return "?";
+}
 
 int SweepFailures(Fault fault, const std::function<void()> &scenario, int limit) {
     RunOnce(fault, 0, scenario);

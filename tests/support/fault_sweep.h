@@ -12,6 +12,7 @@ namespace testsupport {
 enum class Fault {
     Allocation,   // GlobalAlloc and LocalAlloc, counted together
     GdiCreation,  // bitmaps, brushes, palettes and DCs, counted together
+    ProcInstance, // MakeProcInstance
 };
 
 const char *FaultName(Fault fault);

@@ -1,13 +1,12 @@
 // Text and the other drawing the controls do beyond plain fills.
 //
-// Interim: GDI has no text calls yet, so text is measured on a fixed cell
-// and not drawn; the controls' logic and tests do not depend on it.
+// Interim: inverting, the dotted focus rectangle and icons wait for the
+// GDI calls that draw them; until then they draw nothing.
+#include <algorithm>
+
 #include "platform/user/controls/control.h"
 
 namespace platform::user::controls {
-namespace {
-constexpr int kCellWidth = 6, kCellHeight = 13;
-}
 
 UseFont::UseFont(HWND h, HDC dc) : dc_(dc) {
     if (HFONT f = HFONT(GetFont(h))) old_ = SelectObject(dc, f);
@@ -17,16 +16,38 @@ UseFont::~UseFont() {
     if (old_) SelectObject(dc_, old_);
 }
 
-int TextWidth(HDC, const char *, int count) { return count * kCellWidth; }
-int LineHeight(HDC) { return kCellHeight; }
-
-int DrawLabel(HDC, const std::string &text, RECT *r, UINT flags) {
-    if (flags & kMeasure) r->right = int16_t(r->left + TextWidth(0, text.data(), int(text.size())));
-    return kCellHeight;
+int TextWidth(HDC dc, const char *text, int count) {
+    if (count <= 0) return 0;
+    return LOWORD(GetTextExtent(dc, text, int16_t(std::min(count, 32767))));
 }
 
-void TransparentText(HDC) {}
-void DrawTextRun(HDC, int, int, const char *, int, bool) {}
+int LineHeight(HDC dc) {
+    TEXTMETRIC tm{};
+    if (!GetTextMetrics(dc, &tm)) return 13;
+    return tm.tmHeight;
+}
+
+int DrawLabel(HDC dc, const std::string &text, RECT *r, UINT flags) {
+    UINT format = 0;
+    if (flags & kCenter) format |= DT_CENTER;
+    if (flags & kRight) format |= DT_RIGHT;
+    if (flags & kVCenter) format |= DT_VCENTER;
+    if (flags & kWordBreak) format |= DT_WORDBREAK;
+    if (flags & kSingleLine) format |= DT_SINGLELINE;
+    if (flags & kNoPrefix) format |= DT_NOPREFIX;
+    if (flags & kMeasure) format |= DT_CALCRECT;
+    return DrawText(dc, text.c_str(), int16_t(std::min<size_t>(text.size(), 32767)), r, format);
+}
+
+void TransparentText(HDC dc) { SetBkMode(dc, TRANSPARENT); }
+
+void DrawTextRun(HDC dc, int x, int y, const char *text, int count, bool opaque) {
+    if (count <= 0) return;
+    int old = SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+    TextOut(dc, int16_t(x), int16_t(y), text, int16_t(std::min(count, 32767)));
+    if (old) SetBkMode(dc, int16_t(old));
+}
+
 void InvertArea(HDC, RECT) {}
 void DottedFocus(HDC, RECT) {}
 void DrawIconAt(HDC, int, int, HICON) {}

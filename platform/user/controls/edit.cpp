@@ -142,7 +142,10 @@ void ReplaceSelection(HWND h, std::string insert) {
 
 void DeleteRange(HWND h, int from, int to) {
     Edit *e = E(h);
-    if (!e || from >= to) return;
+    if (!e) return;
+    from = std::max(from, 0);
+    to = std::min(to, int(e->text.size()));
+    if (from >= to) return;
     e->anchor = from;
     e->caret = to;
     ReplaceSelection(h, "");
