@@ -150,8 +150,8 @@ void CommitKey(const RawInput &in, const Resolved &r) {
     if (r.sysCommand) {
         s.eatenUp[vk] = 1;
         if (s.active) PostMessage(s.active, WM_SYSCOMMAND, r.sysCommand, 0);
-    } else if (!in.down) {
-        s.eatenUp[vk] = 0;
+    } else {
+        s.eatenUp[vk] = 0;  // a release after it, or a press the program sees, ends what the system took
     }
 }
 
@@ -316,6 +316,7 @@ void LockFailed(const char *why) {
 void ForgetHeldInput() {
     State &s = S();
     for (BYTE &k : s.keys) k &= 0x01;
+    for (BYTE &e : s.eatenUp) e = 0;
     s.buttons = 0;
     for (RawInput &in : s.input)
         if (in.down) in.stale = true;
