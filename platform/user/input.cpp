@@ -271,6 +271,7 @@ bool Commit(const RawInput &in, Resolved &r) {
 void Queue(RawInput in) {
     auto &q = S().input;
     in.time = GetTickCount();
+    in.serial = ++S().inputSerial;
     if (q.size() < kQueueLimit) q.push_back(in);
 }
 
@@ -365,6 +366,11 @@ bool TakeInput(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
     for (size_t i = 0; i < q.size();) {
         RawInput in = q[i];
         Resolved r = Resolve(in);
+        // The hit test may have run a loop of its own that took input.
+        if (i >= q.size() || q[i].serial != in.serial) {
+            i = 0;
+            continue;
+        }
         if (!r.deliver || !MessageMatches(r.msg, filter, first, last)) {
             if (remove && i == 0 && !r.deliver) {
                 q.pop_front();
