@@ -85,6 +85,7 @@ struct RawInput {
     int button = 0;        // Button: 1 left, 2 middle, 3 right
     POINT pt{};            // where the pointer was
     DWORD time = 0;
+    uint32_t serial = 0;   // tells entries apart when a procedure took input while one was resolved
 };
 
 // The last press that may start a double click.
@@ -125,6 +126,7 @@ struct State {
 
     std::deque<MSG> posted;          // PostMessage, in order
     std::deque<RawInput> input;      // keys and mouse, after posted messages
+    uint32_t inputSerial = 0;
     bool quit = false;
     int16_t quitCode = 0;
     DWORD messageTime = 0;
