@@ -130,12 +130,14 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
     if (!msg) return FALSE;
     State &s = S();
     platform::farptr::MessageTaken();
+    // A wait that ran out has just asked the host: nothing to pump after it.
+    bool quiet = false;
     for (;;) {
         if (!s.host) {
             *msg = MSG{0, WM_QUIT, 0, 0, 0, POINT{}};
             return FALSE;
         }
-        PumpHost();
+        if (!quiet) PumpHost();
         if (Take(msg, h, first, last, true)) {
             s.messageTime = msg->time;
             return msg->message != WM_QUIT;
@@ -143,7 +145,8 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
         // The only wait of the platform: until the host has something, or
         // the next timer is due.
         platform::backend::Event e;
-        if (s.host->WaitEvent(&e, MsUntilTimer(h, first, last))) HandleHostEvent(e);
+        quiet = !s.host->WaitEvent(&e, MsUntilTimer(h, first, last));
+        if (!quiet) HandleHostEvent(e);
     }
 }
 
