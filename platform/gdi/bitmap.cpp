@@ -20,12 +20,24 @@ PixelBuffer AllocatePixels(size_t count) {
     constexpr size_t kHuge = size_t(2) << 20;
     size_t bytes = std::max<size_t>(count, 1) * sizeof(uint32_t);
     if (bytes < kHuge) return PixelBuffer(static_cast<uint32_t *>(std::calloc(bytes, 1)));
+    // A mapping of its own, on a huge-page boundary: zero without a pass
+    // over it, and given back to the system when freed.
     size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
-    void *p = nullptr;
-    if (posix_memalign(&p, kHuge, rounded) != 0) return nullptr;
-    madvise(p, rounded, MADV_HUGEPAGE);
-    std::memset(p, 0, bytes);
-    return PixelBuffer(static_cast<uint32_t *>(p));
+    void *raw = mmap(nullptr, rounded + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    auto *base = static_cast<uint8_t *>(raw);
+    auto *start = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(base) + kHuge - 1) / kHuge * kHuge);
+    if (start > base) munmap(base, size_t(start - base));
+    if (size_t tail = size_t(base + rounded + kHuge - (start + rounded))) munmap(start + rounded, tail);
+    madvise(start, rounded, MADV_HUGEPAGE);
+    return PixelBuffer(reinterpret_cast<uint32_t *>(start), FreePixels{rounded});
+}
+
+void FreePixels::operator()(uint32_t *p) const {
+    if (mapped)
+        munmap(p, mapped);
+    else
+        std::free(p);
 }
 
 namespace {
