@@ -74,6 +74,8 @@ using PixelBuffer = std::unique_ptr<uint32_t[], FreePixels>;
 // count pixels, zero-filled; null without memory. Pages are filled in on
 // first touch.
 PixelBuffer AllocatePixels(size_t count);
+// Asks for a large buffer to be kept on huge pages (bitmap.cpp).
+void AdviseHugePages(const PixelBuffer &pixels);
 
 // A device bitmap: 32-bit colour, or monochrome (one bit per pixel as the
 // program sees it; stored here as 0x000000 / 0xFFFFFF pixels so that the
