@@ -282,14 +282,15 @@ HWND WindowOfNative(int native) {
     return 0;
 }
 
-// The host lost this window's pixels: show its whole area again from the
-// screen surface.
+// The host lost this window's pixels: its whole area is shown again from
+// the screen surface, with the next presentation (a window just mapped
+// shows its first paint, not what was there before it).
 void Expose(int native) {
     const Window *w = Get(WindowOfNative(native));
     const gdi::Surface &screen = gdi::Screen();
     if (!w || !screen.pixels) return;
     RECT r = ScreenRect(*w), all{0, 0, int16_t(screen.width), int16_t(screen.height)};
-    if (IntersectRect(&r, &r, &all)) S().host->Present(screen.pixels, screen.stride, &r, 1);
+    if (IntersectRect(&r, &r, &all)) gdi::AddScreenDamage(r);
 }
 
 // SIGTERM, SIGINT or the end of a headless script: every top-level window

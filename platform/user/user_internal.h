@@ -217,6 +217,7 @@ MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam);  // with the ti
 bool MessageMatches(const MSG &m, HWND filter, UINT first, UINT last);
 void RemoveWindowMessages(HWND h);
 void PresentDamage();
+void AdoptCoveringWindow();  // lets GDI draw into a full-screen window's pixels when the host lends them
 
 // Host events and input (input.cpp). TakeInput resolves the queued input
 // in order and gives the first message that passes the filter; without

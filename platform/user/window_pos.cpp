@@ -329,6 +329,7 @@ BOOL ShowWindow(HWND h, int16_t cmdShow) {
         w->ncDirty = true;
         if (w->native) S().host->ShowWindow(w->native, true);
         RefreshScreenDCs();
+        AdoptCoveringWindow();
         InvalidateClient(h, nullptr, true);
     }
     bool activate = show && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWNA;
