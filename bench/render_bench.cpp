@@ -1,20 +1,27 @@
-// RenderFrame of the real saver window on a headless screen, next to its
-// floor: for exactly the same sprite positions, a memset of each old
-// rectangle, a memcpy of each new one and a memcpy of the merged rectangles
-// to a screen buffer. The ratio says how far the GDI path is from plain
-// memory traffic. Arguments: sprite count, screen width (1080 or 2160 high).
+// RenderFrame of the real saver window on a headless screen, next to a
+// floor that does the same work on plain buffers without any of the code
+// it measures: for exactly the same sprite positions it fills each old
+// rectangle with the background, composites each sprite from the real
+// sheets through its mask (colours expanded through the saver's palette
+// once, beforehand), and copies each sprite's union of old and new
+// rectangle to a screen buffer. The two run interleaved, frame by frame, in
+// the same process: back to back, and paced at 10 ms as the saver runs,
+// where memory is cold after every pause. Arguments: sprite count, screen
+// width (1080 or 2160 high), paced (0 or 1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "animation/flock.h"
 #include "animation/render.h"
 #include "animation/sprites.h"
 #include "animation/update_list.h"
+#include "palette/palette_message.h"
 #include "platform/backend/headless.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/resource_table.h"
@@ -31,7 +38,6 @@ namespace {
 
 constexpr int kRecordedFrames = 256;   // the flock is rewound to its start after these
 constexpr UINT kSeed = 4711;
-constexpr int kCellW = 69, kCellH = 100;
 
 // The saver window made by CreateSaverWindow and shown, as "/s" makes it.
 class RunningSaver {
@@ -61,9 +67,17 @@ private:
     testsupport::TempHome home;
 };
 
-// The rectangles of a run of frames: erased, drawn, and merged for the screen.
+// One sprite as a frame draws it.
+struct DrawnSprite {
+    RECT old, now;
+    int16_t kind, frame;
+};
+
+// The sprites of a run of frames, in RenderFrame's order, and the merged
+// rectangles RenderFrame copies to the screen (for the counters).
 struct RecordedFrame {
-    std::vector<RECT> erased, drawn, copied;
+    std::vector<DrawnSprite> sprites;
+    std::vector<RECT> copied;
 };
 
 RECT SpriteRect(const Sprite &s) {
@@ -72,7 +86,7 @@ RECT SpriteRect(const Sprite &s) {
 }
 
 // Steps a copy of the flock through the frames RenderFrame will make from
-// the same start and the same random state, in RenderFrame's order.
+// the same start and the same random state.
 std::vector<RecordedFrame> Record(const Sprite *start) {
     Sprite flock[MAX_SPRITES];
     std::memcpy(flock, start, sizeof flock);
@@ -80,14 +94,21 @@ std::vector<RecordedFrame> Record(const Sprite *start) {
     std::vector<RecordedFrame> frames(kRecordedFrames);
     UpdateNode *list = nullptr;
     for (RecordedFrame &f : frames) {
+        f.sprites.resize(size_t(nSpriteCount));
         for (int i = 0; i < nSpriteCount; ++i) {
-            f.erased.push_back(SpriteRect(flock[i]));
-            AddUpdateRect(&list, &f.erased.back());
+            f.sprites[size_t(i)].old = SpriteRect(flock[i]);
+            AddUpdateRect(&list, &f.sprites[size_t(i)].old);
         }
         for (int i = 0; i < nSpriteCount; ++i) {
-            StepSprite(&flock[i], &SpriteKinds[flock[i].kind]);
-            f.drawn.push_back(SpriteRect(flock[i]));
-            AddUpdateRect(&list, &f.drawn.back());
+            Sprite &s = flock[i];
+            const SpriteKind &k = SpriteKinds[s.kind];
+            StepSprite(&s, &k);
+            DrawnSprite &d = f.sprites[size_t(i)];
+            d.now = SpriteRect(s);
+            d.kind = s.kind;
+            d.frame = s.frame;
+            AddUpdateRect(&list, &d.now);
+            if (++s.frame >= k.frameCount) s.frame = 0;
         }
         CoalesceUpdateList(&list);
         for (UpdateNode *n = list; n; n = n->next) f.copied.push_back(n->rect);
@@ -96,23 +117,86 @@ std::vector<RecordedFrame> Record(const Sprite *start) {
     return frames;
 }
 
-// Plain memory traffic for the same rectangles, on buffers of the screen's size.
+// Four pixels at a time: GCC at -O2 leaves a plain loop scalar.
+typedef uint32_t Lanes __attribute__((vector_size(16)));
+
+// The least a frame can cost on 32-bit buffers of the screen's size.
 class Floor {
 public:
-    Floor(int w, int h) : w(w), h(h), canvas(size_t(w) * h), screen(size_t(w) * h), sprite(kCellW * kCellH, 0x00C08040) {}
+    Floor(int w, int h, COLORREF background)
+        : w(w), h(h), background(PixelOf(background)), canvas(size_t(w) * h, this->background),
+          screen(size_t(w) * h) {
+        PALETTEENTRY entries[256] = {};
+        GetPaletteEntries(hSaverPalette, 0, 256, entries);
+        uint32_t colours[256];
+        for (int i = 0; i < 256; ++i)
+            colours[i] = uint32_t(entries[i].peRed) << 16 | uint32_t(entries[i].peGreen) << 8 | entries[i].peBlue;
+        for (int k = 0; k < NUM_SPRITE_KINDS; ++k) sheets[k] = Expand(SpriteKinds[k], colours);
+    }
 
     void Frame(const RecordedFrame &f) {
-        for (const RECT &r : f.erased) Rows(r, [&](int y, int l, int n) { std::memset(&canvas[At(l, y)], 0x40, n * 4); });
-        for (const RECT &r : f.drawn)
-            Rows(r, [&](int y, int l, int n) {
-                std::memcpy(&canvas[At(l, y)], &sprite[size_t(y - r.top) * kCellW + (l - r.left)], n * 4);
+        for (const DrawnSprite &s : f.sprites)
+            Rows(s.old, [&](int y, int l, int n) {
+                uint32_t *dst = &canvas[At(l, y)];
+                Lanes v = Lanes{} + background;
+                int i = 0;
+                for (; i + 4 <= n; i += 4) std::memcpy(dst + i, &v, sizeof v);
+                for (; i < n; ++i) dst[i] = background;
             });
-        for (const RECT &r : f.copied)
-            Rows(r, [&](int y, int l, int n) { std::memcpy(&screen[At(l, y)], &canvas[At(l, y)], n * 4); });
+        for (const DrawnSprite &s : f.sprites) Composite(s);
+        for (const DrawnSprite &s : f.sprites) {
+            RECT u{std::min(s.old.left, s.now.left), std::min(s.old.top, s.now.top),
+                   std::max(s.old.right, s.now.right), std::max(s.old.bottom, s.now.bottom)};
+            Rows(u, [&](int y, int l, int n) { std::memcpy(&screen[At(l, y)], &canvas[At(l, y)], size_t(n) * 4); });
+        }
         benchmark::DoNotOptimize(screen.data());
     }
 
 private:
+    // A sheet as seen, top row first: the mask cells above the colour cells.
+    struct Sheet {
+        int width = 0, cellH = 0;
+        std::vector<uint32_t> pixels;
+    };
+
+    static uint32_t PixelOf(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+
+    static Sheet Expand(const SpriteKind &k, const uint32_t *colours) {
+        Sheet s;
+        if (!k.lpHeader) return s;
+        const auto *bits = reinterpret_cast<const uint8_t *>(k.lpHeader) + 40 + 4 * 256;
+        int width = int(k.lpHeader->biWidth), height = int(k.lpHeader->biHeight);
+        size_t rowBytes = (size_t(width) + 3) & ~size_t(3);
+        s.width = width;
+        s.cellH = k.frameHeight;
+        s.pixels.resize(size_t(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                s.pixels[size_t(y) * width + x] = colours[bits[size_t(height - 1 - y) * rowBytes + x]];
+        return s;
+    }
+
+    void Composite(const DrawnSprite &d) {
+        const Sheet &s = sheets[d.kind];
+        if (s.pixels.empty()) return;
+        int cellX = (d.now.right - d.now.left) * d.frame;
+        Rows(d.now, [&](int y, int l, int n) {
+            size_t at = size_t(y - d.now.top) * s.width + size_t(cellX + l - d.now.left);
+            const uint32_t *mask = &s.pixels[at], *colour = &s.pixels[at + size_t(s.cellH) * s.width];
+            uint32_t *dst = &canvas[At(l, y)];
+            int i = 0;
+            for (; i + 4 <= n; i += 4) {
+                Lanes d, m, c;
+                std::memcpy(&d, dst + i, sizeof d);
+                std::memcpy(&m, mask + i, sizeof m);
+                std::memcpy(&c, colour + i, sizeof c);
+                d = (d & m) | c;
+                std::memcpy(dst + i, &d, sizeof d);
+            }
+            for (; i < n; ++i) dst[i] = (dst[i] & mask[i]) | colour[i];
+        });
+    }
+
     size_t At(int x, int y) const { return size_t(y) * w + x; }
     template <typename Fn>
     void Rows(const RECT &r, Fn fn) const {
@@ -122,11 +206,14 @@ private:
     }
 
     int w, h;
-    std::vector<uint32_t> canvas, screen, sprite;
+    uint32_t background;
+    std::vector<uint32_t> canvas, screen;
+    Sheet sheets[NUM_SPRITE_KINDS];
 };
 
 void BM_RenderFrame(benchmark::State &state) {
     int sprites = int(state.range(0)), width = int(state.range(1)), height = width == 3840 ? 2160 : 1080;
+    bool paced = state.range(2) != 0;
     RunningSaver saver(width, height, sprites);
     if (!saver.ok) {
         state.SkipWithError("the saver window could not be made");
@@ -143,27 +230,41 @@ void BM_RenderFrame(benchmark::State &state) {
             copiedPixels += double(std::max(0, std::min<int>(r.right, width) - std::max<int>(r.left, 0))) *
                             std::max(0, std::min<int>(r.bottom, height) - std::max<int>(r.top, 0));
         }
+    Floor floor(width, height, SaverSettings.backgroundColor);
 
-    // The real path, rewound to the recorded start every kRecordedFrames.
+    // Frame by frame: the real path, rewound to the recorded start every
+    // kRecordedFrames, then the floor for the same frame. Paced, each of
+    // the two starts on a 10 ms tick of its own.
     using Clock = std::chrono::steady_clock;
+    constexpr auto kTick = std::chrono::milliseconds(10);
+    auto tick = Clock::now();
+    auto pause = [&] {
+        if (!paced) return;
+        tick += kTick;
+        if (tick < Clock::now()) tick = Clock::now() + kTick;
+        std::this_thread::sleep_until(tick);
+    };
     int64_t n = 0;
-    Clock::duration real{};
+    Clock::duration real{}, floorTime{};
     for (auto _ : state) {
-        if (n % kRecordedFrames == 0) {
+        size_t i = size_t(n % kRecordedFrames);
+        if (i == 0) {
             std::memcpy(Flock, start, sizeof start);
             crt::srand(kSeed);
         }
+        pause();
         auto t0 = Clock::now();
         RenderFrame();
         benchmark::DoNotOptimize(platform::gdi::TakeScreenDamage());
-        real += Clock::now() - t0;
+        auto t1 = Clock::now();
+        pause();
+        auto t2 = Clock::now();
+        floor.Frame(frames[i]);
+        auto t3 = Clock::now();
+        real += t1 - t0;
+        floorTime += t3 - t2;
         ++n;
     }
-
-    Floor floor(width, height);
-    auto t0 = Clock::now();
-    for (int64_t i = 0; i < n; ++i) floor.Frame(frames[size_t(i % kRecordedFrames)]);
-    Clock::duration floorTime = Clock::now() - t0;
 
     double realUs = std::chrono::duration<double, std::micro>(real).count() / double(n);
     double floorUs = std::chrono::duration<double, std::micro>(floorTime).count() / double(n);
@@ -173,9 +274,22 @@ void BM_RenderFrame(benchmark::State &state) {
     state.counters["rects/frame"] = double(copied) / kRecordedFrames;
     state.counters["copied_px/frame"] = copiedPixels / kRecordedFrames;
     char label[64];
-    snprintf(label, sizeof label, "%.1fx the floor", realUs / floorUs);
+    snprintf(label, sizeof label, "%.2fx the floor%s", realUs / floorUs, paced ? ", paced at 10 ms" : "");
     state.SetLabel(label);
 }
-BENCHMARK(BM_RenderFrame)->Args({8, 1920})->Args({50, 1920})->Args({8, 3840})->Args({50, 3840})->Unit(benchmark::kMicrosecond);
+// Paced runs take 20 ms a frame: a fixed count keeps them short.
+BENCHMARK(BM_RenderFrame)
+    ->ArgNames({"sprites", "width", "paced"})
+    ->Args({8, 1920, 0})
+    ->Args({50, 1920, 0})
+    ->Args({8, 3840, 0})
+    ->Args({50, 3840, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrame)
+    ->ArgNames({"sprites", "width", "paced"})
+    ->Args({8, 1920, 1})
+    ->Args({50, 1920, 1})
+    ->Iterations(250)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,10 @@
-// Awaiting the unlock prompt (dialog 2001): a dialog procedure that handles
-// nothing. The template does not exist yet, so DialogBox fails, the close
-// check answers FALSE and a protected saver keeps running. Replaced when the
-// prompt comes.
+// Awaiting the unlock prompt's procedure (dialog 2001): until it comes, the
+// prompt ends before it is shown, so the close check answers FALSE and a
+// protected saver keeps running. Replaced when the prompt comes.
 #include "password/may_close.h"
+#include "platform/win16.h"
 
-BOOL DLGGETPASSWORD(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+BOOL DLGGETPASSWORD(HWND hDlg, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) EndDialog(hDlg, 0);
+    return FALSE;
+}

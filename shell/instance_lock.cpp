@@ -79,4 +79,14 @@ InstanceLock TakeInstanceLock(std::string *why) {
     return InstanceLock::Unavailable;
 }
 
+HINSTANCE PreviousInstance(bool saverRun, std::string *why) {
+    if (!saverRun) return 0;
+    switch (TakeInstanceLock(why)) {
+    case InstanceLock::Another: return 1;  // any non-null handle: only "is there one" is ever asked
+    case InstanceLock::First:
+    case InstanceLock::Unavailable: break;
+    }
+    return 0;
+}
+
 }  // namespace shell

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/win16_types.h"
+
 namespace shell {
 
 enum class InstanceLock {
@@ -18,5 +20,11 @@ enum class InstanceLock {
 // open (and the lock held) until the process ends; a crashed process holds
 // nothing.
 InstanceLock TakeInstanceLock(std::string *why);
+
+// What WinMain gets as hPrevInstance. Only a saver run takes the lock, so
+// an open configuration dialog never stops a saver from starting; non-null
+// means another saver runs. When no lock can be had, *why says so and the
+// run counts as the first (better two savers than none).
+HINSTANCE PreviousInstance(bool saverRun, std::string *why);
 
 }  // namespace shell

@@ -47,6 +47,10 @@ static SaverMode ModeFromCommandLine(LPCSTR lpCmdLine) {
     return MODE_CONFIGURE;
 }
 
+BOOL IsSaverCommandLine(LPCSTR lpCmdLine) {
+    return ModeFromCommandLine(lpCmdLine) == MODE_SAVER;
+}
+
 static int16_t RunSaver(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
     MSG msg;
 

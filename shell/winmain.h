@@ -10,6 +10,7 @@
 #define IDD_CONFIGURE 2003      // the configuration dialog
 
 int16_t WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int16_t nCmdShow);
+BOOL IsSaverCommandLine(LPCSTR lpCmdLine);   // "/s", "-s" or "s" in any case, alone
 BOOL CreateSaverWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance);
 int16_t RunConfigureDialog(HINSTANCE hInstance, BOOL useActiveOwner);
 BOOL RegisterSaverDialogClasses(HINSTANCE hInstance);

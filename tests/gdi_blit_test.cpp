@@ -108,12 +108,12 @@ TEST_F(GdiTest, BitBltWithinOneBitmapReadsTheSourceAsItWasBefore) {
 TEST_F(GdiTest, UnsupportedRasterOperationIsRefusedAndReportedOnce) {
     Canvas src = MakeCanvas(2, 2, RGB(255, 255, 255));
     Canvas dst = MakeCanvas(2, 2, RGB(1, 2, 3));
-    const DWORD kDstInvert = 0x00550009;
+    const DWORD kNotSrcCopy = 0x00330008;  // NOTSRCCOPY
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(BitBlt(dst.dc, 0, 0, 2, 2, src.dc, 0, 0, kDstInvert));
-    EXPECT_FALSE(BitBlt(dst.dc, 0, 0, 2, 2, src.dc, 0, 0, kDstInvert));
+    EXPECT_FALSE(BitBlt(dst.dc, 0, 0, 2, 2, src.dc, 0, 0, kNotSrcCopy));
+    EXPECT_FALSE(BitBlt(dst.dc, 0, 0, 2, 2, src.dc, 0, 0, kNotSrcCopy));
     std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("0x00550009"), std::string::npos) << said;
+    EXPECT_NE(said.find("0x00330008"), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line, the first time only: " << said;
     EXPECT_EQ(GetPixel(dst.dc, 1, 1), RGB(1, 2, 3)) << "nothing drawn";
 }

@@ -107,12 +107,12 @@ TEST_F(GdiTest, DeleteObjectRefusesSelectedAndStockObjects) {
     (void)oldBitmap;
 
     for (int16_t stock : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH,
-                          WHITE_PEN, BLACK_PEN, NULL_PEN, SYSTEM_FONT, DEFAULT_PALETTE}) {
+                          WHITE_PEN, BLACK_PEN, NULL_PEN, ANSI_VAR_FONT, SYSTEM_FONT, DEFAULT_PALETTE}) {
         HGDIOBJ h = GetStockObject(stock);
         EXPECT_NE(h, 0) << stock;
         EXPECT_FALSE(DeleteObject(h)) << stock;
     }
-    for (int16_t missing : {-1, 9, 10, 11, 12, 14, 16})
+    for (int16_t missing : {-1, 9, 10, 11, 14, 16})
         EXPECT_EQ(GetStockObject(missing), 0) << missing;
 }
 

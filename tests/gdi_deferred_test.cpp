@@ -107,7 +107,7 @@ struct World {
     }
 
     void Step() {
-        switch (R(0, 11)) {
+        switch (R(0, 12)) {
         case 0: {
             Surface &x = Any();
             int16_t l = int16_t(R(-5, x.w)), t = int16_t(R(-5, x.h));
@@ -173,7 +173,50 @@ struct World {
             Sprite(s[0], s[1], int16_t(R(-5, 40)), int16_t(R(-3, 20)), 20, kCellH, 1);
             break;
         }
+        case 12:
+            Other(Any());
+            break;
         }
+    }
+
+    // The calls that draw without a source bitmap, on any surface.
+    void Other(Surface &x) {
+        int16_t l = int16_t(R(-4, x.w)), t = int16_t(R(-4, x.h));
+        int16_t r = int16_t(l + R(0, 14)), b = int16_t(t + R(0, 12));
+        RECT box{l, t, r, b};
+        HBRUSH brush = CreateSolidBrush(Colour());
+        HPEN pen = CreatePen(R(0, 1) ? PS_SOLID : PS_DOT, 1, Colour());
+        HGDIOBJ oldBrush = SelectObject(x.dc, brush), oldPen = SelectObject(x.dc, pen);
+        switch (R(0, 6)) {
+        case 0:
+            PatBlt(x.dc, l, t, int16_t(r - l), int16_t(b - t),
+                   std::array<DWORD, 5>{PATCOPY, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS}[size_t(R(0, 4))]);
+            break;
+        case 1: {
+            Surface &src = Any();
+            BitBlt(x.dc, l, t, int16_t(r - l), int16_t(b - t), src.dc, int16_t(R(-3, src.w)), int16_t(R(-3, src.h)),
+                   SRCINVERT);
+            break;
+        }
+        case 2:
+            MoveTo(x.dc, l, t);
+            LineTo(x.dc, r, b);
+            break;
+        case 3: Rectangle(x.dc, l, t, r, b); break;
+        case 4:
+            DrawFocusRect(x.dc, &box);
+            InvertRect(x.dc, &box);
+            break;
+        case 5:
+            SetBkMode(x.dc, R(0, 1) ? OPAQUE : TRANSPARENT);
+            TextOut(x.dc, l, t, "Ag&", 3);
+            break;
+        case 6: platform::gdi::DrawIconImage(x.dc, l, t, *platform::gdi::SystemIconImage(WORD(32512 + R(0, 4)))); break;
+        }
+        SelectObject(x.dc, oldBrush);
+        SelectObject(x.dc, oldPen);
+        EXPECT_TRUE(DeleteObject(brush));
+        EXPECT_TRUE(DeleteObject(pen));
     }
 
     std::vector<COLORREF> Everything() {
@@ -204,6 +247,67 @@ TEST_F(GdiTest, DeferredDrawingGivesTheSamePixelsAsDrawingAtOnce) {
         std::vector<COLORREF> eager = RunWorld(screen, seed, false);
         Fill(screen, RECT{0, 0, kScreenW, kScreenH}, 0);
         std::vector<COLORREF> deferred = RunWorld(screen, seed, true);
+        ASSERT_EQ(eager.size(), deferred.size());
+        size_t firstDiff = 0;
+        while (firstDiff < eager.size() && eager[firstDiff] == deferred[firstDiff]) ++firstDiff;
+        EXPECT_EQ(firstDiff, eager.size()) << "first difference at " << firstDiff << " of " << eager.size();
+    }
+}
+
+// A program's frames: its canvas copied to the screen, often at the same
+// place, while sprites, other drawing on both sides, a window partly
+// covered, another offset and bitmaps replaced come in between. Copies
+// that send only what changed since the last one must show the same screen.
+std::vector<COLORREF> RunFrames(HDC screen, uint32_t seed, bool deferring) {
+    platform::gdi::SetDeferredDrawing(deferring);
+    std::vector<COLORREF> out;
+    {
+        World w(screen, seed);
+        const RECT all{0, 0, GdiTest::kScreenW, GdiTest::kScreenH};
+        const RECT parts[2] = {{0, 0, 30, 48}, {30, 20, 64, 48}};
+        HDC covered = platform::gdi::CreateScreenDC(0, 0, parts, 2);
+        HDC shifted = platform::gdi::CreateScreenDC(5, 3, &all, 1);
+        const HDC dcs[] = {screen, screen, covered, shifted};
+        for (int i = 0; i < 3000; ++i) {
+            switch (w.R(0, 6)) {
+            case 0:
+            case 1: w.Step(); break;
+            case 2:
+            case 3: {
+                int16_t x = int16_t(w.R(-4, 50)), y = int16_t(w.R(-4, 24));
+                BitBlt(dcs[w.R(0, 3)], x, y, int16_t(w.R(0, 30)), int16_t(w.R(0, 20)), w.s[0].dc, x, y, SRCCOPY);
+                break;
+            }
+            case 4:
+                GdiTest::Fill(dcs[w.R(0, 3)], RECT{int16_t(w.R(-2, 60)), int16_t(w.R(-2, 44)), int16_t(w.R(0, 64)),
+                                                   int16_t(w.R(0, 48))},
+                              w.Colour());
+                break;
+            case 5:
+                w.Sprite(w.s[0], w.s[1], int16_t(w.R(-5, 45)), int16_t(w.R(-3, 20)), 20, kCellH, int16_t(w.R(0, 1)));
+                break;
+            case 6:
+                World::Fill(w.s[0], RECT{int16_t(w.R(-2, 50)), int16_t(w.R(-2, 24)), int16_t(w.R(0, 50)),
+                                         int16_t(w.R(0, 24))},
+                            w.Colour());
+                break;
+            }
+        }
+        out = w.Everything();
+        EXPECT_TRUE(DeleteDC(covered));
+        EXPECT_TRUE(DeleteDC(shifted));
+    }
+    platform::gdi::SetDeferredDrawing(true);
+    return out;
+}
+
+TEST_F(GdiTest, CopiesToTheScreenOfWhatChangedGiveTheSamePixels) {
+    for (uint32_t seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+        SCOPED_TRACE(seed);
+        Fill(screen, RECT{0, 0, kScreenW, kScreenH}, 0);
+        std::vector<COLORREF> eager = RunFrames(screen, seed, false);
+        Fill(screen, RECT{0, 0, kScreenW, kScreenH}, 0);
+        std::vector<COLORREF> deferred = RunFrames(screen, seed, true);
         ASSERT_EQ(eager.size(), deferred.size());
         size_t firstDiff = 0;
         while (firstDiff < eager.size() && eager[firstDiff] == deferred[firstDiff]) ++firstDiff;

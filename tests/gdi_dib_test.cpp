@@ -235,7 +235,7 @@ TEST_F(GdiDibTest, RefusesWhatItCannotDraw) {
     EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 2, 2, 0, 0, 2, 2, nullptr, sheet.Info(), DIB_PAL_COLORS, SRCCOPY), 0);
     EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 2, 2, 0, 0, 2, 2, sheet.bits.data(), nullptr, DIB_PAL_COLORS, SRCCOPY), 0);
     EXPECT_EQ(Draw(0, 0, 2, 2, 0, 0, SRCCOPY, 2), 0) << "usage";
-    EXPECT_EQ(Draw(0, 0, 2, 2, 0, 0, 0x00660046 /* SRCINVERT */), 0);
+    EXPECT_EQ(Draw(0, 0, 2, 2, 0, 0, PATCOPY), 0) << "a DIB call needs an operation with a source";
     EXPECT_EQ(Draw(0, 0, -2, 2, 0, 0), 0) << "no mirroring";
 
     // A sprite of a missing sheet is drawn with size 0 and bits that point

@@ -48,6 +48,36 @@ TEST(Memory, TheKthAllocationFails) {
     EXPECT_EQ(pt::LiveLocalBlocks() + pt::LiveGlobalBlocks(), before);
 }
 
+// Small blocks are recycled: a reused one must behave as a new one.
+TEST(Memory, ARecycledSmallBlockIsLikeANewOne) {
+    HLOCAL a = LocalAlloc(LPTR, 12);
+    auto *p = static_cast<uint8_t *>(LocalLock(a));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0xAB, 12);
+    LocalUnlock(a);
+    EXPECT_EQ(LocalFree(a), 0);
+    EXPECT_EQ(LocalHandle(p), 0) << "a freed block's pointer names no handle";
+    EXPECT_EQ(LocalLock(a), nullptr);
+
+    HLOCAL b = LocalAlloc(LPTR, 12);
+    auto *q = static_cast<uint8_t *>(LocalLock(b));
+    ASSERT_NE(q, nullptr);
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(q[i], 0) << "zero-filled again at " << i;
+    EXPECT_EQ(LocalHandle(q), b);
+    EXPECT_EQ(LocalSize(b), 12u);
+    EXPECT_NE(b, a) << "handles still go round-robin";
+
+    // With blocks waiting in the pool, injected failures still hit.
+    LocalFree(b);
+    pt::FailAllocationOfSize(12);
+    EXPECT_EQ(LocalAlloc(LPTR, 12), 0);
+    pt::FailNthAllocation(1);
+    EXPECT_EQ(LocalAlloc(LPTR, 8), 0);
+    HLOCAL c = LocalAlloc(LPTR, 0);
+    EXPECT_NE(c, 0) << "failures are one-shot; a zero-byte block is a block";
+    LocalFree(c);
+}
+
 TEST(FarPointers, CarryANativePointerThroughAnLParam) {
     MSG msg{};
     LPARAM lp = PtrToLParam(&msg);

@@ -122,6 +122,14 @@ void AskTheHook(HWND, UINT, UINT id, DWORD) {
     hookAnswer = CallMsgFilter(&f1, MSGF_DIALOGBOX);
 }
 
+// Whether the screen was locked when the timer ran, while WinMain ran.
+bool lockSeen;
+
+void ProbeLock(HWND, UINT, UINT id, DWORD) {
+    KillTimer(0, id);
+    lockSeen = headless::ScreenLocked() && IsWindow(hwndSaver);
+}
+
 class WinMainTest : public testsupport::SaverFixture {
 protected:
     // Runs WinMain with this command line; a saver it starts is closed by a
@@ -164,6 +172,37 @@ TEST_F(WinMainTest, ASecondInstanceRunsNoSaver) {
     EXPECT_EQ(Run("/s", 1), 0);
     EXPECT_FALSE(MadeAWindow());
     EXPECT_TRUE(headless::Windows().empty());
+}
+
+// The saver's window holds keyboard and pointer while it runs. When another
+// program holds the keyboard, the saver cannot lock the screen: it says so
+// in one line and ends with 1, its window and resources gone.
+TEST_F(WinMainTest, ASaverThatCannotHaveTheKeyboardEndsWith1) {
+    StartScreen(320, 200);
+    headless::RefuseKeyboardGrab(true);
+    testsupport::LiveCounts before = testsupport::CurrentLiveCounts();
+    testing::internal::CaptureStderr();
+    char line[] = "/s";
+    int16_t result = WinMain(hMainInstance, 0, line, SW_SHOWNORMAL);
+    std::string err = testing::internal::GetCapturedStderr();
+    headless::RefuseKeyboardGrab(false);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(err, std::string(program_invocation_short_name) +
+                       ": cannot lock the screen: another program holds the keyboard\n");
+    EXPECT_TRUE(headless::Windows().empty());
+    EXPECT_EQ(testsupport::CurrentLiveCounts(), before);
+    EXPECT_FALSE(IsWindow(hwndSaver));
+}
+
+TEST_F(WinMainTest, TheSaverHoldsTheScreenWhileItRuns) {
+    StartScreen(320, 200);
+    lockSeen = false;
+    headless::Key('A', headless::Now() + 200);
+    SetTimer(0, 0, 100, ProbeLock);
+    char line[] = "/s";
+    EXPECT_EQ(WinMain(hMainInstance, 0, line, SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(lockSeen);
+    EXPECT_FALSE(headless::ScreenLocked()) << "let go with the window";
 }
 
 TEST_F(WinMainTest, TheHookIsInTheChainOnlyWhileWinMainRuns) {

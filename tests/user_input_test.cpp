@@ -51,10 +51,16 @@ struct KeyCase {
 // lParam: repeat 1, scan code in 16..23, Alt in 29, previous state in 30,
 // key up in 31. Alt (without Ctrl) and F10 make system keys.
 const KeyCase kKeyCases[] = {
-    {"letter", {{true, 'A'}, {false, 'A'}}, {{WM_KEYDOWN, 'A', 0x001E0001}, {WM_KEYUP, 'A', 0xC01E0001}}},
+    {"letter",
+     {{true, 'A'}, {false, 'A'}},
+     {{WM_KEYDOWN, 'A', 0x001E0001}, {WM_CHAR, 'a', 0x001E0001}, {WM_KEYUP, 'A', 0xC01E0001}}},
     {"held key repeats",
      {{true, 'A'}, {true, 'A'}, {false, 'A'}},
-     {{WM_KEYDOWN, 'A', 0x001E0001}, {WM_KEYDOWN, 'A', 0x401E0001}, {WM_KEYUP, 'A', 0xC01E0001}}},
+     {{WM_KEYDOWN, 'A', 0x001E0001},
+      {WM_CHAR, 'a', 0x001E0001},
+      {WM_KEYDOWN, 'A', 0x401E0001},
+      {WM_CHAR, 'a', 0x401E0001},
+      {WM_KEYUP, 'A', 0xC01E0001}}},
     {"shift alone", {{true, VK_SHIFT}, {false, VK_SHIFT}}, {{WM_KEYDOWN, VK_SHIFT, 0x002A0001}, {WM_KEYUP, VK_SHIFT, 0xC02A0001}}},
     {"control alone",
      {{true, VK_CONTROL}, {false, VK_CONTROL}},
@@ -66,6 +72,7 @@ const KeyCase kKeyCases[] = {
      {{true, VK_MENU}, {true, 'X'}, {false, 'X'}, {false, VK_MENU}},
      {{WM_SYSKEYDOWN, VK_MENU, 0x20380001},
       {WM_SYSKEYDOWN, 'X', 0x202D0001},
+      {WM_SYSCHAR, 'x', 0x202D0001},
       {WM_SYSKEYUP, 'X', 0xE02D0001},
       {WM_SYSKEYUP, VK_MENU, 0xE0380001}}},
     {"ctrl+alt+x is no system key",
@@ -136,35 +143,9 @@ TEST_F(InputTest, KeysWithoutFocusGoToTheActiveWindowAsSystemKeys) {
     EXPECT_EQ(GetActiveWindow(), h);
     headless::KeyDown('A');
     RunMessageLoopFor(1);
-    ASSERT_EQ(Got(rec, h, kKeyMessages).size(), 1u);
+    ASSERT_EQ(Got(rec, h, kKeyMessages).size(), 2u);
     EXPECT_EQ(Got(rec, h, kKeyMessages)[0].message, UINT(WM_SYSKEYDOWN));
-}
-
-// Printable text comes from the host's text input, which is on only while
-// an edit field has the focus, converted to Windows-1252.
-TEST_F(InputTest, TextReachesTheEditFieldInWindows1252) {
-    Recorder rec("Edit");
-    HWND edit = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
-    EXPECT_TRUE(headless::TextInputOn());
-    headless::Key('A');
-    headless::Text("a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD");  // "aé€中"
-    RunMessageLoopFor(1);
-    std::vector<WPARAM> chars;
-    for (const LoggedMessage &m : Got(rec, edit, {WM_CHAR})) chars.push_back(m.wParam);
-    EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xE9, 0x80})) << "no character for what 1252 lacks";
-    EXPECT_EQ(Got(rec, edit, kKeyMessages)[0].message, UINT(WM_KEYDOWN)) << "the key comes before its text";
-
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "Plain";
-    RegisterClass(&wc);
-    HWND plain = CreateWindow("Plain", "", WS_POPUP | WS_VISIBLE, 60, 0, 10, 10, 0, 0, 0, nullptr);
-    EXPECT_EQ(GetFocus(), plain);
-    EXPECT_FALSE(headless::TextInputOn());
-    rec.Clear();
-    headless::Text("b");
-    RunMessageLoopFor(1);
-    EXPECT_TRUE(rec.log.empty());
+    EXPECT_EQ(Got(rec, h, kKeyMessages)[1].message, UINT(WM_SYSCHAR));
 }
 
 TEST_F(InputTest, WheelGivesNothing) {
@@ -418,6 +399,206 @@ TEST_F(ActivationTest, SetFocusOnAChild) {
     EXPECT_EQ(Sequence(), (S{{a, WM_KILLFOCUS, child}, {child, WM_SETFOCUS, a}}));
     EnableWindow(child, FALSE);
     EXPECT_EQ(GetFocus(), 0) << "a disabled window loses the focus";
+}
+
+// Input gets its window when the loop takes it, not when the host reports
+// it: a Tab that moves the focus sends the next key to the new focus, and
+// the key state is that of the key being handled.
+TEST_F(InputTest, KeysGoToTheFocusOfTheMomentTheyAreTaken) {
+    Recorder rec;
+    HWND h = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    HWND first = rec.Create(0, WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, h, 1);
+    HWND second = rec.Create(0, WS_CHILD | WS_VISIBLE, RECT{20, 0, 30, 10}, h, 2);
+    SetFocus(second);
+    std::vector<int16_t> shiftAtTab;
+    rec.answer = [&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_KEYDOWN && w == VK_TAB) {
+            shiftAtTab.push_back(GetKeyState(VK_SHIFT));
+            SetFocus(GetKeyState(VK_SHIFT) < 0 ? first : second);
+        }
+        return std::nullopt;
+    };
+    rec.Clear();
+    headless::KeyDown(VK_SHIFT);  // all reported before the loop takes any
+    headless::Key(VK_TAB);
+    headless::KeyUp(VK_SHIFT);
+    headless::Key('X');
+    RunMessageLoopFor(1);
+    ASSERT_EQ(shiftAtTab.size(), 1u);
+    EXPECT_LT(shiftAtTab[0], 0) << "Shift reads down while its Tab is handled";
+    std::vector<WPARAM> atFirst, atSecond;
+    for (const LoggedMessage &m : rec.Of(first, WM_KEYDOWN)) atFirst.push_back(m.wParam);
+    for (const LoggedMessage &m : rec.Of(second, WM_KEYDOWN)) atSecond.push_back(m.wParam);
+    EXPECT_EQ(atSecond, (std::vector<WPARAM>{VK_SHIFT, VK_TAB}));
+    EXPECT_EQ(atFirst, (std::vector<WPARAM>{'X'}));
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+}
+
+// Looking without taking changes nothing: not the key state, not the
+// activation, and the message taken afterwards is the one looked at.
+TEST_F(InputTest, PeekWithoutRemoveChangesNothing) {
+    Recorder rec;
+    HWND a = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    HWND b = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{150, 0, 250, 100});
+    SetActiveWindow(a);
+    RunMessageLoopFor(1);
+    rec.Clear();
+    headless::KeyDown('K');
+    headless::MouseMove(200, 50);
+    headless::ButtonDown(1);
+    MSG peeked, taken;
+    ASSERT_TRUE(PeekMessage(&peeked, 0, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(peeked.message, UINT(WM_KEYDOWN));
+    EXPECT_EQ(peeked.hwnd, a);
+    EXPECT_EQ(GetKeyState('K'), 0);
+    ASSERT_TRUE(PeekMessage(&peeked, 0, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE)) << "a filter looks past the key";
+    EXPECT_EQ(peeked.hwnd, b);
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_TRUE(rec.Of(b, WM_MOUSEACTIVATE).empty());
+    ASSERT_TRUE(GetMessage(&taken, 0, 0, 0));
+    EXPECT_EQ(taken.message, UINT(WM_KEYDOWN));
+    EXPECT_LT(GetKeyState('K'), 0);
+    ASSERT_TRUE(PeekMessage(&taken, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(taken.message, UINT(WM_MOUSEMOVE));
+    ASSERT_TRUE(PeekMessage(&taken, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(taken.message, UINT(WM_LBUTTONDOWN));
+    EXPECT_EQ(taken.hwnd, b);
+    EXPECT_EQ(taken.lParam, MAKELONG(50, 50));
+    EXPECT_EQ(GetActiveWindow(), b) << "taking the press activates";
+}
+
+// The capture window gets the mouse anywhere, in its own client
+// coordinates (outside it too), with no cursor question and no activation.
+TEST_F(InputTest, CaptureTakesTheMouseEverywhere) {
+    Recorder rec;
+    HWND a = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{10, 10, 100, 100});
+    HWND b = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{150, 0, 250, 100});
+    SetActiveWindow(a);
+    EXPECT_EQ(SetCapture(a), 0);
+    EXPECT_EQ(GetCapture(), a);
+    RunMessageLoopFor(1);
+    rec.Clear();
+    headless::MouseMove(200, 50);
+    headless::ButtonDown(1);
+    headless::ButtonUp(1);
+    RunMessageLoopFor(1);
+    EXPECT_TRUE(rec.Messages(b).empty());
+    EXPECT_EQ(rec.Messages(a, kMouseMessages), (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(rec.Of(a, WM_MOUSEMOVE)[0].lParam, MAKELONG(190, 40));
+    EXPECT_EQ(GetActiveWindow(), a);
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), 0);
+    rec.Clear();
+    headless::MouseMove(201, 50);
+    RunMessageLoopFor(1);
+    EXPECT_EQ(rec.Of(b, WM_MOUSEMOVE).size(), 1u);
+    SetCapture(b);
+    DestroyWindow(b);
+    EXPECT_EQ(GetCapture(), 0) << "the capture goes with its window";
+    EXPECT_EQ(SetCapture(0x1234), 0) << "no capture for what is no window";
+    EXPECT_EQ(GetCapture(), 0);
+}
+
+struct ClickCase {
+    const char *name;
+    UINT classStyle;
+    int secondAfterMs;
+    int secondDx;
+    std::vector<UINT> expected;  // the left-button messages of three presses
+};
+const ClickCase kClickCases[] = {
+    {"double click", CS_DBLCLKS, 500, 0, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}},
+    {"near enough", CS_DBLCLKS, 100, 2, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}},
+    {"too late", CS_DBLCLKS, 501, 0, {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}},
+    {"too far", CS_DBLCLKS, 100, 3, {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}},
+    {"class without CS_DBLCLKS", 0, 100, 0, {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+};
+
+TEST_F(InputTest, DoubleClicks) {
+    for (const ClickCase &c : kClickCases) {
+        SCOPED_TRACE(c.name);
+        Recorder rec("Clicks", 0, 0, c.classStyle);
+        HWND h = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+        headless::MouseMove(50, 50);
+        RunMessageLoopFor(1000);
+        uint32_t t = headless::Now();
+        headless::ButtonDown(1, t);
+        headless::ButtonUp(1, t);
+        headless::MouseMove(50 + c.secondDx, 50, t + c.secondAfterMs);
+        headless::ButtonDown(1, t + c.secondAfterMs);
+        headless::ButtonUp(1, t + c.secondAfterMs);
+        headless::ButtonDown(1, t + c.secondAfterMs + 10);
+        RunMessageLoopFor(1000);
+        EXPECT_EQ(rec.Messages(h, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), c.expected);
+        DestroyWindow(h);
+        headless::ButtonUp(1);
+        RunMessageLoopFor(1);
+        UnregisterClass("Clicks", 0);
+    }
+    // A second press on another window starts afresh.
+    Recorder rec("Clicks", 0, 0, CS_DBLCLKS);
+    HWND a = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 51, 100});
+    HWND b = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{51, 0, 100, 100});
+    headless::MouseMove(50, 50);
+    headless::ButtonDown(1);
+    headless::ButtonUp(1);
+    headless::MouseMove(51, 50);
+    headless::ButtonDown(1);
+    RunMessageLoopFor(1);
+    EXPECT_EQ(rec.Messages(a, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (std::vector<UINT>{WM_LBUTTONDOWN}));
+    EXPECT_EQ(rec.Messages(b, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (std::vector<UINT>{WM_LBUTTONDOWN}));
+}
+
+struct MouseActivateCase {
+    LRESULT answer;
+    bool activates;
+    bool pressArrives;
+};
+const MouseActivateCase kMouseActivateCases[] = {
+    {MA_ACTIVATE, true, true},
+    {MA_ACTIVATEANDEAT, true, false},
+    {MA_NOACTIVATE, false, true},
+    {MA_NOACTIVATEANDEAT, false, false},
+};
+
+// A press on a window of an inactive top-level window asks the window
+// (which, by default, asks its parent) whether to activate and whether the
+// press still counts; the release always arrives.
+TEST_F(InputTest, ClickActivationAsksWmMouseActivate) {
+    for (const MouseActivateCase &c : kMouseActivateCases) {
+        SCOPED_TRACE(c.answer);
+        Recorder rec;
+        HWND a = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+        HWND b = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{150, 0, 250, 100});
+        HWND child = rec.Create(0, WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, b, 1);
+        SetActiveWindow(a);
+        rec.answer = [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (m == WM_MOUSEACTIVATE && w == b) return c.answer;
+            return std::nullopt;
+        };
+        RunMessageLoopFor(1);
+        rec.Clear();
+        headless::MouseMove(160, 10);
+        headless::ButtonDown(1);
+        headless::ButtonUp(1);
+        RunMessageLoopFor(1);
+        std::vector<LoggedMessage> asked = rec.Of(0, WM_MOUSEACTIVATE);
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0].hwnd, child);
+        EXPECT_EQ(asked[1].hwnd, b) << "the child's default asks its parent";
+        EXPECT_EQ(asked[0].wParam, b);
+        EXPECT_EQ(asked[0].lParam, MAKELONG(HTCLIENT, WM_LBUTTONDOWN));
+        EXPECT_EQ(GetActiveWindow(), c.activates ? b : a);
+        if (c.activates) {
+            ASSERT_EQ(rec.Of(b, WM_ACTIVATE).size(), 1u);
+            EXPECT_EQ(LOWORD(rec.Of(b, WM_ACTIVATE)[0].wParam), WA_CLICKACTIVE);
+        }
+        EXPECT_EQ(rec.Of(child, WM_LBUTTONDOWN).size(), c.pressArrives ? 1u : 0u);
+        EXPECT_EQ(rec.Of(child, WM_LBUTTONUP).size(), 1u);
+        DestroyWindow(a);
+        DestroyWindow(b);
+        UnregisterClass(rec.className.c_str(), 0);
+    }
 }
 
 // SIGTERM and SIGINT are the platform's: they close the program's windows

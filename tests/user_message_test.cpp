@@ -3,8 +3,11 @@
 // the virtual clock, registered messages, and what reaches the display.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/backend/display.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/kernel.h"
 #include "platform/user/startup.h"
 #include "tests/support/headless_platform.h"
 
@@ -31,6 +34,83 @@ protected:
     std::optional<Recorder> rec;
     HWND hwnd = 0;
 };
+
+LPARAM hookSaw = 0;
+LRESULT KeepHookLParam(int16_t, WPARAM, LPARAM lp) {
+    hookSaw = lp;
+    return 0;
+}
+
+// A far pointer lives as long as the call it was made in: one made inside
+// a procedure ends when its SendMessage returns; one made outside any call
+// (an argument) lives through the call and ends when the next message is
+// taken; the MSG that CallMsgFilter hands the hooks ends with it.
+TEST_F(MessageTest, FarPointersEndWithTheirCall) {
+    int inner = 0, outer = 0;
+    LPARAM made = 0;
+    rec->answer = [&](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+        if (m != WM_USER) return std::nullopt;
+        EXPECT_EQ(LParamToPtr(lp), &outer);
+        made = PtrToLParam(&inner);
+        EXPECT_EQ(LParamToPtr(made), &inner);
+        EXPECT_EQ(LParamToPtr(made + 2), reinterpret_cast<char *>(&inner) + 2) << "offsets";
+        return 0;
+    };
+    LPARAM arg = PtrToLParam(&outer);
+    SendMessage(hwnd, WM_USER, 0, arg);
+    EXPECT_EQ(LParamToPtr(made), nullptr) << "made inside a finished call";
+    EXPECT_EQ(LParamToPtr(arg), &outer);
+    MSG msg;
+    PeekMessage(&msg, 0, 0, 0, PM_REMOVE);
+    EXPECT_EQ(LParamToPtr(arg), nullptr) << "a message was taken";
+
+    FARPROC hook = reinterpret_cast<FARPROC>(KeepHookLParam);
+    SetWindowsHook(WH_MSGFILTER, hook);
+    MSG filtered{};
+    CallMsgFilter(&filtered, MSGF_DIALOGBOX);
+    EXPECT_NE(hookSaw, 0);
+    EXPECT_EQ(LParamToPtr(hookSaw), nullptr) << "ended with CallMsgFilter";
+    UnhookWindowsHook(WH_MSGFILTER, hook);
+}
+
+// Selectors are never shared: not after many calls, and not when more
+// pointers are live than there are selectors (the rest get 0).
+TEST_F(MessageTest, FarPointerSelectorsNeverAlias) {
+    int kept = 0;
+    LPARAM keep = PtrToLParam(&kept);
+    std::vector<int> many(5000);
+    size_t liveBefore = platform::farptr::LiveCount();
+    rec->answer = [&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_USER) {
+            LPARAM lp = PtrToLParam(&many[w]);
+            EXPECT_EQ(LParamToPtr(lp), &many[w]);
+            EXPECT_NE(HIWORD(lp), HIWORD(keep));
+            return 0;
+        }
+        if (m == WM_USER + 1) {
+            std::set<WORD> selectors;
+            size_t given = 0;
+            for (size_t i = 0; i < many.size(); ++i) {
+                LPARAM lp = PtrToLParam(&many[i]);
+                if (!lp) continue;
+                ++given;
+                selectors.insert(HIWORD(lp));
+                EXPECT_EQ(LParamToPtr(lp), &many[i]);
+            }
+            EXPECT_EQ(given, 4096 - liveBefore) << "every selector, then none";
+            EXPECT_EQ(selectors.size(), given);
+            EXPECT_EQ(selectors.count(HIWORD(keep)), 0u);
+            EXPECT_EQ(PtrToLParam(&many[0]), PtrToLParam(&many[0])) << "a live pointer keeps its selector";
+            return 0;
+        }
+        return std::nullopt;
+    };
+    for (WPARAM i = 0; i < 5000; ++i) SendMessage(hwnd, WM_USER, i, 0);
+    EXPECT_EQ(LParamToPtr(keep), &kept) << "5000 conversions later";
+    SendMessage(hwnd, WM_USER + 1, 0, 0);
+    EXPECT_EQ(LParamToPtr(keep), &kept);
+    EXPECT_EQ(platform::farptr::LiveCount(), liveBefore);
+}
 
 TEST_F(MessageTest, SentRunsAtOncePostedWaitsForTheLoop) {
     rec->answer = [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {

@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -213,6 +214,101 @@ TEST_F(SdlTest, SigtermDuringTheWaitClosesTheWindow) {
     bool quit = RunMessageLoopFor(60000);
     later.join();
     EXPECT_TRUE(quit);
+}
+
+// Keys through the X server, as the host's own connection reads them, on
+// the layout the server has: setxkbmap as a user would run it.
+class SdlKeysTest : public SdlTest {
+protected:
+    void SetUp() override {
+        if (!server.Start()) GTEST_SKIP() << "no Xvfb";
+        ASSERT_EQ(SetLayout("us"), 0);
+        SdlTest::SetUp();
+    }
+    void TearDown() override {
+        SdlTest::TearDown();
+        SetLayout("us");
+    }
+    static int SetLayout(const char *layout) { return std::system((std::string("setxkbmap ") + layout).c_str()); }
+
+    // The keys (X keycodes) pressed and let go in turn; held ones (listed
+    // in held) stay down until the end.
+    void Press(std::initializer_list<unsigned> keys, std::initializer_list<unsigned> held = {}) {
+        for (unsigned k : held) XTestFakeKeyEvent(x, k, True, 0);
+        for (unsigned k : keys) {
+            XTestFakeKeyEvent(x, k, True, 0);
+            XTestFakeKeyEvent(x, k, False, 0);
+        }
+        for (unsigned k : held) XTestFakeKeyEvent(x, k, False, 0);
+        XSync(x, False);
+    }
+    // A window under the pointer, which has the keys while no window
+    // manager moves the focus.
+    HWND Window(Recorder &rec, DWORD exStyle, RECT r) {
+        HWND h = rec.Create(exStyle, WS_POPUP | WS_VISIBLE, r);
+        XTestFakeMotionEvent(x, DefaultScreen(x), r.left + 5, r.top + 5, 0);
+        XSync(x, False);
+        RunMessageLoopFor(100);
+        rec.Clear();
+        return h;
+    }
+    static std::vector<std::pair<UINT, WPARAM>> Chars(const Recorder &rec) {
+        std::vector<std::pair<UINT, WPARAM>> out;
+        for (const auto &m : rec.log)
+            if (m.message == WM_CHAR || m.message == WM_DEADCHAR || m.message == WM_SYSCHAR) out.emplace_back(m.message, m.wParam);
+        return out;
+    }
+};
+
+// X keycodes of a PC keyboard (evdev + 8).
+constexpr unsigned kKeyE = 26, kKeyQ = 24, kKeyY = 29, kKeyAcute = 21, kLeftShift = 50, kRightAlt = 108;
+
+TEST_F(SdlKeysTest, AWindowGetsTheCharactersOfTheServersLayout) {
+    ASSERT_EQ(SetLayout("de"), 0);
+    platform::StopPlatform();
+    std::string why;
+    ASSERT_TRUE(platform::StartPlatform(platform::backend::Sdl(), &why)) << why;
+    Recorder rec;
+    Window(rec, 0, RECT{0, 0, 200, 200});
+    Press({kKeyAcute, kKeyE});      // dead acute, e
+    Press({kKeyQ}, {kRightAlt});    // AltGr+Q
+    Press({kKeyY}, {kLeftShift});   // Shift and the key where a US keyboard has Y
+    RunMessageLoopFor(200);
+    std::vector<std::pair<UINT, WPARAM>> expected = {{WM_DEADCHAR, 0xB4}, {WM_CHAR, 0xE9}, {WM_CHAR, '@'}, {WM_CHAR, 'Z'}};
+    EXPECT_EQ(Chars(rec), expected);
+}
+
+// A layout changed while the program runs counts from the next key.
+TEST_F(SdlKeysTest, ANewLayoutCountsFromTheNextKey) {
+    Recorder rec;
+    Window(rec, 0, RECT{0, 0, 200, 200});
+    Press({kKeyY});
+    RunMessageLoopFor(100);
+    ASSERT_EQ(SetLayout("de"), 0);
+    Press({kKeyY});
+    RunMessageLoopFor(200);
+    std::vector<std::pair<UINT, WPARAM>> expected = {{WM_CHAR, 'y'}, {WM_CHAR, 'z'}};
+    EXPECT_EQ(Chars(rec), expected);
+}
+
+// The saver's window holds the keyboard: no other client can take it, and
+// keys reach the window wherever the input focus goes.
+TEST_F(SdlKeysTest, AFullScreenTopmostWindowHoldsTheKeyboard) {
+    int w = DisplayWidth(x, DefaultScreen(x)), h = DisplayHeight(x, DefaultScreen(x));
+    Recorder rec;
+    HWND saver = Window(rec, WS_EX_TOPMOST, RECT{0, 0, int16_t(w), int16_t(h)});
+    EXPECT_EQ(XGrabKeyboard(x, DefaultRootWindow(x), False, GrabModeAsync, GrabModeAsync, CurrentTime), AlreadyGrabbed);
+    XSetInputFocus(x, None, RevertToNone, CurrentTime);
+    Press({kKeyQ});
+    RunMessageLoopFor(200);
+    std::vector<std::pair<UINT, WPARAM>> expected = {{WM_CHAR, 'q'}};
+    EXPECT_EQ(Chars(rec), expected);
+    ShowWindow(saver, SW_HIDE);
+    RunMessageLoopFor(50);
+    EXPECT_EQ(XGrabKeyboard(x, DefaultRootWindow(x), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess)
+        << "let go with the window";
+    XUngrabKeyboard(x, CurrentTime);
+    XSync(x, False);
 }
 
 TEST(SdlStartup, NoDisplaySaysWhy) {

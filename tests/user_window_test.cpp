@@ -36,7 +36,7 @@ TEST_F(WindowTest, CreatingAVisiblePopupSendsCreationThenActivation) {
     Recorder rec;
     HWND h = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
     ASSERT_NE(h, 0);
-    std::vector<UINT> expected = {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ACTIVATEAPP,
+    std::vector<UINT> expected = {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ACTIVATEAPP,
                                   WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS};
     EXPECT_EQ(rec.Messages(h), expected);
     EXPECT_EQ(rec.Of(h, WM_SIZE)[0].lParam, MAKELONG(100, 100));
@@ -58,7 +58,7 @@ TEST_F(WindowTest, CreateStructReachesCreateAndFailureDestroys) {
     };
     HWND h = CreateWindowEx(0, "recorder", "t", WS_POPUP, 4, 5, 30, 40, 0, 0, 0, &param);
     EXPECT_EQ(h, 0) << "WM_CREATE returned -1; the class name matches in any case";
-    std::vector<UINT> expected = {WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY};
+    std::vector<UINT> expected = {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY};
     EXPECT_EQ(rec.Messages(), expected);
     EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr), 0);
 }
@@ -176,7 +176,7 @@ TEST_F(WindowTest, GeometryAndMoves) {
     EXPECT_TRUE(Same(r, RECT{0, 0, 10, 20}));
     rec.Clear();
     EXPECT_TRUE(MoveWindow(top, 0, 0, 50, 60, FALSE));
-    EXPECT_EQ(rec.Messages(top), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
+    EXPECT_EQ(rec.Messages(top), (std::vector<UINT>{WM_NCCALCSIZE, WM_MOVE, WM_SIZE}));
     EXPECT_EQ(rec.Of(top, WM_SIZE)[0].lParam, MAKELONG(50, 60));
     GetWindowRect(child, &r);
     EXPECT_TRUE(Same(r, RECT{5, 6, 15, 26})) << "children move with their parent";
@@ -243,17 +243,50 @@ TEST_F(WindowTest, ZOrderBandsAndOwners) {
     (void)owned;
 }
 
+// A window owned by a full-screen window is drawn in that window's native
+// window, above it, and the full-screen window's drawing leaves it alone;
+// a window of another owner has a native window of its own.
+TEST_F(WindowTest, WindowsOwnedByAFullScreenWindowShareItsNativeWindow) {
+    Recorder rec;
+    HWND saver = rec.Create(WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, RECT{0, 0, kWidth, kHeight});
+    HWND prompt = rec.Create(0, WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{100, 50, 200, 120}, saver);
+    HWND notice = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{120, 70, 140, 90}, prompt);
+    ASSERT_TRUE(prompt && notice);
+    EXPECT_EQ(platform::headless::Windows().size(), 1u) << "one native window for the three";
+    testsupport::RunMessageLoopFor(1);
+    HDC dc = GetDC(saver);
+    Fill(dc, RECT{0, 0, kWidth, kHeight}, kRed);
+    ReleaseDC(saver, dc);
+    EXPECT_EQ(At(10, 10), kRed);
+    EXPECT_NE(At(150, 100), kRed) << "the saver's drawing is clipped to what its owned windows leave";
+    testsupport::RunMessageLoopFor(1);
+    EXPECT_EQ(platform::headless::ShownPixel(150, 60), 0xFFFFFFu) << "the prompt's inactive caption, on the saver's display";
+    EXPECT_EQ(platform::headless::ShownPixel(10, 10), 0xFF0000u);
+
+    HWND normal = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    HWND ownedByNormal = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{10, 10, 30, 30}, normal);
+    EXPECT_EQ(platform::headless::Windows().size(), 3u) << "not full-screen: each a native window";
+    (void)ownedByNormal;
+}
+
+// Siblings above clip a child with WS_CLIPSIBLINGS; without it a child
+// draws over them, as a control inside a group box listed before it must.
 TEST_F(WindowTest, ChildDcIsClippedToParentAndSiblingsAbove) {
     Recorder rec;
     HWND top = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
     HWND first = rec.Create(0, WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, top, 1);
-    HWND second = rec.Create(0, WS_CHILD | WS_VISIBLE, RECT{40, 40, 150, 150}, top, 2);
+    HWND second = rec.Create(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{40, 40, 150, 150}, top, 2);
+    HWND third = rec.Create(0, WS_CHILD | WS_VISIBLE, RECT{0, 0, 30, 30}, top, 3);
     HDC dc = GetDC(second);
     Fill(dc, RECT{0, 0, 200, 200}, kRed);
     ReleaseDC(second, dc);
     EXPECT_EQ(At(45, 45), kBlack) << "the first child is above the second (creation order)";
     EXPECT_EQ(At(70, 70), kRed);
     EXPECT_EQ(At(100, 100), kBlack) << "outside the parent";
+    dc = GetDC(third);
+    Fill(dc, RECT{0, 0, 30, 30}, kRed);
+    ReleaseDC(third, dc);
+    EXPECT_EQ(At(15, 15), kRed) << "no WS_CLIPSIBLINGS: drawn over the first child";
     (void)first;
 }
 

@@ -10,15 +10,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win16_types.h"
 
 namespace platform::backend {
 
 enum class EventType {
-    KeyDown,       // vk
-    KeyUp,         // vk
-    Text,          // text: one Windows-1252 character typed
+    KeyDown,       // vk, keycode, mods, group
+    KeyUp,
     MouseMove,     // x, y
     ButtonDown,    // button (1 left, 2 middle, 3 right), x, y
     ButtonUp,
@@ -28,15 +28,20 @@ enum class EventType {
     CloseRequest,  // window: the window manager asked it to close
     Exposed,       // window: its pixels on the display were lost
     Terminate,     // SIGTERM or SIGINT, or a headless script that ran out
+    LockFailed,    // why: the screen cannot be locked (another program holds the keyboard)
 };
 
 struct Event {
     EventType type = EventType::Terminate;
     int window = 0;   // native window id the event is for, 0 if none
-    WORD vk = 0;      // Win16 virtual key
+    WORD vk = 0;      // Win16 virtual key, 0 for a key that has none
+    // The hardware key and the modifier state before it, as an X key event
+    // has them (see keyboard.h); keycode 0 when the host does not know it.
+    uint32_t keycode = 0, mods = 0, group = 0;
     int x = 0, y = 0; // pointer
     int button = 0;
-    BYTE text = 0;
+    uint32_t time = 0;          // the display server's time of the event, 0 if unknown
+    const char *why = nullptr;  // LockFailed: one line, a string that lives as long as the program
 };
 
 // A top-level window of the platform as the host shows it: always without
@@ -46,6 +51,18 @@ struct WindowSpec {
     bool topmost;        // stays above windows that are not
     const char *title;   // Windows-1252
 };
+
+// A topmost native window that covers the whole screen is a screen
+// saver's: while it is shown the host locks the keyboard and the pointer
+// to it, keeps it above every other window of the display, and reports
+// their input as events of that window only. The first lock is tried a few
+// times, this far apart; when the keyboard cannot be had after them the
+// host reports LockFailed. A lock lost later is taken again at once.
+constexpr int kLockTries = 3;
+constexpr int kLockRetryMs = 1000;
+inline bool IsLockWindow(bool topmost, int x, int y, int width, int height, int screenWidth, int screenHeight) {
+    return topmost && x == 0 && y == 0 && width == screenWidth && height == screenHeight;
+}
 
 struct Display {
     const char *name;
@@ -59,6 +76,7 @@ struct Display {
     void (*DestroyWindow)(int id);
     void (*SetWindowBounds)(int id, int x, int y, int width, int height);
     void (*ShowWindow)(int id, bool show);        // showing also raises it
+    void (*SetTitle)(int id, const char *title);  // Windows-1252
 
     // Shows these rectangles of the screen surface (pixels 0x00RRGGBB,
     // stride in pixels) in whichever native windows cover them: one host
@@ -73,7 +91,6 @@ struct Display {
     void (*GetPointer)(int *x, int *y);  // where the pointer is now
     void (*WarpPointer)(int x, int y);   // moves it; the move comes back as MouseMove
     void (*ShowCursor)(bool show);       // over our windows
-    void (*SetTextInput)(bool on);       // only while an edit field has the focus
 
     // Lends the pixel buffer of native window id to be the screen surface
     // itself (pixels 0x00RRGGBB, *stride in pixels), when the window is
@@ -85,6 +102,12 @@ struct Display {
     // before it frees or replaces them: when that window is destroyed,
     // hidden, given other bounds or resized from outside, or the host closes.
     uint32_t *(*LendPixels)(int id, int *stride, void (*giveBack)());
+
+    // The host's clipboard text, in UTF-8; both null when the host has no
+    // clipboard (the platform then keeps one in the process). An empty
+    // string is an empty clipboard.
+    bool (*SetClipboardText)(const char *utf8);
+    std::string (*GetClipboardText)();
 };
 
 // The host in use; StartPlatform sets it.
@@ -99,6 +122,42 @@ const Display *Headless();
 void InstallSignalHandlers();
 void RestoreSignalHandlers();
 bool TakeTerminateSignal();
+
+// ---------------------------------------------------------------------------
+// The desktop around the hosts (host_desktop.cpp): what the start-up chose,
+// the monitors, and why a run in a window of another program ended.
+
+// Set by the start-up before StartPlatform; the SDL host reads it at Open.
+struct HostChoices {
+    // Draw into a window of another program (a screen-saver daemon's)
+    // instead of making windows: window, or the root window when 0.
+    bool foreign = false;
+    unsigned long window = 0;
+    int scale = 0;  // 1..3, or 0: SOLVANE_SCALE, GDK_SCALE, Xft.dpi, else 1
+};
+void SetHostChoices(const HostChoices &choices);
+const HostChoices &Choices();
+
+// The monitors as rectangles of screen coordinates (inside the bounding
+// box that ScreenSize gives), as the host last reported them; the hosts
+// set them at Open and whenever the layout changes.
+void SetMonitors(const std::vector<RECT> &monitors);
+const std::vector<RECT> &Monitors();
+
+// Why a run in another program's window ended, taken once by the start-up
+// after WinMain returned (the host reports Terminate when it happens).
+enum class ForeignEnd {
+    Own,      // it did not (or it was SIGTERM): the end is the program's own
+    Resized,  // the window changed size: start the saver anew in it
+    Gone,     // the window went away: why says which
+};
+void SetForeignEnd(ForeignEnd end, const std::string &why = std::string());
+ForeignEnd TakeForeignEnd(std::string *why);
+
+// The pixel scale: floor(dpi / 96) clamped to 1..3, from the first of
+// choice (1..3), SOLVANE_SCALE, GDK_SCALE (a factor) and xftDpi (the
+// Xft.dpi resource, 0 if unset) that gives a number.
+int ScaleFactor(int choice, const char *solvaneScale, const char *gdkScale, double xftDpi);
 
 // Text between the host (UTF-8) and the program (Windows-1252). Characters
 // that Windows-1252 lacks are dropped.

@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "platform/backend/display.h"
+#include "platform/backend/keyboard.h"
 
 namespace platform::headless {
 namespace {
 
 using backend::Event;
 using backend::EventType;
+namespace keyboard = backend::keyboard;
 
 struct Scheduled {
     uint32_t at;
@@ -21,11 +23,22 @@ struct Scheduled {
 
 struct Host {
     int nextWidth = 640, nextHeight = 480;
+    std::vector<RECT> nextMonitors;  // empty: one of the whole screen
     int width = 0, height = 0;
+    // The display behind the screen: scale display pixels to a screen
+    // pixel (backend::Choices), as the SDL host shows a HiDPI screen.
+    int scale = 1;
+    int displayWidth = 0, displayHeight = 0;
     uint32_t now = 0;
     std::deque<Scheduled> script;  // by time, then by order of scheduling
     int pointerX = 0, pointerY = 0;
-    bool textInput = false, cursorShown = true;
+    bool cursorShown = true;
+    // The keyboard: the layout of the next Open, and the keys held.
+    std::string layout = "us", variant, options;
+    keyboard::Hardware *keys = nullptr;
+    // The lock of a full-screen topmost window (backend::IsLockWindow).
+    bool refuseKeyboard = false;
+    int lockedId = 0;
     std::vector<NativeWindow> windows;  // bottom to top
     int nextId = 1;
     std::vector<uint32_t> shown;
@@ -37,6 +50,7 @@ struct Host {
     int lentId = 0;
     std::unique_ptr<uint32_t[]> lent;
     void (*giveBack)() = nullptr;
+    std::string clipboard;  // UTF-8
 };
 
 // A lent buffer's rows are longer than the screen is wide, as a real
@@ -50,6 +64,8 @@ Host &H() {
 
 // Times compare through the signed difference, so the clock may wrap.
 bool NotAfter(uint32_t a, uint32_t b) { return int32_t(a - b) <= 0; }
+
+constexpr const char *kKeyboardHeld = "cannot lock the screen: another program holds the keyboard";
 
 void EndLoan() {
     Host &h = H();
@@ -86,9 +102,24 @@ NativeWindow *FindWindow(int id) {
 bool Apply(Event &e) {
     Host &h = H();
     switch (e.type) {
-    case EventType::MouseMove:
-        h.pointerX = std::clamp(e.x, 0, std::max(h.width - 1, 0));
-        h.pointerY = std::clamp(e.y, 0, std::max(h.height - 1, 0));
+    case EventType::KeyDown:
+    case EventType::KeyUp:
+        // A key scripted by its virtual key is the first key of the layout
+        // that has it; one without a key keeps only its virtual key.
+        if (!e.keycode) e.keycode = keyboard::KeycodeOfVirtualKey(e.vk);
+        if (e.keycode) {
+            keyboard::HardwareState(h.keys, &e.mods, &e.group);
+            keyboard::HardwareKey(h.keys, e.keycode, e.type == EventType::KeyDown);
+            e.vk = keyboard::VirtualKey(e.keycode, e.mods, e.group);
+        }
+        return true;
+    case EventType::LockFailed: {
+        const NativeWindow *w = FindWindow(e.window);
+        return w && w->shown && !h.lockedId;
+    }
+    case EventType::MouseMove:  // scripted in display pixels
+        h.pointerX = std::clamp(e.x / h.scale, 0, std::max(h.width - 1, 0));
+        h.pointerY = std::clamp(e.y / h.scale, 0, std::max(h.height - 1, 0));
         e.x = h.pointerX;
         e.y = h.pointerY;
         return true;
@@ -97,8 +128,6 @@ bool Apply(Event &e) {
         e.x = h.pointerX;
         e.y = h.pointerY;
         return true;
-    case EventType::Text:
-        return h.textInput;
     case EventType::CloseRequest:
         for (auto it = h.windows.rbegin(); it != h.windows.rend(); ++it)
             if (it->shown) {
@@ -118,13 +147,32 @@ bool Open(std::string *why) {
         return false;
     }
     int w = h.nextWidth, ht = h.nextHeight;
+    std::vector<RECT> monitors = h.nextMonitors;
+    std::string layout = h.layout, variant = h.variant, options = h.options;
+    bool refuse = h.refuseKeyboard;
     EndLoan();
+    keyboard::FreeHardware(h.keys);
     h = Host{};
-    h.nextWidth = h.width = w;
-    h.nextHeight = h.height = ht;
-    h.pointerX = w / 2;
-    h.pointerY = ht / 2;
+    h.layout = layout;
+    h.variant = variant;
+    h.options = options;
+    h.refuseKeyboard = refuse;
+    h.nextWidth = h.displayWidth = w;
+    h.nextHeight = h.displayHeight = ht;
+    h.nextMonitors = monitors;
+    h.scale = std::clamp(backend::Choices().scale, 1, 3);
+    h.width = std::max(w / h.scale, 1);
+    h.height = std::max(ht / h.scale, 1);
+    if (monitors.empty()) monitors.push_back(RECT{0, 0, int16_t(w), int16_t(ht)});
+    for (RECT &m : monitors)
+        m = RECT{int16_t(m.left / h.scale), int16_t(m.top / h.scale), int16_t(m.right / h.scale),
+                 int16_t(m.bottom / h.scale)};
+    backend::SetMonitors(monitors);
+    h.pointerX = h.width / 2;
+    h.pointerY = h.height / 2;
     h.shown.assign(size_t(w) * size_t(ht), 0);
+    if (!keyboard::LoadFromNames(h.layout.c_str(), h.variant.c_str(), h.options.c_str(), why)) return false;
+    h.keys = keyboard::NewHardware();
     return true;
 }
 
@@ -133,6 +181,10 @@ void Close() {
     EndLoan();
     h.script.clear();
     h.windows.clear();
+    h.lockedId = 0;
+    keyboard::FreeHardware(h.keys);
+    h.keys = nullptr;
+    keyboard::Unload();
 }
 
 void ScreenSize(int *width, int *height) {
@@ -150,6 +202,7 @@ int CreateWindow(const backend::WindowSpec &desc) {
 
 void DestroyWindow(int id) {
     if (id == H().lentId) EndLoan();
+    if (id == H().lockedId) H().lockedId = 0;
     auto &ws = H().windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const NativeWindow &w) { return w.id == id; }), ws.end());
 }
@@ -168,11 +221,25 @@ void ShowWindow(int id, bool show) {
     auto &ws = H().windows;
     auto it = std::find_if(ws.begin(), ws.end(), [&](const NativeWindow &w) { return w.id == id; });
     if (it == ws.end()) return;
-    if (!show && id == H().lentId) EndLoan();
+    Host &h = H();
+    if (!show && id == h.lentId) EndLoan();
     NativeWindow w = *it;
     w.shown = show;
     ws.erase(it);
     ws.push_back(w);  // shown last: on top
+    // The lock: held at once, or refused at every try and reported after the last.
+    if (!show) {
+        if (id == h.lockedId) h.lockedId = 0;
+    } else if (!h.lockedId && backend::IsLockWindow(w.topmost, w.x, w.y, w.width, w.height, h.width, h.height)) {
+        if (!h.refuseKeyboard) h.lockedId = id;
+        else
+            Schedule(h.now + uint32_t((backend::kLockTries - 1) * backend::kLockRetryMs),
+                     Event{.type = EventType::LockFailed, .window = id, .why = kKeyboardHeld});
+    }
+}
+
+void SetTitle(int id, const char *title) {
+    if (NativeWindow *w = FindWindow(id)) w->title = backend::Cp1252ToUtf8(title);
 }
 
 void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count) {
@@ -183,9 +250,13 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
     for (size_t i = 0; i < count; ++i) {
         int l = std::max<int>(rects[i].left, 0), t = std::max<int>(rects[i].top, 0);
         int r = std::min<int>(rects[i].right, h.width), b = std::min<int>(rects[i].bottom, h.height);
-        for (int y = t; screen && y < b && l < r; ++y)
-            std::memcpy(&h.shown[size_t(y) * size_t(h.width) + size_t(l)], screen + size_t(y) * size_t(stride) + size_t(l),
-                        size_t(r - l) * sizeof(uint32_t));
+        for (int y = t; screen && y < b && l < r; ++y) {
+            const uint32_t *src = screen + size_t(y) * size_t(stride);
+            for (int dy = 0; dy < h.scale; ++dy) {
+                uint32_t *to = &h.shown[size_t(y * h.scale + dy) * size_t(h.displayWidth)];
+                for (int x = l * h.scale; x < r * h.scale; ++x) to[x] = src[x / h.scale];
+            }
+        }
     }
 }
 
@@ -194,6 +265,7 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
     Host &h = H();
     const NativeWindow *w = FindWindow(id);
     if (!w || !w->shown || w->x != 0 || w->y != 0 || w->width != h.width || w->height != h.height) return nullptr;
+    if (h.scale != 1) return nullptr;  // what it shows is enlarged from the program's pixels
     *stride = h.width + kLentRowPadding;
     h.lent.reset(new uint32_t[size_t(*stride) * size_t(h.height)]());
     h.lentId = id;
@@ -246,15 +318,22 @@ void WarpPointer(int x, int y) {
     if (x == h.pointerX && y == h.pointerY) return;
     h.pointerX = x;
     h.pointerY = y;
-    MouseMove(x, y);
+    MouseMove(x * h.scale, y * h.scale);
 }
 
 void ShowCursor(bool show) { H().cursorShown = show; }
-void SetTextInput(bool on) { H().textInput = on; }
+
+bool SetClipboardText(const char *utf8) {
+    H().clipboard = utf8 ? utf8 : "";
+    return true;
+}
+
+std::string GetClipboardText() { return H().clipboard; }
 
 const backend::Display kHeadless = {
-    "headless", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow,
-    Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, SetTextInput, LendPixels,
+    "headless", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
+    Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
+    SetClipboardText, GetClipboardText,
 };
 
 }  // namespace
@@ -262,6 +341,14 @@ const backend::Display kHeadless = {
 void Configure(int width, int height) {
     H().nextWidth = width;
     H().nextHeight = height;
+    H().nextMonitors.clear();
+}
+
+void ConfigureMonitors(const std::vector<RECT> &monitors) {
+    int right = 0, bottom = 0;
+    for (const RECT &m : monitors) right = std::max<int>(right, m.right), bottom = std::max<int>(bottom, m.bottom);
+    Configure(right, bottom);
+    H().nextMonitors = monitors;
 }
 
 uint32_t Now() { return H().now; }
@@ -274,9 +361,40 @@ void Key(WORD vk, uint32_t at) {
     KeyUp(vk, at);
 }
 
-void Text(const char *utf8, uint32_t at) {
-    for (char c : backend::Utf8To1252(utf8)) Schedule(at, Event{.type = EventType::Text, .text = BYTE(c)});
+void KeycodeDown(uint32_t keycode, uint32_t at) { Schedule(at, Event{.type = EventType::KeyDown, .keycode = keycode}); }
+void KeycodeUp(uint32_t keycode, uint32_t at) { Schedule(at, Event{.type = EventType::KeyUp, .keycode = keycode}); }
+
+bool TypeKeysym(uint32_t keysym, uint32_t at) {
+    keyboard::Chord c;
+    if (!keyboard::ChordFor(keysym, &c)) return false;
+    for (int i = 0; i < c.modifierCount; ++i) KeycodeDown(c.modifiers[i], at);
+    KeycodeDown(c.keycode, at);
+    KeycodeUp(c.keycode, at);
+    for (int i = c.modifierCount; i-- > 0;) KeycodeUp(c.modifiers[i], at);
+    return true;
 }
+
+bool Type(const char *utf8, uint32_t at) {
+    bool all = true;
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8 ? utf8 : "");
+    while (*p) {
+        uint32_t c = *p++;
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (more) c &= 0x3F >> more;
+        for (; more > 0 && (*p & 0xC0) == 0x80; --more) c = (c << 6) | (*p++ & 0x3F);
+        all = TypeKeysym(keyboard::KeysymOfChar(c), at) && all;
+    }
+    return all;
+}
+
+void KeyboardLayout(const char *layout, const char *variant, const char *options) {
+    H().layout = layout ? layout : "us";
+    H().variant = variant ? variant : "";
+    H().options = options ? options : "";
+}
+
+void RefuseKeyboardGrab(bool refuse) { H().refuseKeyboard = refuse; }
+bool ScreenLocked() { return H().lockedId != 0; }
 
 void MouseMove(int x, int y, uint32_t at) { Schedule(at, Event{.type = EventType::MouseMove, .x = x, .y = y}); }
 void ButtonDown(int button, uint32_t at) { Schedule(at, Event{.type = EventType::ButtonDown, .button = button}); }
@@ -294,13 +412,14 @@ const std::vector<RECT> &LastPresent() { return H().last; }
 
 uint32_t ShownPixel(int x, int y) {
     const Host &h = H();
-    if (x < 0 || y < 0 || x >= h.width || y >= h.height) return 0;
-    return h.shown[size_t(y) * size_t(h.width) + size_t(x)];
+    if (x < 0 || y < 0 || x >= h.displayWidth || y >= h.displayHeight) return 0;
+    return h.shown[size_t(y) * size_t(h.displayWidth) + size_t(x)];
 }
 
 POINT Pointer() { return POINT{int16_t(H().pointerX), int16_t(H().pointerY)}; }
-bool TextInputOn() { return H().textInput; }
 bool CursorShown() { return H().cursorShown; }
+std::string Clipboard() { return H().clipboard; }
+void SetClipboard(const char *utf8) { H().clipboard = utf8 ? utf8 : ""; }
 std::vector<NativeWindow> Windows() { return H().windows; }
 
 }  // namespace platform::headless

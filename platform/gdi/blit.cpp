@@ -4,10 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/deferred.h"
+#include "platform/gdi/draw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/raster.h"
+#include "platform/gdi/screen_mirror.h"
 
 namespace platform::gdi {
 namespace {
@@ -58,29 +59,64 @@ void FillRow(uint32_t *dst, uint32_t pixel, int n) {
     for (; i < n; ++i) dst[i] = pixel;
 }
 
-// The reasons already reported, so that a program calling an unsupported
-// operation every frame prints it once.
-std::vector<DWORD> &Reported() {
-    static std::vector<DWORD> codes;
-    return codes;
+void XorRow(uint32_t *__restrict dst, const uint32_t *__restrict src, int n) {
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) Store(dst + i, Load(dst + i) ^ Load(src + i));
+    for (; i < n; ++i) dst[i] ^= src[i];
+}
+
+void XorPixelRow(uint32_t *dst, uint32_t pixel, int n) {
+    Lanes v = Lanes{} + pixel;
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) Store(dst + i, Load(dst + i) ^ v);
+    for (; i < n; ++i) dst[i] ^= pixel;
+}
+
+// The operations already reported, by caller, so that a program calling an
+// unsupported operation every frame prints it once.
+std::vector<std::pair<const char *, DWORD>> &Reported() {
+    static std::vector<std::pair<const char *, DWORD>> seen;
+    return seen;
 }
 
 }  // namespace
 
-bool DecodeRop(DWORD code, Rop *out, const char *caller) {
+bool DecodeRop(DWORD code, Rop *out, const char *caller, RopSource allowed) {
+    bool known = true;
     switch (code) {
-    case SRCCOPY: *out = Rop::Copy; return true;
-    case SRCAND: *out = Rop::And; return true;
-    case SRCPAINT: *out = Rop::Paint; return true;
-    default: break;
+    case SRCCOPY: *out = Rop::Copy; break;
+    case SRCAND: *out = Rop::And; break;
+    case SRCPAINT: *out = Rop::Paint; break;
+    case SRCINVERT: *out = Rop::Invert; break;
+    case PATCOPY: *out = Rop::PatCopy; break;
+    case PATINVERT: *out = Rop::PatInvert; break;
+    case DSTINVERT: *out = Rop::DstInvert; break;
+    case BLACKNESS: *out = Rop::Black; break;
+    case WHITENESS: *out = Rop::White; break;
+    default: known = false; break;
     }
-    std::vector<DWORD> &seen = Reported();
-    if (std::find(seen.begin(), seen.end(), code) == seen.end()) {
-        seen.push_back(code);
-        std::fprintf(stderr, "solvane: %s: raster operation 0x%08X is not supported\n", caller,
-                     unsigned(code));
+    if (known && (allowed == RopSource::Any || (allowed == RopSource::Needed) == UsesSource(*out))) return true;
+    auto &seen = Reported();
+    auto key = std::make_pair(caller, code);
+    if (std::find(seen.begin(), seen.end(), key) == seen.end()) {
+        seen.push_back(key);
+        std::fprintf(stderr, "solvane: %s: raster operation 0x%08X is not supported\n", caller, unsigned(code));
     }
     return false;
+}
+
+void RopRow(Rop rop, uint32_t *dst, const uint32_t *src, uint32_t pattern, int width) {
+    switch (rop) {
+    case Rop::Copy: std::memcpy(dst, src, size_t(width) * sizeof *dst); break;
+    case Rop::And: AndRow(dst, src, width); break;
+    case Rop::Paint: OrRow(dst, src, width); break;
+    case Rop::Invert: XorRow(dst, src, width); break;
+    case Rop::PatCopy: FillRow(dst, pattern, width); break;
+    case Rop::PatInvert: XorPixelRow(dst, pattern, width); break;
+    case Rop::DstInvert: XorPixelRow(dst, 0xFFFFFF, width); break;
+    case Rop::Black: FillRow(dst, 0, width); break;
+    case Rop::White: FillRow(dst, 0xFFFFFF, width); break;
+    }
 }
 
 void MaskPaintRow(uint32_t *__restrict dst, const uint32_t *__restrict mask, const uint32_t *__restrict paint,
@@ -92,14 +128,6 @@ void MaskPaintRow(uint32_t *__restrict dst, const uint32_t *__restrict mask, con
     }
     for (; i + kLanes <= n; i += kLanes) Store(dst + i, (Load(dst + i) & Load(mask + i)) | Load(paint + i));
     for (; i < n; ++i) dst[i] = (dst[i] & mask[i]) | paint[i];
-}
-
-void ApplyRopRow(Rop rop, uint32_t *dst, const uint32_t *src, int width) {
-    switch (rop) {
-    case Rop::Copy: std::memcpy(dst, src, size_t(width) * sizeof *dst); break;
-    case Rop::And: AndRow(dst, src, width); break;
-    case Rop::Paint: OrRow(dst, src, width); break;
-    }
 }
 
 void ApplyRopsRow(const Rop *rops, const uint32_t *const *srcs, int count, uint32_t *dst, int width) {
@@ -114,7 +142,13 @@ void ApplyRopsRow(const Rop *rops, const uint32_t *const *srcs, int count, uint3
 
 void ApplyRop(Rop rop, uint32_t *dst, size_t dstStride, const uint32_t *src, size_t srcStride,
               int width, int height) {
-    for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride) ApplyRopRow(rop, dst, src, width);
+    for (int y = 0; y < height; ++y, dst += dstStride, src += srcStride) {
+        if (y + kRowsAhead < height) {
+            PrefetchRow(dst + kRowsAhead * dstStride, width, true);
+            PrefetchRow(src + kRowsAhead * srcStride, width, false);
+        }
+        ApplyRopRow(rop, dst, src, width);
+    }
 }
 
 }  // namespace platform::gdi
@@ -128,18 +162,47 @@ int16_t FillRect(HDC dc, LPCRECT r, HBRUSH brush) {
     if (b->hollow) return 1;
     uint32_t pixel = PixelFromColorref(b->color);
     if (t.mono) pixel = MonoPixel(pixel);
-    Box box = Offset(BoxOf(*r), t.originX, t.originY);
-    if (t.bitmap) BeforeWrite(*t.bitmap, Intersect(box, t.Bounds()));
-    ForEachClip(t, box, [&](const Box &p) {
-        for (int y = p.top; y < p.bottom; ++y) FillRow(t.Row(y) + p.left, pixel, p.Width());
+    Write(t, Offset(BoxOf(*r), t.originX, t.originY), [&](const Box &p, const Rows &rows) {
+        for (int y = p.top; y < p.bottom; ++y) {
+            if (y + kRowsAhead < p.bottom) PrefetchRow(rows.Row(y + kRowsAhead) + p.left, p.Width(), true);
+            FillRow(rows.Row(y) + p.left, pixel, p.Width());
+        }
     });
     return 1;
+}
+
+// PatBlt, and BitBlt with an operation that reads no source: the DC's
+// brush and the destination. A null brush paints nothing.
+static BOOL PatternBlt(HDC dc, int x, int y, int width, int height, Rop op) {
+    Target t;
+    const Dc *d = GetDc(dc);
+    if (!d || !TargetOf(dc, &t)) return FALSE;
+    uint32_t pattern = 0;
+    if (UsesPattern(op)) {
+        const Object *o = Resolve(d->state.brush);
+        if (!o || o->kind != Kind::Brush || static_cast<const Brush *>(o)->hollow) return TRUE;
+        pattern = PixelFromColorref(static_cast<const Brush *>(o)->color);
+        if (t.mono) pattern = MonoPixel(pattern);
+    }
+    // A negative size reaches to the left of or above the point.
+    Box box{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height)};
+    Write(t, Offset(box, t.originX, t.originY), [&](const Box &p, const Rows &rows) {
+        for (int row = p.top; row < p.bottom; ++row) RopRow(op, rows.Row(row) + p.left, nullptr, pattern, p.Width());
+    });
+    return TRUE;
+}
+
+BOOL PatBlt(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, DWORD rop) {
+    Rop op;
+    if (!DecodeRop(rop, &op, "PatBlt", RopSource::None)) return FALSE;
+    return PatternBlt(dc, x, y, width, height, op);
 }
 
 BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
             HDC src, int16_t srcX, int16_t srcY, DWORD rop) {
     Rop op;
     if (!DecodeRop(rop, &op, "BitBlt")) return FALSE;
+    if (!UsesSource(op)) return width > 0 && height > 0 ? PatternBlt(dst, x, y, width, height, op) : GetDc(dst) != nullptr;
     Target d, s;
     if (!TargetOf(dst, &d) || !TargetOf(src, &s)) return FALSE;
     if (d.mono != s.mono) return FALSE;  // no colour conversion between depths
@@ -161,28 +224,30 @@ BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
         if (op == Rop::Copy && s.bitmap &&
             (ComposeBack(*d.bitmap, to, *s.bitmap, from) || DeferCopy(*d.bitmap, to, *s.bitmap, from)))
             return TRUE;
-        BeforeWrite(*d.bitmap, to);
     }
-    if (s.bitmap) Settle(*s.bitmap);
+
+    // A bitmap copied to the screen: only what changed since it was last.
+    if (d.screen && s.bitmap && op == Rop::Copy) {
+        CopyBitmapToScreen(d, *s.bitmap, Read(s), to, dx, dy);
+        return TRUE;
+    }
 
     // Source pixels as they were before the call: when source and
     // destination share a surface and overlap, read from a copy.
-    const uint32_t *base = s.pixels;
-    size_t stride = size_t(s.stride);
+    ReadRows source = Read(s);
     int baseX = 0, baseY = 0;
-    if (s.pixels == d.pixels && !Intersect(from, to).Empty()) {
+    if (s.SameSurface(d) && !Intersect(from, to).Empty()) {
         static std::vector<uint32_t> copy;
         copy.resize(size_t(from.Width()) * size_t(from.Height()));
-        ApplyRop(Rop::Copy, copy.data(), size_t(from.Width()), s.Row(from.top) + from.left, stride,
+        ApplyRop(Rop::Copy, copy.data(), size_t(from.Width()), source.Row(from.top) + from.left, source.stride,
                  from.Width(), from.Height());
-        base = copy.data();
-        stride = size_t(from.Width());
+        source = ReadRows{copy.data(), size_t(from.Width())};
         baseX = from.left;
         baseY = from.top;
     }
-    ForEachClip(d, to, [&](const Box &p) {
-        const uint32_t *row = base + size_t(p.top - dy - baseY) * stride + size_t(p.left - dx - baseX);
-        ApplyRop(op, d.Row(p.top) + p.left, size_t(d.stride), row, stride, p.Width(), p.Height());
+    Write(d, to, [&](const Box &p, const Rows &rows) {
+        const uint32_t *row = source.Row(p.top - dy - baseY) + (p.left - dx - baseX);
+        ApplyRop(op, rows.Row(p.top) + p.left, rows.stride, row, source.stride, p.Width(), p.Height());
     });
     return TRUE;
 }
@@ -190,15 +255,7 @@ BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
 COLORREF GetPixel(HDC dc, int16_t x, int16_t y) {
     Target t;
     if (!TargetOf(dc, &t)) return CLR_INVALID;
-    if (t.bitmap) Settle(*t.bitmap);
-    Box at = {x + t.originX, y + t.originY, x + t.originX + 1, y + t.originY + 1};
-    COLORREF result = CLR_INVALID;
-    // ForEachClip would count a read as damage; look the clip up by hand.
-    Box inside = Intersect(at, t.Bounds());
-    if (inside.Empty()) return CLR_INVALID;
-    bool visible = !t.screen;
-    for (size_t i = 0; !visible && i < t.visibleCount; ++i)
-        visible = !Intersect(inside, BoxOf(t.visible[i])).Empty();
-    if (visible) result = ColorrefFromPixel(t.Row(inside.top)[inside.left]);
-    return result;
+    int px = x + t.originX, py = y + t.originY;
+    if (!MayDraw(t, px, py)) return CLR_INVALID;
+    return ColorrefFromPixel(Read(t).Row(py)[px]);
 }

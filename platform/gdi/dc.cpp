@@ -44,10 +44,10 @@ bool TargetOf(HDC dc, Target *out) {
     if (d->screen) {
         const Surface &s = Screen();
         if (!s.pixels) return false;
-        t.pixels = s.pixels;
+        t.pixels_ = s.pixels;
         t.width = s.width;
         t.height = s.height;
-        t.stride = s.stride;
+        t.stride_ = s.stride;
         t.originX = d->originX;
         t.originY = d->originY;
         t.screen = true;
@@ -58,10 +58,10 @@ bool TargetOf(HDC dc, Target *out) {
         if (!o) return false;
         auto *b = static_cast<Bitmap *>(o);
         t.bitmap = b;
-        t.pixels = b->pixels.get();
+        t.pixels_ = b->pixels.get();
         t.width = b->width;
         t.height = b->height;
-        t.stride = b->width;
+        t.stride_ = b->width;
         t.mono = b->mono;
     }
     *out = t;
@@ -129,6 +129,8 @@ BOOL RestoreDC(HDC dc, int16_t saved) {
     RestoreSlot(dc, s.palette, back.palette);
     s.bkColor = back.bkColor;
     s.textColor = back.textColor;
+    s.bkMode = back.bkMode;
+    s.position = back.position;
     return TRUE;
 }
 

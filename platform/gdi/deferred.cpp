@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/mask_plan.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/screen_mirror.h"
 
 namespace platform::gdi {
 namespace {
@@ -68,6 +69,7 @@ void SettleReaders(Bitmap &b, const Box &box, const Bitmap *except = nullptr) {
 }  // namespace
 
 void SetDeferredDrawing(bool on) { deferring = on; }
+bool DeferredDrawing() { return deferring; }
 
 void Settle(Bitmap &b) {
     if (!b.deferred) return;
@@ -82,6 +84,7 @@ void Settle(Bitmap &b) {
 }
 
 void BeforeWrite(Bitmap &b, const Box &box) {
+    NoteBitmapWrite(b, box);
     if (b.deferred && Overlap(b.deferred->box, box)) Settle(b);
     SettleReaders(b, box);
 }
@@ -103,6 +106,7 @@ bool DeferCopy(Bitmap &dst, const Box &to, Bitmap &src, const Box &from) {
         else
             Settle(dst);
     }
+    NoteBitmapWrite(dst, to);
     Link(dst, src, from, to);
     return true;
 }
@@ -111,6 +115,7 @@ bool ComposeBack(Bitmap &dst, const Box &to, Bitmap &src, const Box &from) {
     Deferred *d = src.deferred.get();
     if (!deferring || !d || d->source != &dst || !Same(d->box, from) || !Same(d->from, to)) return false;
     SettleReaders(dst, to, &src);
+    NoteBitmapWrite(dst, to);
     // dst's box still holds what src copied from it (any write there would
     // have settled src): applying src's operations here gives both.
     ApplyOps(*d, RowOf(dst, to.top, to.left), size_t(dst.width));
@@ -124,6 +129,7 @@ bool DeferDibOp(Bitmap &dst, const Box &to, Rop rop, const std::shared_ptr<const
     Deferred *d = dst.deferred.get();
     if (!deferring || !d || rop == Rop::Copy || d->opCount == kMaxDeferredOps || !Contains(to, d->box)) return false;
     SettleReaders(dst, to);
+    NoteBitmapWrite(dst, to);
     auto source = [&](int x, int y) { return pixels->data() + size_t(y - dy) * stride + size_t(x - dx); };
     // The parts of to around the deferred box hold real pixels: draw them now.
     const Box &in = d->box;

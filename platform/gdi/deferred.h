@@ -48,6 +48,9 @@ struct Deferred {
     DeferredOp ops[kMaxDeferredOps];
 };
 
+// Whether copies may be deferred now (SetDeferredDrawing).
+bool DeferredDrawing();
+
 // Writes out a bitmap's deferred pixels; before anything reads it.
 void Settle(Bitmap &b);
 // Before an ordinary operation writes box of b.

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/deferred.h"
+#include "platform/gdi/draw.h"
 #include "platform/gdi/dib_decode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
@@ -126,7 +126,7 @@ int16_t StretchDIBits(HDC dst, int16_t x, int16_t y, int16_t width, int16_t heig
                       int16_t srcX, int16_t srcY, int16_t srcWidth, int16_t srcHeight,
                       const void *bits, const BITMAPINFO *info, UINT usage, DWORD rop) {
     Rop op;
-    if (!DecodeRop(rop, &op, "StretchDIBits")) return 0;
+    if (!DecodeRop(rop, &op, "StretchDIBits", RopSource::Needed)) return 0;
     Target t;
     if (!TargetOf(dst, &t) || t.mono) return 0;
     // Mirroring through negative sizes is not supported; empty is nothing
@@ -163,12 +163,10 @@ int16_t StretchDIBits(HDC dst, int16_t x, int16_t y, int16_t width, int16_t heig
             drawn = Intersect(drawn, t.Bounds());
             if (drawn.Empty()) return srcHeight;
             if (DeferDibOp(*t.bitmap, drawn, op, e.pixels, size_t(dib.width), dx, dy)) return srcHeight;
-            BeforeWrite(*t.bitmap, drawn);
         }
-        ForEachClip(t, drawn, [&](const Box &p) {
+        Write(t, drawn, [&](const Box &p, const Rows &rows) {
             const uint32_t *row = e.pixels->data() + size_t(p.top - dy) * size_t(dib.width) + (p.left - dx);
-            ApplyRop(op, t.Row(p.top) + p.left, size_t(t.stride), row, size_t(dib.width), p.Width(),
-                     p.Height());
+            ApplyRop(op, rows.Row(p.top) + p.left, rows.stride, row, size_t(dib.width), p.Width(), p.Height());
         });
         return srcHeight;
     }
@@ -182,16 +180,15 @@ int16_t StretchDIBits(HDC dst, int16_t x, int16_t y, int16_t width, int16_t heig
     while (reach.bottom > reach.top && SourceAt(reach.bottom - 1 - to.top, from.top, srcHeight, height) >= dib.height) --reach.bottom;
     if (reach.Empty()) return srcHeight;
     const Expansion &e = ExpansionOf(dib, usage, palette, paletteSerial, used);
-    if (t.bitmap) BeforeWrite(*t.bitmap, Intersect(reach, t.Bounds()));
     std::vector<uint32_t> line;
-    ForEachClip(t, reach, [&](const Box &p) {
+    Write(t, reach, [&](const Box &p, const Rows &rows) {
         line.resize(size_t(p.Width()));
         for (int py = p.top; py < p.bottom; ++py) {
             int sy = SourceAt(py - to.top, from.top, srcHeight, height);
             const uint32_t *row = e.pixels->data() + size_t(sy) * size_t(dib.width);
             for (int px = p.left; px < p.right; ++px)
                 line[size_t(px - p.left)] = row[SourceAt(px - to.left, from.left, srcWidth, width)];
-            ApplyRop(op, t.Row(py) + p.left, 0, line.data(), 0, p.Width(), 1);
+            ApplyRop(op, rows.Row(py) + p.left, 0, line.data(), 0, p.Width(), 1);
         }
     });
     return srcHeight;

@@ -71,4 +71,33 @@ void SetRealizeResult(HPALETTE pal, UINT mapped);
 // call draws at once. The pixels are the same either way, which tests check.
 void SetDeferredDrawing(bool on);
 
+// Icons, as USER's DrawIcon draws them: each pixel becomes
+// (destination AND mask) XOR image, so a mask of white lets the
+// background show and black puts the image's colour there.
+struct IconImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> mask;   // 0xFFFFFF or 0, rows top-down
+    std::vector<uint32_t> image;  // surface pixels, rows top-down
+};
+// The image of an icon resource: a DIB whose height counts the pixel rows
+// and the 1-bit AND mask rows after them. False if the bytes are not one.
+bool DecodeIcon(const uint8_t *bytes, size_t size, IconImage *out);
+// The system's icons, 32 x 32, drawn by this layer: IDI_APPLICATION,
+// IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK by their number
+// (32512 to 32516); null for another number.
+const IconImage *SystemIconImage(WORD id);
+BOOL DrawIconImage(HDC dc, int16_t x, int16_t y, const IconImage &icon);
+
+// Text in the fonts that dialog templates name. A template's font of this
+// many points becomes a LOGFONT of this height (-MulDiv(points, 96, 72):
+// 8 points are 11 pixels, a 13-pixel cell).
+int16_t PointsToHeight(int16_t points);
+// The rectangle that DrawText(format | DT_CALCRECT) gives text in a box
+// `width` pixels wide at (0, 0), in the font face at points, normal weight:
+// what a control of a dialog in that font needs to show it whole.
+RECT MeasureText(LPCSTR face, int16_t points, LPCSTR text, int16_t width, UINT format);
+// Faces opened so far, each at one size. Fonts open their face at the
+// first call that measures or draws text, not when they are made or selected.
+size_t OpenFaces();
+
 }  // namespace platform::gdi

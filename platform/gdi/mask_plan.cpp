@@ -109,6 +109,7 @@ void MaskPaint(uint32_t *dst, size_t dstStride, const DeferredOp &mask, const De
     int col0 = int(offset % p.stride), col1 = col0 + w;
     const uint32_t *m = mask.first, *c = paint.first;
     for (int y = 0; y < h; ++y, dst += dstStride, m += p.stride, c += p.stride) {
+        if (y + kRowsAhead < h) PrefetchRow(dst + kRowsAhead * dstStride, w, true);
         const Run *run = p.runs.data() + p.rowStart[row0 + size_t(y)];
         const Run *end = p.runs.data() + p.rowStart[row0 + size_t(y) + 1];
         for (; run != end && run->start < col1; ++run) {

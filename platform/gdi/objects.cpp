@@ -76,14 +76,18 @@ const Stock &Stocks() {
         s.byIndex[WHITE_PEN] = StockPen(RGB(255, 255, 255), false);
         s.byIndex[BLACK_PEN] = StockPen(RGB(0, 0, 0), false);
         s.byIndex[NULL_PEN] = StockPen(0, true);
-        s.byIndex[SYSTEM_FONT] = AddStock(std::make_unique<Font>());
+        for (int16_t index : {int16_t(ANSI_VAR_FONT), int16_t(SYSTEM_FONT)}) {
+            auto font = std::make_unique<Font>();
+            font->lf = StockLogFont(index);
+            s.byIndex[index] = AddStock(std::move(font));
+        }
         auto pal = std::make_unique<Palette>();
         pal->entries.assign(kStaticColors, kStaticColors + 20);
         s.byIndex[DEFAULT_PALETTE] = AddStock(std::move(pal));
         auto bmp = std::make_unique<Bitmap>();
         bmp->width = bmp->height = 1;
         bmp->mono = true;
-        bmp->pixels = std::make_unique<uint32_t[]>(1);
+        bmp->pixels = AllocatePixels(1);
         bmp->pixels[0] = 0xFFFFFF;
         s.defaultBitmap = AddStock(std::move(bmp));
         return s;
@@ -190,7 +194,14 @@ int16_t GetObject(HGDIOBJ object, int16_t size, void *out) {
         std::memcpy(out, &count, sizeof count);
         return int16_t(sizeof count);
     }
+    case Kind::Font: {
+        if (!out) return int16_t(sizeof(LOGFONT));
+        if (size <= 0) return 0;
+        size_t n = std::min(size_t(size), sizeof(LOGFONT));
+        std::memcpy(out, &static_cast<Font *>(o)->lf, n);
+        return int16_t(n);
+    }
     default:
-        return 0;  // no LOGBRUSH / LOGPEN / LOGFONT in this layer
+        return 0;  // no LOGBRUSH / LOGPEN in this layer
     }
 }

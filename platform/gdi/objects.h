@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -35,18 +36,24 @@ struct Brush : Object {
     bool hollow = false;  // NULL_BRUSH paints nothing
 };
 
+// A pen one pixel wide: solid, dotted (every other pixel) or null.
 struct Pen : Object {
     static constexpr Kind kKind = Kind::Pen;
     Pen() : Object(kKind) {}
     COLORREF color = 0;
-    bool hollow = false;
+    bool hollow = false;  // PS_NULL draws nothing
+    bool dotted = false;  // PS_DOT
 };
 
-// Only the stock SYSTEM_FONT exists, so that a DC has a font to save and
-// restore; nothing draws text through GDI.
+class FaceSize;
+
+// A logical font: what the program asked for. The face it comes to is
+// found at its first use (FaceOf in fonts.cpp), not when it is made.
 struct Font : Object {
     static constexpr Kind kKind = Kind::Font;
     Font() : Object(kKind) {}
+    LOGFONT lf{};
+    FaceSize *face = nullptr;  // once found; faces live as long as the process
 };
 
 struct Palette : Object {
@@ -55,6 +62,20 @@ struct Palette : Object {
     std::vector<PALETTEENTRY> entries;
     UINT realizeResult = 0;  // what RealizePalette reports; see SetRealizeResult
 };
+
+// The pixels of a bitmap or of the screen: from AllocatePixels, which maps
+// large buffers of their own (mapped bytes), and gives smaller ones from
+// the heap.
+struct FreePixels {
+    size_t mapped = 0;
+    void operator()(uint32_t *p) const;
+};
+using PixelBuffer = std::unique_ptr<uint32_t[], FreePixels>;
+// count pixels, zero-filled; null without memory. Pages are filled in on
+// first touch.
+PixelBuffer AllocatePixels(size_t count);
+// Asks for a large buffer to be kept on huge pages (bitmap.cpp).
+void AdviseHugePages(const PixelBuffer &pixels);
 
 // A device bitmap: 32-bit colour, or monochrome (one bit per pixel as the
 // program sees it; stored here as 0x000000 / 0xFFFFFF pixels so that the
@@ -65,7 +86,7 @@ struct Bitmap : Object {
     int width = 0;
     int height = 0;
     bool mono = false;
-    std::unique_ptr<uint32_t[]> pixels;  // width * height, rows top-down
+    PixelBuffer pixels;                  // width * height, rows top-down
     HDC selectedIn = 0;                  // a bitmap lives in at most one DC
     std::unique_ptr<Deferred> deferred;  // pixels not written yet (deferred.h)
     std::vector<Bitmap *> readers;       // bitmaps with deferred pixels from this one
@@ -84,6 +105,8 @@ struct DcState {
     SavedObject brush, pen, font, palette;
     COLORREF bkColor = RGB(255, 255, 255);
     COLORREF textColor = RGB(0, 0, 0);
+    int16_t bkMode = OPAQUE;
+    POINT position{0, 0};  // where LineTo starts: MoveTo, the end of the last line
 };
 
 struct Dc {
@@ -128,6 +151,11 @@ HBITMAP DefaultBitmap();  // the 1 x 1 monochrome bitmap of a fresh memory DC
 // Puts an object (or 0) into a slot of a DC, keeping the selection counts
 // and the bitmap's owner right. The caller has checked that it may go there.
 void Reselect(HDC dc, SavedObject &slot, HGDIOBJ h);
+
+// The stock fonts' LOGFONTs (SYSTEM_FONT, ANSI_VAR_FONT).
+LOGFONT StockLogFont(int16_t index);
+// The face a font comes to, found on first use; null when there is none.
+FaceSize *FaceOf(Font &font);
 
 // Throws away cached expansions that were made through this palette.
 void ForgetPaletteInDibCache(uint64_t paletteSerial);

@@ -36,12 +36,29 @@ inline bool Same(const Box &a, const Box &b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// Rows of a surface, as a drawing call may touch them: Write hands out
+// rows to write, Read rows to read (draw.h).
+template <typename P>
+struct RowsOf {
+    P *pixels = nullptr;
+    size_t stride = 0;  // pixels per row
+    P *Row(int y) const { return pixels + size_t(y) * stride; }
+};
+using Rows = RowsOf<uint32_t>;
+using ReadRows = RowsOf<const uint32_t>;
+
+class Target;
+template <typename F>
+void Write(const Target &t, const Box &box, F draw);
+ReadRows Read(const Target &t);
+
 // The surface a DC draws into, with its origin and clip, looked up afresh for
 // every operation (a window's visible part or the selected bitmap may have
-// changed since the last one).
-struct Target {
-    uint32_t *pixels = nullptr;
-    int width = 0, height = 0, stride = 0;
+// changed since the last one). Its pixels are reached only through Write
+// and Read, which keep the rules of deferred drawing and screen damage.
+class Target {
+public:
+    int width = 0, height = 0;
     int originX = 0, originY = 0;       // where logical (0, 0) lies on the surface
     bool screen = false;                // draws on the screen: clipped to visible, adds damage
     bool mono = false;
@@ -50,42 +67,63 @@ struct Target {
     size_t visibleCount = 0;
 
     Box Bounds() const { return {0, 0, width, height}; }
-    uint32_t *Row(int y) const { return pixels + size_t(y) * size_t(stride); }
+    bool SameSurface(const Target &o) const { return pixels_ == o.pixels_; }
+
+private:
+    friend bool TargetOf(HDC dc, Target *out);
+    template <typename F>
+    friend void Write(const Target &t, const Box &box, F draw);
+    friend ReadRows Read(const Target &t);
+
+    uint32_t *pixels_ = nullptr;
+    int stride_ = 0;
 };
 
 // False for a DC that is not live, or a screen DC while there is no screen.
 bool TargetOf(HDC dc, Target *out);
 
-// Calls draw(piece) for each part of box (surface coordinates) that the
-// target may draw into. On the screen each piece drawn is damage.
-template <typename F>
-void ForEachClip(const Target &t, const Box &box, F draw) {
-    Box inside = Intersect(box, t.Bounds());
-    if (inside.Empty()) return;
-    if (!t.screen) {
-        draw(inside);
-        return;
+// The raster operations this layer has: four with a source (SRCCOPY,
+// SRCAND, SRCPAINT, SRCINVERT), five with only the DC's brush (the
+// pattern) and the destination (PATCOPY, PATINVERT, DSTINVERT, BLACKNESS,
+// WHITENESS).
+enum class Rop { Copy, And, Paint, Invert, PatCopy, PatInvert, DstInvert, Black, White };
+inline bool UsesSource(Rop r) { return r <= Rop::Invert; }
+inline bool UsesPattern(Rop r) { return r == Rop::PatCopy || r == Rop::PatInvert; }
+
+// Which operations a caller takes: StretchDIBits needs a source, PatBlt has none.
+enum class RopSource { Any, Needed, None };
+
+// Rows of a large surface lie a page or more apart, and after a pause
+// between frames each is cold: a block of rows asks for the rows a few
+// ahead of the one it works on, so that their misses overlap instead of
+// coming one after another.
+constexpr int kRowsAhead = 4;
+inline void PrefetchRow(const uint32_t *row, int width, bool forWrite) {
+    constexpr int kLine = 64 / sizeof(uint32_t);
+    for (int x = 0; x < width; x += kLine) {
+        if (forWrite)
+            __builtin_prefetch(row + x, 1);
+        else
+            __builtin_prefetch(row + x, 0);
     }
-    for (size_t i = 0; i < t.visibleCount; ++i) {
-        Box piece = Intersect(inside, BoxOf(t.visible[i]));
-        if (piece.Empty()) continue;
-        draw(piece);
-        AddScreenDamage(RECT{int16_t(piece.left), int16_t(piece.top), int16_t(piece.right),
-                             int16_t(piece.bottom)});
-    }
+    // The access kind must be a constant even where nothing is inlined (-O0).
+    if (forWrite)
+        __builtin_prefetch(row + width - 1, 1);
+    else
+        __builtin_prefetch(row + width - 1, 0);
 }
 
-// The raster operations this layer has.
-enum class Rop { Copy, And, Paint };
+// Decodes a raster operation code. One that the layer lacks, or one of a
+// kind the caller does not take, gives false, and one line on stderr the
+// first time each caller meets it, so that a missing operation is seen
+// rather than silently drawn as a copy.
+bool DecodeRop(DWORD code, Rop *out, const char *caller, RopSource allowed = RopSource::Any);
 
-// Decodes a raster operation code. One that the layer lacks gives false,
-// and one line on stderr the first time each caller meets it, so that a
-// missing operation is seen rather than silently drawn as a copy.
-bool DecodeRop(DWORD code, Rop *out, const char *caller);
-
-// dst = dst ROP src along one row, and over a block of rows. The rows
-// must not overlap.
-void ApplyRopRow(Rop rop, uint32_t *dst, const uint32_t *src, int width);
+// dst = dst ROP src (ROP pattern) along one row: the one switch over the
+// operations. src is read only by the operations with a source, pattern
+// only by those with a pattern. The rows must not overlap.
+void RopRow(Rop rop, uint32_t *dst, const uint32_t *src, uint32_t pattern, int width);
+inline void ApplyRopRow(Rop rop, uint32_t *dst, const uint32_t *src, int width) { RopRow(rop, dst, src, 0, width); }
 // dst = (dst & mask) | paint: a mask ANDed in and colours ORed over it.
 void MaskPaintRow(uint32_t *__restrict dst, const uint32_t *__restrict mask, const uint32_t *__restrict paint,
                   int n);

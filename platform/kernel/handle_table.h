@@ -77,7 +77,8 @@ constexpr uint16_t kHookFirst = 0x6000, kHookLast = 0x60FF;
 constexpr uint16_t kIconFirst = 0x6100, kIconLast = 0x61FF;
 constexpr uint16_t kDcFirst = 0x6200, kDcLast = 0x6FFF;
 constexpr uint16_t kGdiObjectFirst = 0x7000, kGdiObjectLast = 0xBFFF;
-constexpr uint16_t kSelectorFirst = 0xC000, kSelectorLast = 0xCFFF;  // far-pointer ring
+constexpr uint16_t kSelectorFirst = 0xC000, kSelectorLast = 0xCFFF;  // far pointers
+constexpr uint16_t kSystemMenuFirst = 0xD000;  // one per window handle: kSystemMenuFirst + (window - kWindowFirst)
 }  // namespace handle_range
 
 }  // namespace platform

@@ -22,12 +22,32 @@ UINT LocalSize(HLOCAL mem);
 
 // ---------------------------------------------------------------------------
 // Far pointers. Win16 passes pointers in the 32-bit LPARAM as
-// selector:offset; native pointers do not fit, so the kernel keeps a ring of
-// selectors that each stand for one native pointer. A selector stays valid
-// until the ring wraps (4096 conversions later), which outlives any message
-// that carries it.
+// selector:offset; native pointers do not fit, so the kernel keeps a table
+// of selectors that each stand for one native pointer. A conversion made
+// while a SendMessage or CallMsgFilter runs lives until that call returns;
+// one made outside any call lives until the program next takes a message
+// (GetMessage, or PeekMessage with PM_REMOVE) outside any call. After that
+// its selector resolves to null; a selector never stands for two pointers
+// at once (with all 4096 live, PtrToLParam gives 0).
 LPARAM PtrToLParam(const void *p);        // null gives 0
-void *LParamToPtr(LPARAM lp);             // 0 or an unknown selector gives null
+void *LParamToPtr(LPARAM lp);             // 0, an unknown or an ended selector gives null
+
+namespace platform::farptr {
+// USER marks the calls that conversions live in, and the taking of messages.
+void EnterCall();
+void LeaveCall();
+void MessageTaken();
+size_t LiveCount();                       // conversions alive now
+
+// The lifetime of one call, for code of the platform that converts
+// pointers for messages of its own: they end with the scope.
+struct CallScope {
+    CallScope() { EnterCall(); }
+    ~CallScope() { LeaveCall(); }
+    CallScope(const CallScope &) = delete;
+    CallScope &operator=(const CallScope &) = delete;
+};
+}  // namespace platform::farptr
 
 // ---------------------------------------------------------------------------
 // Modules and procedure instances (module.cpp).

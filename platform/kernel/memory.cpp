@@ -3,9 +3,16 @@
 // Blocks never move, so a lock returns the same native pointer for the life
 // of the block; the lock count is kept because Win16 code balances it and a
 // test may look.
+//
+// Small blocks are pooled: a program that allocates a node per rectangle
+// and frees it again at the end of every frame would otherwise pay for
+// three native allocations and a hash-map insertion each time. A freed
+// small block keeps its bytes and its entry in the pointer map (naming no
+// handle while spare), and the next small allocation takes it back.
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/kernel.h"
@@ -21,9 +28,14 @@ struct Block {
     int locks = 0;
 };
 
+// Blocks up to this size come from the pool; at most kMaxSpare wait there.
+constexpr size_t kPoolBlockBytes = 32;
+constexpr size_t kMaxSpare = 1024;
+
 struct Heap {
     HandleTable<Block> table;
-    std::unordered_map<const void *, uint16_t> byPointer;
+    std::unordered_map<const void *, uint16_t> byPointer;  // 0 for a spare block's bytes
+    std::vector<std::unique_ptr<Block>> spare;             // freed small blocks, kPoolBlockBytes each
     Heap(uint16_t first, uint16_t last) : table(first, last) {}
 };
 
@@ -48,8 +60,29 @@ bool ShouldFail(size_t bytes) {
     return --failCountdown == 0;
 }
 
+uint16_t AllocateSmall(Heap &heap, UINT flags, size_t bytes) {
+    std::unique_ptr<Block> block;
+    if (!heap.spare.empty()) {
+        block = std::move(heap.spare.back());
+        heap.spare.pop_back();
+        if (flags & GMEM_ZEROINIT) std::memset(block->bytes.get(), 0, kPoolBlockBytes);
+    } else {
+        block = std::make_unique<Block>();
+        block->bytes.reset(new (std::nothrow) uint8_t[kPoolBlockBytes]());
+        if (!block->bytes) return 0;
+    }
+    block->size = bytes;
+    block->locks = 0;
+    const void *p = block->bytes.get();
+    uint16_t h = heap.table.Add(std::move(block));
+    if (h) heap.byPointer[p] = h;  // a spare block's entry is already there
+    return h;
+}
+
 uint16_t Allocate(Heap &heap, UINT flags, size_t bytes) {
+    // The failure injection comes first, pooled or not.
     if (ShouldFail(bytes)) return 0;
+    if (bytes <= kPoolBlockBytes) return AllocateSmall(heap, flags, bytes);
     auto block = std::make_unique<Block>();
     // A zero-byte block still gets a distinct address.
     size_t n = bytes ? bytes : 1;
@@ -78,11 +111,17 @@ BOOL Unlock(Heap &heap, uint16_t h) {
 uint16_t Free(Heap &heap, uint16_t h) {
     auto b = heap.table.Remove(h);
     if (!b) return h;
+    if (b->size <= kPoolBlockBytes && heap.spare.size() < kMaxSpare) {
+        heap.byPointer[b->bytes.get()] = 0;
+        heap.spare.push_back(std::move(b));
+        return 0;
+    }
     heap.byPointer.erase(b->bytes.get());
     return 0;
 }
 
 uint16_t HandleOf(Heap &heap, const void *p) {
+    if (!p) return 0;
     auto it = heap.byPointer.find(p);
     return it == heap.byPointer.end() ? 0 : it->second;
 }

@@ -38,6 +38,7 @@
 #include "platform/kernel/ansi_case.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/profile_file.h"
+#include "platform/kernel/profile_override.h"
 
 namespace {
 
@@ -374,7 +375,8 @@ int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, 
     std::string_view text = WithoutMark(contents);
     if (!section || !key) return CopyList(loaded ? ListNames(text, section) : std::vector<std::string_view>{}, buffer, bufferSize);
     std::string_view value;
-    if (!loaded || !FindValue(text, Trim(section), Trim(key), value)) value = TrimEnd(defaultText ? defaultText : "");
+    if (!platform::FindProfileOverride(section, key, value) && (!loaded || !FindValue(text, Trim(section), Trim(key), value)))
+        value = TrimEnd(defaultText ? defaultText : "");
     int16_t count;
     CopyOut(value, buffer, bufferSize, count);
     return count;
@@ -385,8 +387,9 @@ int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int16_t defaultValue, LPCSTR file) {
     std::string text;
     std::string_view value;
-    if (!section || !key || !platform::LoadProfileFile(file, text) ||
-        !FindValue(WithoutMark(text), Trim(section), Trim(key), value))
+    if (!section || !key ||
+        (!platform::FindProfileOverride(section, key, value) &&
+         (!platform::LoadProfileFile(file, text) || !FindValue(WithoutMark(text), Trim(section), Trim(key), value))))
         return static_cast<UINT>(defaultValue);
     size_t i = 0;
     bool negative = false;

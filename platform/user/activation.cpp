@@ -26,7 +26,7 @@ bool CanActivate(HWND h) {
 }
 
 // Activates h (or nothing) after the old window has let go.
-void BecomeActive(HWND h, HWND old) {
+void BecomeActive(HWND h, HWND old, bool click = false) {
     State &s = S();
     if (!s.appActive && h) {
         s.appActive = true;
@@ -40,7 +40,7 @@ void BecomeActive(HWND h, HWND old) {
     }
     BringToTop(h);
     SendMessage(h, WM_NCACTIVATE, TRUE, 0);
-    if (IsWindow(h)) SendMessage(h, WM_ACTIVATE, WA_ACTIVE, MAKELONG(old, 0));
+    if (IsWindow(h)) SendMessage(h, WM_ACTIVATE, click ? WA_CLICKACTIVE : WA_ACTIVE, MAKELONG(old, 0));
     // A window that takes no focus on activation (its WM_ACTIVATE did not
     // call DefWindowProc) leaves none behind in the old window.
     if (S().focus && TopLevelOf(S().focus) != S().active) SetFocus(0);
@@ -66,7 +66,7 @@ void FocusLeaving(HWND h) {
     SetFocus(to);
 }
 
-void ActivateWindow(HWND h, bool forced) {
+void ActivateWindow(HWND h, bool forced, bool click) {
     State &s = S();
     h = TopLevelOf(h);
     HWND old = s.active;
@@ -76,7 +76,7 @@ void ActivateWindow(HWND h, bool forced) {
         if (IsWindow(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELONG(h, 0));
         if (S().active != old) return;  // something else was activated meanwhile
     }
-    BecomeActive(IsWindow(h) ? h : 0, old);
+    BecomeActive(IsWindow(h) ? h : 0, old, click);
 }
 
 // The owner takes the activation back from a window that goes away, as a
@@ -90,6 +90,36 @@ void ActivateOtherThan(HWND leaving) {
         if (HWND t = S().topLevel[i]; t != leaving && CanActivate(t)) next = t;
     ActivateWindow(next, true);
     if (S().active == leaving) S().active = 0;
+}
+
+// Our own top-level windows that can take the activation, in z-order:
+// SC_NEXTWINDOW sends the window it is for to the bottom and activates the
+// one then on top; SC_PREVWINDOW activates the bottom one. Nothing of the
+// host or of other programs takes part.
+void CycleWindows(HWND from, bool next) {
+    HWND current = TopLevelOf(from);
+    auto candidates = [] {
+        std::vector<HWND> out;
+        for (HWND t : S().topLevel)
+            if (CanActivate(t)) out.push_back(t);
+        return out;
+    };
+    std::vector<HWND> c = candidates();
+    if (c.empty() || (c.size() == 1 && c[0] == current)) return;
+    if (next) {
+        SendToBottom(current);
+        for (HWND t : candidates())
+            if (t != current) {
+                ActivateWindow(t, false);
+                return;
+            }
+    } else {
+        for (auto it = c.rbegin(); it != c.rend(); ++it)
+            if (*it != current) {
+                ActivateWindow(*it, false);
+                return;
+            }
+    }
 }
 
 void HostFocusLost() {
@@ -121,13 +151,6 @@ void HostFocusGained() {
     if (h) BecomeActive(h, 0);
 }
 
-// The host types text only while an edit field has the focus.
-void UpdateTextInput() {
-    State &s = S();
-    const Window *f = Get(s.focus);
-    if (s.host) s.host->SetTextInput(f && lstrcmpi(f->cls->name.c_str(), "Edit") == 0);
-}
-
 }  // namespace platform::user
 
 using namespace platform::user;
@@ -150,7 +173,6 @@ HWND SetFocus(HWND h) {
     if (h && !IsWindow(h)) h = 0;
     S().focus = h;
     if (h) SendMessage(h, WM_SETFOCUS, prev, 0);
-    UpdateTextInput();
     return old;
 }
 

@@ -38,8 +38,18 @@ LRESULT SetClassCursor(HWND h, WPARAM wParam, LPARAM lParam) {
     if (!w) return FALSE;
     if (IsChild(*w) && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
     if (!(w = Get(h))) return FALSE;
-    if (LOWORD(lParam) == HTCLIENT && wParam == h) SetCursor(w->cls->wc.hCursor);
+    if (wParam != h) return FALSE;
+    if (LOWORD(lParam) == HTCLIENT) SetCursor(w->cls->wc.hCursor);
+    else SetCursor(LoadCursor(0, IDC_ARROW));  // the frame shows the arrow
     return FALSE;
+}
+
+// A child lets its parent decide first, as for the cursor.
+LRESULT MouseActivate(HWND h, WPARAM wParam, LPARAM lParam) {
+    const Window *w = Get(h);
+    if (w && IsChild(*w))
+        if (LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam)) return r;
+    return MA_ACTIVATE;
 }
 
 LRESULT GetText(HWND h, WPARAM max, LPARAM lParam) {
@@ -57,7 +67,22 @@ LRESULT SetText(HWND h, LPARAM lParam) {
     if (!w) return FALSE;
     const char *text = static_cast<const char *>(LParamToPtr(lParam));
     w->text = text ? text : "";
+    if ((w->style & WS_CAPTION) == WS_CAPTION) RedrawFrame(h);  // the caption shows it
     return TRUE;
+}
+
+// The system commands that have a default: Close asks the window to close,
+// Move follows the pointer, the next and previous window cycle through our
+// own top-level windows; the task list and hot keys do nothing here.
+LRESULT SysCommand(HWND h, WPARAM command, LPARAM lParam) {
+    switch (command & 0xFFF0) {
+    case SC_CLOSE: SendMessage(h, WM_CLOSE, 0, 0); break;
+    case SC_MOVE: DefMove(h, lParam); break;
+    case SC_NEXTWINDOW: CycleWindows(h, true); break;
+    case SC_PREVWINDOW: CycleWindows(h, false); break;
+    default: break;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -78,19 +103,31 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return EraseBackground(h, HDC(wParam));
     case WM_SYSCOMMAND:
-        if (wParam == SC_CLOSE) SendMessage(h, WM_CLOSE, 0, 0);
-        return 0;
+        return SysCommand(h, wParam, lParam);
     case WM_SYSKEYDOWN:
-        // Alt+F4 asks the top-level window to close.
-        if (wParam == VK_F4 && (lParam & (1L << 29))) PostMessage(TopLevelOf(h), WM_SYSCOMMAND, SC_CLOSE, 0);
+        // Alt+F4 asks the top-level window to close, unless its Close is greyed.
+        if (wParam == VK_F4 && (lParam & (1L << 29)))
+            if (HWND top = TopLevelOf(h); !IsCloseGrayed(top)) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
+    case WM_NCCALCSIZE:
+        return DefNcCalcSize(h, lParam);
+    case WM_NCPAINT:
+        return DefNcPaint(h);
     case WM_NCACTIVATE:
-        return TRUE;
+        return DefNcActivate(h, wParam);
+    case WM_NCLBUTTONDOWN:
+        return DefNcButtonDown(h, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK:
+        return DefNcDoubleClick(h, wParam, lParam);
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) SetFocus(h);
         return 0;
     case WM_SETCURSOR:
         return SetClassCursor(h, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+        return MouseActivate(h, wParam, lParam);
+    case WM_NCHITTEST:
+        return DefNcHitTest(h, lParam);
     case WM_GETTEXT:
         return GetText(h, wParam, lParam);
     case WM_GETTEXTLENGTH:

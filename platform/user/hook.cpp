@@ -57,7 +57,9 @@ LRESULT DefHookProc(int16_t code, WPARAM wParam, LPARAM lParam, FARPROC *next) {
     return it == s.hooks.end() ? 0 : CallHookAt(size_t(it - s.hooks.begin()), code, wParam, lParam);
 }
 
+// The MSG's far pointer, and those the hooks make, end with the call.
 BOOL CallMsgFilter(LPMSG msg, int16_t code) {
     if (!msg || S().hooks.empty()) return FALSE;
+    platform::farptr::CallScope call;
     return CallHookAt(0, code, 0, PtrToLParam(msg)) ? TRUE : FALSE;
 }

@@ -1,8 +1,15 @@
-// The host's events as window messages: keys to the focus window, the
-// mouse to the window under the pointer, text as WM_CHAR, and the host's
-// focus, close requests and termination.
+// The host's events: keys and the mouse wait in the input queue as
+// the host reported them and become window messages when the program
+// takes them (keys to the focus window of that moment, the mouse to the
+// capture window or the window under the pointer); the host's focus, close
+// requests and termination act at once. The mouse capture lives here too.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/backend/keyboard.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/user_internal.h"
 
@@ -15,6 +22,9 @@ using backend::EventType;
 constexpr LPARAM kAltBit = 1L << 29;
 constexpr LPARAM kPreviousBit = 1L << 30;
 constexpr LPARAM kUpBit = LPARAM(1UL << 31);
+
+// A full queue drops input, as Win16's did, only much later.
+constexpr size_t kQueueLimit = 4096;
 
 bool IsDown(WORD vk) { return vk < 256 && (S().keys[vk] & 0x80) != 0; }
 
@@ -65,41 +75,6 @@ BYTE ScanCodeOf(WORD vk) {
     }
 }
 
-// Alt makes a key a system key (unless Ctrl is down too, as for AltGr), and
-// so does F10; with no focus, every key goes to the active window as one.
-void Key(bool down, WORD vk) {
-    State &s = S();
-    if (vk == 0 || vk > 255) return;
-    bool wasDown = IsDown(vk);
-    bool alt;
-    if (down) {
-        s.keys[vk] |= 0x80;
-        alt = IsDown(VK_MENU);
-    } else {
-        alt = IsDown(VK_MENU);
-        s.keys[vk] &= BYTE(~0x80);
-    }
-    if (down && !wasDown && (vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL)) s.keys[vk] ^= 0x01;
-    bool sys = (alt && !IsDown(VK_CONTROL)) || vk == VK_F10;
-    HWND target = s.focus;
-    if (!target) {
-        target = s.active;
-        sys = true;
-    }
-    if (!target) return;
-    UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    LPARAM lp = 1 | (LPARAM(ScanCodeOf(vk)) << 16);
-    if (alt) lp |= kAltBit;
-    if (!down || wasDown) lp |= kPreviousBit;
-    if (!down) lp |= kUpBit;
-    PostInput(Stamped(target, message, vk, lp));
-}
-
-// Typed text goes where the key went: to the focus window of the moment.
-void Char(BYTE c) {
-    if (HWND f = S().focus) PostInput(Stamped(f, WM_CHAR, c, 1));
-}
-
 WORD ButtonFlag(int button) { return button == 1 ? MK_LBUTTON : button == 2 ? MK_MBUTTON : MK_RBUTTON; }
 WORD ButtonKey(int button) { return button == 1 ? VK_LBUTTON : button == 2 ? VK_MBUTTON : VK_RBUTTON; }
 
@@ -108,38 +83,196 @@ UINT ButtonMessage(int button, bool down) {
     return down ? base : base + 1;
 }
 
-// The window under the pointer gets the message, in its client
-// coordinates; a disabled top-level window (the owner of a modal dialog)
-// gets nothing. A press activates the window it falls on.
-void Mouse(UINT message, int x, int y) {
-    State &s = S();
-    POINT p{int16_t(x), int16_t(y)};
-    s.pointer = p;
-    HWND h = WindowFromScreenPoint(p);
-    HWND top = TopLevelOf(h);
-    if (!h || !IsWindowEnabled(top)) return;
-    bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
-    if (press && top != s.active) ActivateWindow(top, false);
-    const Window *w = Get(h);
-    if (!w) return;
-    POINT o = ClientOrigin(*w);
-    WPARAM mk = s.buttons;
-    if (IsDown(VK_SHIFT)) mk |= MK_SHIFT;
-    if (IsDown(VK_CONTROL)) mk |= MK_CONTROL;
-    PostInput(Stamped(h, message, mk, MAKELONG(int16_t(x - o.x), int16_t(y - o.y))));
+bool IsPress(UINT clientMessage) {
+    return clientMessage == WM_LBUTTONDOWN || clientMessage == WM_RBUTTONDOWN || clientMessage == WM_MBUTTONDOWN;
 }
 
-void Button(int button, bool down, int x, int y) {
-    if (button < 1 || button > 3) return;
+// What one piece of raw input means, seen from the state left by the input
+// taken before it.
+struct Resolved {
+    bool deliver = false;   // a message for the program
+    MSG msg{};
+    UINT sysCommand = 0;    // a key combination the system takes instead
+    // The mouse.
+    int16_t hit = HTCLIENT;
+    UINT clientMessage = 0; // WM_MOUSEMOVE, WM_xBUTTONDOWN/UP/DBLCLK
+    bool captured = false;
+};
+
+// Alt makes a key a system key (unless Ctrl is down too, as for AltGr), and
+// so does F10; with no focus, every key goes to the active window as one.
+// Alt+Tab, Alt+Esc and Ctrl+Esc belong to the system: their press becomes
+// a system command for the active window and neither it nor its release
+// reaches the program.
+Resolved ResolveKey(const RawInput &in) {
     State &s = S();
-    if (down) {
-        s.buttons |= ButtonFlag(button);
-        s.keys[ButtonKey(button)] |= 0x80;
-    } else {
-        s.buttons &= WORD(~ButtonFlag(button));
-        s.keys[ButtonKey(button)] &= BYTE(~0x80);
+    Resolved r;
+    WORD vk = in.vk;
+    auto after = [&](WORD k) { return k == vk ? in.down && !in.stale : IsDown(k); };
+    bool wasDown = IsDown(vk);
+    bool alt = in.down ? (vk == VK_MENU || IsDown(VK_MENU)) : IsDown(VK_MENU);
+    bool ctrl = after(VK_CONTROL);
+    if (in.down) {
+        if (alt && !ctrl && vk == VK_TAB) r.sysCommand = after(VK_SHIFT) ? SC_PREVWINDOW : SC_NEXTWINDOW;
+        else if (alt && !ctrl && vk == VK_ESCAPE) r.sysCommand = after(VK_SHIFT) ? SC_NEXTWINDOW : SC_PREVWINDOW;
+        else if (ctrl && !alt && vk == VK_ESCAPE) r.sysCommand = SC_TASKLIST;
+        if (r.sysCommand) return r;
+    } else if (s.eatenUp[vk]) {
+        return r;
     }
-    Mouse(ButtonMessage(button, down), x, y);
+    bool sys = (alt && !ctrl) || vk == VK_F10;
+    HWND target = s.focus;
+    if (!target) {
+        target = s.active;
+        sys = true;
+    }
+    if (!target) return r;
+    UINT message = in.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM scan = in.keycode ? LPARAM(backend::keyboard::ScanBits(in.keycode)) : LPARAM(ScanCodeOf(vk));
+    LPARAM lp = 1 | (scan << 16);
+    if (alt) lp |= kAltBit;
+    if (!in.down || wasDown) lp |= kPreviousBit;
+    if (!in.down) lp |= kUpBit;
+    r.deliver = true;
+    r.msg = MSG{target, message, vk, lp, in.time, in.pt};
+    return r;
+}
+
+// The layout looks the key up in the modifier state it was pressed in.
+void CommitKey(const RawInput &in, const Resolved &r) {
+    State &s = S();
+    if (in.keycode) backend::keyboard::KeyTaken(in.mods, in.group);
+    WORD vk = in.vk;
+    bool wasDown = IsDown(vk);
+    if (!in.down) s.keys[vk] &= BYTE(~0x80);
+    else if (!in.stale) s.keys[vk] |= 0x80;
+    if (in.down && !wasDown && !in.stale && (vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL)) s.keys[vk] ^= 0x01;
+    if (r.sysCommand) {
+        s.eatenUp[vk] = 1;
+        if (s.active) PostMessage(s.active, WM_SYSCOMMAND, r.sysCommand, 0);
+    } else {
+        s.eatenUp[vk] = 0;  // a release after it, or a press the program sees, ends what the system took
+    }
+}
+
+WORD ButtonsAfter(const RawInput &in) {
+    WORD b = S().buttons;
+    if (in.kind != RawInput::Kind::Button) return b;
+    if (!in.down) return WORD(b & ~ButtonFlag(in.button));
+    return in.stale ? b : WORD(b | ButtonFlag(in.button));
+}
+
+// A second press of the same button on the same window, soon enough and
+// near enough, is a double click: in the client area only for classes that
+// ask for them, in the frame always.
+bool IsDoubleClick(HWND h, int16_t hit, UINT press, const RawInput &in) {
+    const LastClick &c = S().lastClick;
+    const Window *w = Get(h);
+    if (!w || c.hwnd != h || c.message != press) return false;
+    if (hit == HTCLIENT && !(w->cls->wc.style & CS_DBLCLKS)) return false;
+    if (in.time - c.time > GetDoubleClickTime()) return false;
+    int dx = in.pt.x - c.pt.x, dy = in.pt.y - c.pt.y;
+    return 2 * std::abs(dx) <= GetSystemMetrics(SM_CXDOUBLECLK) && 2 * std::abs(dy) <= GetSystemMetrics(SM_CYDOUBLECLK);
+}
+
+// The capture window gets the mouse wherever it is, in its client
+// coordinates; otherwise the window under the pointer, told where by its
+// hit test. A disabled top-level window (the owner of a modal dialog) gets
+// nothing.
+Resolved ResolveMouse(const RawInput &in) {
+    State &s = S();
+    Resolved r;
+    UINT cm = in.kind == RawInput::Kind::Move ? WM_MOUSEMOVE : ButtonMessage(in.button, in.down);
+    HWND h = s.capture;
+    if (h && IsWindow(h)) {
+        r.captured = true;
+    } else {
+        h = WindowFromScreenPoint(in.pt);
+        if (!h || !IsWindowEnabled(TopLevelOf(h))) return r;
+        r.hit = int16_t(SendMessage(h, WM_NCHITTEST, 0, MAKELONG(in.pt.x, in.pt.y)));
+        if (!IsWindow(h)) return r;
+    }
+    if (IsPress(cm) && IsDoubleClick(h, r.hit, cm, in)) cm += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+    r.clientMessage = cm;
+    if (r.hit == HTERROR) {
+        r.msg.hwnd = h;  // WM_SETCURSOR only
+        return r;
+    }
+    r.deliver = true;
+    if (r.hit == HTCLIENT) {
+        WPARAM mk = ButtonsAfter(in);
+        if (IsDown(VK_SHIFT)) mk |= MK_SHIFT;
+        if (IsDown(VK_CONTROL)) mk |= MK_CONTROL;
+        POINT o = ClientOrigin(*Get(h));
+        r.msg = MSG{h, cm, mk, MAKELONG(int16_t(in.pt.x - o.x), int16_t(in.pt.y - o.y)), in.time, in.pt};
+    } else {
+        r.msg = MSG{h, UINT(cm - WM_MOUSEMOVE + WM_NCMOUSEMOVE), WPARAM(r.hit), MAKELONG(in.pt.x, in.pt.y), in.time, in.pt};
+    }
+    return r;
+}
+
+// A press on a window of an inactive top-level window asks it with
+// WM_MOUSEACTIVATE whether to activate and whether the press still counts;
+// then the window sets the cursor. False when the message is eaten or its
+// window went away meanwhile.
+bool CommitMouse(const RawInput &in, Resolved &r) {
+    State &s = S();
+    if (in.kind == RawInput::Kind::Button) {
+        if (!in.down) {
+            s.buttons &= WORD(~ButtonFlag(in.button));
+            s.keys[ButtonKey(in.button)] &= BYTE(~0x80);
+        } else if (!in.stale) {
+            s.buttons |= ButtonFlag(in.button);
+            s.keys[ButtonKey(in.button)] |= 0x80;
+        }
+    }
+    HWND h = r.msg.hwnd;
+    if (!h) return false;
+    bool press = in.kind == RawInput::Kind::Button && in.down;
+    bool eat = false;
+    if (press && !r.captured) {
+        HWND top = TopLevelOf(h);
+        if (top != s.active) {
+            LRESULT ma = SendMessage(h, WM_MOUSEACTIVATE, top, MAKELONG(r.hit, ButtonMessage(in.button, true)));
+            if (!IsWindow(h)) return false;
+            if (ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT) ActivateWindow(top, false, true);
+            eat = ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT;
+            if (!IsWindow(h)) return false;
+        }
+    }
+    if (press) {
+        bool dbl = r.clientMessage != ButtonMessage(in.button, true);
+        s.lastClick = dbl ? LastClick{} : LastClick{h, r.clientMessage, in.time, in.pt};
+    }
+    if (!r.captured) {
+        SendMessage(h, WM_SETCURSOR, h, MAKELONG(r.hit, r.clientMessage));
+        if (!IsWindow(h)) return false;
+    }
+    if (r.hit == HTERROR && press) MessageBeep(0);
+    return r.deliver && !eat;
+}
+
+Resolved Resolve(const RawInput &in) {
+    switch (in.kind) {
+    case RawInput::Kind::Key: return ResolveKey(in);
+    default: return ResolveMouse(in);
+    }
+}
+
+// Changes the state as taking the input does; true when the program gets
+// r.msg.
+bool Commit(const RawInput &in, Resolved &r) {
+    switch (in.kind) {
+    case RawInput::Kind::Key: CommitKey(in, r); return r.deliver;
+    default: return CommitMouse(in, r);
+    }
+}
+
+void Queue(RawInput in) {
+    auto &q = S().input;
+    in.time = GetTickCount();
+    in.serial = ++S().inputSerial;
+    if (q.size() < kQueueLimit) q.push_back(in);
 }
 
 HWND WindowOfNative(int native) {
@@ -149,14 +282,15 @@ HWND WindowOfNative(int native) {
     return 0;
 }
 
-// The host lost this window's pixels: show its whole area again from the
-// screen surface.
+// The host lost this window's pixels: its whole area is shown again from
+// the screen surface, with the next presentation (a window just mapped
+// shows its first paint, not what was there before it).
 void Expose(int native) {
     const Window *w = Get(WindowOfNative(native));
     const gdi::Surface &screen = gdi::Screen();
     if (!w || !screen.pixels) return;
     RECT r = ScreenRect(*w), all{0, 0, int16_t(screen.width), int16_t(screen.height)};
-    if (IntersectRect(&r, &r, &all)) S().host->Present(screen.pixels, screen.stride, &r, 1);
+    if (IntersectRect(&r, &r, &all)) gdi::AddScreenDamage(r);
 }
 
 // SIGTERM, SIGINT or the end of a headless script: every top-level window
@@ -168,23 +302,47 @@ void Terminate() {
     if (all.empty()) PostQuitMessage(0);
 }
 
-// Keys and buttons held while the focus went elsewhere are released there.
+// The host cannot lock the screen for the full-screen window: a saver that
+// cannot keep its input to itself must not pretend to lock. The program
+// says so, its windows go, and its message loop ends with 1.
+void LockFailed(const char *why) {
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, why ? why : "cannot lock the screen");
+    std::vector<HWND> all = S().topLevel;
+    for (HWND t : all)
+        if (IsWindow(t)) DestroyWindow(t);
+    PostQuitMessage(1);
+}
+
+// Keys and buttons held while the focus went elsewhere are released there;
+// presses still queued reach the program but hold nothing down.
 void ForgetHeldInput() {
     State &s = S();
     for (BYTE &k : s.keys) k &= 0x01;
+    for (BYTE &e : s.eatenUp) e = 0;
     s.buttons = 0;
+    for (RawInput &in : s.input)
+        if (in.down) in.stale = true;
 }
 
 }  // namespace
 
 void HandleHostEvent(const Event &e) {
     switch (e.type) {
-    case EventType::KeyDown: Key(true, e.vk); break;
-    case EventType::KeyUp: Key(false, e.vk); break;
-    case EventType::Text: Char(e.text); break;
-    case EventType::MouseMove: Mouse(WM_MOUSEMOVE, e.x, e.y); break;
-    case EventType::ButtonDown: Button(e.button, true, e.x, e.y); break;
-    case EventType::ButtonUp: Button(e.button, false, e.x, e.y); break;
+    case EventType::KeyDown:
+    case EventType::KeyUp:
+        if (e.vk > 0 && e.vk < 256)
+            Queue(RawInput{.kind = RawInput::Kind::Key, .down = e.type == EventType::KeyDown, .vk = e.vk,
+                           .keycode = e.keycode, .mods = e.mods, .group = e.group, .pt = S().pointer});
+        break;
+    case EventType::MouseMove:
+    case EventType::ButtonDown:
+    case EventType::ButtonUp: {
+        S().pointer = POINT{int16_t(std::clamp(e.x, -32768, 32767)), int16_t(std::clamp(e.y, -32768, 32767))};
+        if (e.type == EventType::MouseMove) Queue(RawInput{.kind = RawInput::Kind::Move, .pt = S().pointer});
+        else if (e.button >= 1 && e.button <= 3)
+            Queue(RawInput{.kind = RawInput::Kind::Button, .down = e.type == EventType::ButtonDown, .button = e.button, .pt = S().pointer});
+        break;
+    }
     case EventType::Wheel: break;  // Win16 has no wheel message
     case EventType::FocusLost:
         ForgetHeldInput();
@@ -192,32 +350,72 @@ void HandleHostEvent(const Event &e) {
         break;
     case EventType::FocusGained: HostFocusGained(); break;
     case EventType::CloseRequest:
-        if (HWND h = WindowOfNative(e.window)) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (HWND h = WindowOfNative(e.window); h && !IsCloseGrayed(h)) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case EventType::Exposed: Expose(e.window); break;
     case EventType::Terminate: Terminate(); break;
+    case EventType::LockFailed: LockFailed(e.why); break;
     }
+}
+
+// Input is taken in the order it came. Input that gives the program
+// nothing (a click on no window, a key the system took) is used up only
+// from the head of the queue, so that what it does to the key state never
+// overtakes input that a filter left waiting before it.
+bool TakeInput(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
+    auto &q = S().input;
+    for (size_t i = 0; i < q.size();) {
+        RawInput in = q[i];
+        Resolved r = Resolve(in);
+        // The hit test may have run a loop of its own that took input.
+        if (i >= q.size() || q[i].serial != in.serial) {
+            i = 0;
+            continue;
+        }
+        if (!r.deliver || !MessageMatches(r.msg, filter, first, last)) {
+            if (remove && i == 0 && !r.deliver) {
+                q.pop_front();
+                Commit(in, r);
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (!remove) {
+            *out = r.msg;
+            return true;
+        }
+        q.erase(q.begin() + long(i));
+        if (Commit(in, r)) {
+            *out = r.msg;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ForgetWindowInput(HWND h) {
+    State &s = S();
+    if (s.capture == h) s.capture = 0;
+    if (s.lastClick.hwnd == h) s.lastClick = LastClick{};
 }
 
 }  // namespace platform::user
 
 using namespace platform::user;
 
-// The keys that type a control character make it here; printable text
-// comes from the host's text input instead, already in Windows-1252.
-BOOL TranslateMessage(const MSG *msg) {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    BYTE c;
-    switch (msg->wParam) {
-    case VK_RETURN: c = 0x0D; break;
-    case VK_ESCAPE: c = 0x1B; break;
-    case VK_BACK: c = 0x08; break;
-    case VK_TAB: c = 0x09; break;
-    default: return FALSE;
-    }
-    PostMessage(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, c, msg->lParam);
-    return TRUE;
+HWND SetCapture(HWND h) {
+    State &s = S();
+    HWND old = s.capture;
+    if (IsWindow(h)) s.capture = h;
+    return old;
 }
+
+void ReleaseCapture() { S().capture = 0; }
+
+HWND GetCapture() { return S().capture; }
+
+UINT GetDoubleClickTime() { return 500; }
 
 int16_t GetKeyState(int16_t vk) {
     if (vk < 0 || vk > 255) return 0;

@@ -18,17 +18,48 @@ bool InRange(UINT message, UINT first, UINT last) {
     return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
-bool Matches(const MSG &m, HWND filter, UINT first, UINT last) {
-    return (!filter || m.hwnd == filter) && InRange(m.message, first, last);
+
+bool TakePosted(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
+    auto &q = S().posted;
+    auto it = std::find_if(q.begin(), q.end(), [&](const MSG &m) { return MessageMatches(m, filter, first, last); });
+    if (it == q.end()) return false;
+    *out = *it;
+    if (remove) q.erase(it);
+    return true;
 }
 
-bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }
+bool Take(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
+    State &s = S();
+    if (TakePosted(msg, filter, first, last, remove)) return true;
+    if (TakeInput(msg, filter, first, last, remove)) return true;
+    if (s.quit) {
+        *msg = Stamped(0, WM_QUIT, WPARAM(s.quitCode), 0);
+        if (remove) s.quit = false;
+        return true;
+    }
+    if (InRange(WM_PAINT, first, last)) {
+        if (HWND p = WindowToPaint(filter)) {
+            *msg = Stamped(p, WM_PAINT, 0, 0);
+            return true;
+        }
+    }
+    PresentDamage();
+    return TakeTimerMessage(msg, filter, first, last, remove);
+}
+
+void PumpHost() {
+    backend::Event e;
+    while (S().host && S().host->WaitEvent(&e, 0)) HandleHostEvent(e);
+}
+
+}  // namespace
 
 // While a native window shows exactly the whole screen surface, GDI draws
 // straight into that window's pixels, when the host lends them, and
 // presenting copies nothing. The host takes them back by itself (GDI then
 // copies them into a buffer of its own) before they change or go away;
-// the next presentation looks again.
+// the next presentation looks again. A window is looked at as soon as it
+// is shown, so that its first paint already lands in the lent pixels.
 void AdoptCoveringWindow() {
     State &s = S();
     if (!s.host->LendPixels || gdi::ScreenBufferAdopted()) return;
@@ -44,59 +75,9 @@ void AdoptCoveringWindow() {
     }
 }
 
-bool TakePosted(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
-    auto &q = S().posted;
-    auto it = std::find_if(q.begin(), q.end(), [&](const MSG &m) { return Matches(m, filter, first, last); });
-    if (it == q.end()) return false;
-    *out = *it;
-    if (remove) q.erase(it);
-    return true;
+bool MessageMatches(const MSG &m, HWND filter, UINT first, UINT last) {
+    return (!filter || m.hwnd == filter) && InRange(m.message, first, last);
 }
-
-// Mouse input tells its window to set the cursor as it is taken, before
-// the program sees the mouse message.
-bool TakeInput(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
-    auto &q = S().input;
-    for (;;) {
-        auto it = std::find_if(q.begin(), q.end(), [&](const MSG &m) { return Matches(m, filter, first, last); });
-        if (it == q.end()) return false;
-        MSG m = *it;
-        if (!remove) {
-            *out = m;
-            return true;
-        }
-        q.erase(it);
-        if (IsMouseMessage(m.message)) SendMessage(m.hwnd, WM_SETCURSOR, m.hwnd, MAKELONG(HTCLIENT, m.message));
-        if (!IsWindow(m.hwnd)) continue;
-        *out = m;
-        return true;
-    }
-}
-
-bool Take(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
-    State &s = S();
-    if (TakePosted(msg, filter, first, last, remove)) return true;
-    if (TakeInput(msg, filter, first, last, remove)) return true;
-    if (s.quit) {
-        *msg = Stamped(0, WM_QUIT, WPARAM(s.quitCode), 0);
-        if (remove) s.quit = false;
-        return true;
-    }
-    if (InRange(WM_PAINT, first, last))
-        if (HWND p = WindowToPaint(filter)) {
-            *msg = Stamped(p, WM_PAINT, 0, 0);
-            return true;
-        }
-    PresentDamage();
-    return TakeTimerMessage(msg, filter, first, last, remove);
-}
-
-void PumpHost() {
-    backend::Event e;
-    while (S().host && S().host->WaitEvent(&e, 0)) HandleHostEvent(e);
-}
-
-}  // namespace
 
 // MSG.pt is where the pointer was last seen, not a fresh question to the
 // host: that may cost a round trip to the display server per message.
@@ -104,14 +85,10 @@ MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     return MSG{h, message, wParam, lParam, GetTickCount(), S().pointer};
 }
 
+// Input waiting in the queue has no window yet: it finds another.
 void RemoveWindowMessages(HWND h) {
-    for (auto *q : {&S().posted, &S().input})
-        q->erase(std::remove_if(q->begin(), q->end(), [&](const MSG &m) { return m.hwnd == h; }), q->end());
-}
-
-void PostInput(const MSG &msg) {
-    auto &q = S().input;
-    if (q.size() < kQueueLimit) q.push_back(msg);
+    auto &q = S().posted;
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const MSG &m) { return m.hwnd == h; }), q.end());
 }
 
 // One host update with what was drawn since the last one.
@@ -136,9 +113,11 @@ BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+// Far pointers converted while the procedure runs end with the call.
 LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     const Window *w = Get(h);
     if (!w || !w->proc) return 0;
+    platform::farptr::CallScope call;
     return w->proc(h, message, wParam, lParam);
 }
 
@@ -150,12 +129,15 @@ void PostQuitMessage(int16_t exitCode) {
 BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
     if (!msg) return FALSE;
     State &s = S();
+    platform::farptr::MessageTaken();
+    // A wait that ran out has just asked the host: nothing to pump after it.
+    bool quiet = false;
     for (;;) {
         if (!s.host) {
             *msg = MSG{0, WM_QUIT, 0, 0, 0, POINT{}};
             return FALSE;
         }
-        PumpHost();
+        if (!quiet) PumpHost();
         if (Take(msg, h, first, last, true)) {
             s.messageTime = msg->time;
             return msg->message != WM_QUIT;
@@ -163,14 +145,16 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
         // The only wait of the platform: until the host has something, or
         // the next timer is due.
         platform::backend::Event e;
-        if (s.host->WaitEvent(&e, MsUntilTimer(h, first, last))) HandleHostEvent(e);
+        quiet = !s.host->WaitEvent(&e, MsUntilTimer(h, first, last));
+        if (!quiet) HandleHostEvent(e);
     }
 }
 
 BOOL PeekMessage(LPMSG msg, HWND h, UINT first, UINT last, UINT remove) {
     if (!msg || !S().host) return FALSE;
-    PumpHost();
     bool take = (remove & PM_REMOVE) != 0;
+    if (take) platform::farptr::MessageTaken();
+    PumpHost();
     if (!Take(msg, h, first, last, take)) return FALSE;
     if (take) S().messageTime = msg->time;
     return TRUE;

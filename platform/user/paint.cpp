@@ -12,7 +12,7 @@ namespace platform::user {
 namespace {
 
 RECT ClientRectOf(const Window &w) {
-    return RECT{0, 0, int16_t(w.rect.right - w.rect.left), int16_t(w.rect.bottom - w.rect.top)};
+    return RECT{0, 0, int16_t(w.client.right - w.client.left), int16_t(w.client.bottom - w.client.top)};
 }
 
 bool Contains(const RECT &outer, const RECT &r) {
@@ -35,10 +35,10 @@ RECT SubtractWhole(const RECT &a, const RECT &b) {
     return r;
 }
 
-HDC NewScreenDc(HWND h, bool paint, const RECT &paintRect) {
+HDC NewScreenDc(HWND h, bool paint, const RECT &paintRect, bool whole = false) {
     HDC dc = gdi::CreateScreenDC(0, 0, nullptr, 0);
     if (!dc) return 0;
-    S().dcs.push_back(ScreenDc{dc, h, paint, paintRect});
+    S().dcs.push_back(ScreenDc{dc, h, paint, paintRect, whole});
     UpdateScreenDc(S().dcs.back());
     return dc;
 }
@@ -46,9 +46,16 @@ HDC NewScreenDc(HWND h, bool paint, const RECT &paintRect) {
 HWND PaintableIn(HWND h, HWND filter) {
     const Window *w = Get(h);
     if (!w || !(w->style & WS_VISIBLE)) return 0;
-    if (!IsRectEmpty(&w->update) && (!filter || filter == h)) return h;
+    bool wants = !IsRectEmpty(&w->update) || (w->ncDirty && HasFrame(*w));
+    if (wants && (!filter || filter == h)) return h;
     for (HWND c : w->children)
         if (HWND found = PaintableIn(c, filter)) return found;
+    return 0;
+}
+
+HWND WindowToPaintOnce(HWND filter) {
+    for (HWND t : S().topLevel)
+        if (HWND found = PaintableIn(t, filter)) return found;
     return 0;
 }
 
@@ -64,20 +71,30 @@ void InvalidateClient(HWND h, const RECT *r, bool erase) {
     if (erase) w->erase = true;
     // A parent that does not clip its children paints over them.
     if (w->style & WS_CLIPCHILDREN) return;
-    for (HWND c : w->children) {
-        const Window *cw = Get(c);
+    std::vector<HWND> kids = w->children;
+    for (HWND c : kids) {
+        Window *cw = Get(c);
         RECT cr;
         if (!cw || !IntersectRect(&cr, &part, &cw->rect)) continue;
         OffsetRect(&cr, int16_t(-cw->rect.left), int16_t(-cw->rect.top));
+        RECT inner;
+        if (!IntersectRect(&inner, &cr, &cw->client) || !EqualRect(&inner, &cr)) cw->ncDirty = true;
+        OffsetRect(&cr, int16_t(-cw->client.left), int16_t(-cw->client.top));
         InvalidateClient(c, &cr, erase);
     }
 }
 
-// Top-level windows top to bottom, each before its children.
+// Top-level windows top to bottom, each before its children (which a
+// parent's painting may cover); a window whose client area is valid but
+// whose frame is not gets its WM_NCPAINT here and the search goes on.
 HWND WindowToPaint(HWND filter) {
-    for (HWND t : S().topLevel)
-        if (HWND found = PaintableIn(t, filter)) return found;
-    return 0;
+    for (;;) {
+        HWND h = WindowToPaintOnce(filter);
+        Window *w = Get(h);
+        if (!w || !IsRectEmpty(&w->update)) return h;
+        w->ncDirty = false;
+        SendMessage(h, WM_NCPAINT, 0, 0);
+    }
 }
 
 void ReleaseWindowDCs(HWND h) {
@@ -104,7 +121,8 @@ void InvalidateRect(HWND h, LPCRECT r, BOOL erase) {
         RECT local;
         if (r) {
             local = *r;
-            OffsetRect(&local, int16_t(-w->rect.left), int16_t(-w->rect.top));
+            POINT o = ClientOrigin(*w);
+            OffsetRect(&local, int16_t(-o.x), int16_t(-o.y));
         }
         InvalidateClient(t, r ? &local : nullptr, erase != 0);
     }
@@ -121,8 +139,16 @@ void ValidateRect(HWND h, LPCRECT r) {
 }
 
 void UpdateWindow(HWND h) {
-    const Window *w = Get(h);
-    if (w && IsWindowVisible(h) && !IsRectEmpty(&w->update)) SendMessage(h, WM_PAINT, 0, 0);
+    Window *w = Get(h);
+    if (!w || !IsWindowVisible(h)) return;
+    if (IsRectEmpty(&w->update)) {
+        if (w->ncDirty) {
+            w->ncDirty = false;
+            SendMessage(h, WM_NCPAINT, 0, 0);
+        }
+        return;
+    }
+    SendMessage(h, WM_PAINT, 0, 0);
 }
 
 // Validates first, so that what the window invalidates while it paints
@@ -131,6 +157,11 @@ void UpdateWindow(HWND h) {
 HDC BeginPaint(HWND h, PAINTSTRUCT *ps) {
     Window *w = Get(h);
     if (!w || !ps) return 0;
+    if (w->ncDirty && IsWindowVisible(h)) {
+        w->ncDirty = false;
+        SendMessage(h, WM_NCPAINT, 0, 0);
+        if (!(w = Get(h))) return 0;
+    }
     *ps = PAINTSTRUCT{};
     RECT paint = w->update;
     bool erase = w->erase;
@@ -139,12 +170,15 @@ HDC BeginPaint(HWND h, PAINTSTRUCT *ps) {
     HDC dc = NewScreenDc(h, true, paint);
     ps->hdc = dc;
     ps->rcPaint = paint;
+    if (dc) ps->fRestore = HideCaretForPaint(h);  // painting must not cover a drawn caret, nor undo it
     if (erase && dc) ps->fErase = SendMessage(h, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
     return dc;
 }
 
 void EndPaint(HWND h, const PAINTSTRUCT *ps) {
-    if (ps) ReleaseDC(h, ps->hdc);
+    if (!ps) return;
+    ReleaseDC(h, ps->hdc);
+    if (ps->fRestore) ShowCaret(h);
 }
 
 // A DC of the window's client area, clipped to the part of the screen
@@ -152,6 +186,13 @@ void EndPaint(HWND h, const PAINTSTRUCT *ps) {
 HDC GetDC(HWND h) {
     if (!S().host || (h && !IsWindow(h))) return 0;
     return NewScreenDc(h, false, RECT{});
+}
+
+// A DC of the whole window, frame included, with its origin at the
+// window's top left corner: what WM_NCPAINT draws with.
+HDC GetWindowDC(HWND h) {
+    if (!S().host || !IsWindow(h)) return 0;
+    return NewScreenDc(h, false, RECT{}, true);
 }
 
 int16_t ReleaseDC(HWND h, HDC dc) {

@@ -5,8 +5,10 @@
 // system's icons; whoever draws an icon looks the resource up again.
 #include <algorithm>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/resource_table.h"
 #include "platform/user/user_internal.h"
 
 namespace platform::user {
@@ -38,7 +40,9 @@ void SetCursorForPointer() {
     POINT p;
     GetCursorPos(&p);
     HWND h = WindowFromScreenPoint(p);
-    if (h && IsWindowEnabled(TopLevelOf(h))) SendMessage(h, WM_SETCURSOR, h, MAKELONG(HTCLIENT, WM_MOUSEMOVE));
+    if (!h || !IsWindowEnabled(TopLevelOf(h)) || GetCapture()) return;
+    LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, MAKELONG(p.x, p.y));
+    if (IsWindow(h)) SendMessage(h, WM_SETCURSOR, h, MAKELONG(hit, WM_MOUSEMOVE));
 }
 
 }  // namespace platform::user
@@ -98,6 +102,24 @@ int16_t GetSystemMetrics(int16_t index) {
     switch (index) {
     case SM_CXSCREEN: return int16_t(S().screenWidth);
     case SM_CYSCREEN: return int16_t(S().screenHeight);
+    // Windows 3.1's on a VGA screen.
+    case SM_CYCAPTION: return 20;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 4;
+    case SM_CXSIZE:
+    case SM_CYSIZE: return 18;
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return 17;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
     case SM_PENWINDOWS: return 0;  // no pen extensions
     default: return 0;
     }
@@ -109,3 +131,24 @@ DWORD GetSysColor(int16_t index) {
 }
 
 void MessageBeep(UINT) {}
+
+// The system's icons are drawn by GDI; the program's are read from their
+// resource at each call (an icon is small, and resources do not change).
+BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON icon) {
+    if (icon >= kSystemIcons && icon < kSystemIcons + 5) {
+        const platform::gdi::IconImage *image = platform::gdi::SystemIconImage(WORD(kFirstSystemIcon + (icon - kSystemIcons)));
+        return image ? platform::gdi::DrawIconImage(dc, x, y, *image) : FALSE;
+    }
+    const auto &icons = S().icons;
+    if (icon < kModuleIcons || size_t(icon - kModuleIcons) >= icons.size()) return FALSE;
+    HINSTANCE instance = platform::ProgramInstance();
+    HRSRC res = icons[size_t(icon - kModuleIcons)];
+    HGLOBAL mem = LoadResource(instance, res);
+    if (!mem) return FALSE;
+    platform::gdi::IconImage image;
+    const auto *bytes = static_cast<const uint8_t *>(LockResource(mem));
+    BOOL ok = bytes && platform::gdi::DecodeIcon(bytes, SizeofResource(instance, res), &image) &&
+              platform::gdi::DrawIconImage(dc, x, y, image);
+    FreeResource(mem);
+    return ok;
+}

@@ -87,8 +87,18 @@ BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int16_t cmdShow);
 BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint);
+// The window rectangle holds the frame (border, dialog frame, caption) and
+// the client area inside it. WS_EX_DLGMODALFRAME gives the dialog frame;
+// the dialog manager turns a template's DS_MODALFRAME into it.
 void GetClientRect(HWND hwnd, LPRECT r);
 void GetWindowRect(HWND hwnd, LPRECT r);   // screen coordinates
+void ClientToScreen(HWND hwnd, LPPOINT p);
+void ScreenToClient(HWND hwnd, LPPOINT p);
+void MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);  // a null window is the screen
+// The window rectangle for a client rectangle. There are no menu bars:
+// the menu flag adds nothing.
+void AdjustWindowRect(LPRECT r, DWORD style, BOOL menu);
+void AdjustWindowRectEx(LPRECT r, DWORD style, BOOL menu, DWORD exStyle);
 // GWW_HWNDPARENT is a child's parent and a popup's owner. GWL_WNDPROC is a
 // number that stands for the procedure for the whole run (a native address
 // does not fit in a LONG); WndProcFromLong turns it back.
@@ -121,17 +131,29 @@ void UpdateWindow(HWND hwnd);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT *ps);
 void EndPaint(HWND hwnd, const PAINTSTRUCT *ps);
 HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);                // the whole window, origin at its top left corner
 int16_t ReleaseDC(HWND hwnd, HDC dc);
 
 // ---------------------------------------------------------------------------
 // Messages. GetMessage takes posted messages first, then input (keys and
 // the mouse), then WM_QUIT, then WM_PAINT, then WM_TIMER; when there is
-// nothing it shows what was drawn and waits in the host. Keys come with
-// Win16 virtual keys (modifiers alone too) and lParam = repeat count 1,
-// scan code in bits 16..23, Alt in bit 29, previous state in bit 30, key
-// up in bit 31; with Alt (not with Ctrl) and for F10 they are system keys.
-// Mouse messages carry client coordinates and MK_ flags, each after a
-// WM_SETCURSOR(window, MAKELONG(HTCLIENT, message)).
+// nothing it shows what was drawn and waits in the host. Input is given
+// its window when it is taken, so it follows what earlier input did to the
+// focus; the key state (GetKeyState) changes as each key is taken. Keys
+// come with Win16 virtual keys (modifiers alone too) and lParam = repeat
+// count 1, scan code in bits 16..23, Alt in bit 29, previous state in bit
+// 30, key up in bit 31; with Alt (not with Ctrl) and for F10 they are
+// system keys. Alt+Tab (Alt+Shift+Tab) and Alt+Shift+Esc (Alt+Esc) become
+// WM_SYSCOMMAND SC_NEXTWINDOW (SC_PREVWINDOW), Ctrl+Esc SC_TASKLIST, posted
+// to the active window; the program sees neither their press nor its
+// release. The mouse goes to the capture window, or to the window under the
+// pointer as its WM_NCHITTEST says: client messages with client
+// coordinates and MK_ flags, or WM_NC* messages with the hit code and
+// screen coordinates, each after a WM_SETCURSOR(window, MAKELONG(hit,
+// message)) (none while captured). A press on an inactive top-level
+// window first asks WM_MOUSEACTIVATE. A second press within
+// GetDoubleClickTime() and SM_CXDOUBLECLK x SM_CYDOUBLECLK on the same
+// window is WM_xBUTTONDBLCLK (in the client area for CS_DBLCLKS classes).
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last);
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove);
 BOOL TranslateMessage(const MSG *msg);    // Enter, Esc, Backspace, Tab -> WM_CHAR; text comes typed
@@ -152,17 +174,54 @@ BOOL KillTimer(HWND hwnd, UINT id);
 
 // ---------------------------------------------------------------------------
 // Hooks: WH_MSGFILTER only. CallMsgFilter hands the hooks the MSG through
-// PtrToLParam and says whether one of them took it.
+// PtrToLParam (a far pointer that ends when CallMsgFilter returns) and
+// says whether one of them took it.
 FARPROC SetWindowsHook(int16_t kind, FARPROC hook);        // returns the previous hook
 BOOL UnhookWindowsHook(int16_t kind, FARPROC hook);
 LRESULT DefHookProc(int16_t code, WPARAM wParam, LPARAM lParam, FARPROC *next);
 BOOL CallMsgFilter(LPMSG msg, int16_t code);               // what dialog loops call
 
 // ---------------------------------------------------------------------------
-// Dialogs. DialogBox returns what EndDialog gave, or -1 when the dialog
-// cannot be made.
+// Dialogs (dialog*.cpp). Templates are RT_DIALOG resources in the binary
+// layout of Windows 3.x, or the same bytes in memory (the Indirect forms).
+// Dialog units are pixels at base units 6 x 13 (x * 6 / 4, y * 13 / 8);
+// the template's size is the client area. DialogBox returns what
+// EndDialog gave, or -1 when the dialog cannot be made; CreateDialog 0.
 int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
+int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc, LPARAM param);
+int16_t DialogBoxIndirect(HINSTANCE instance, HGLOBAL dialogTemplate, HWND owner, FARPROC dialogProc);
+int16_t DialogBoxIndirectParam(HINSTANCE instance, HGLOBAL dialogTemplate, HWND owner, FARPROC dialogProc,
+                               LPARAM param);
+HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc, LPARAM param);
+HWND CreateDialogIndirect(HINSTANCE instance, const void *dialogTemplate, HWND owner, FARPROC dialogProc);
+HWND CreateDialogIndirectParam(HINSTANCE instance, const void *dialogTemplate, HWND owner, FARPROC dialogProc,
+                               LPARAM param);
 void EndDialog(HWND dlg, int16_t result);
+LRESULT DefDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);  // the dialog class's procedure
+BOOL IsDialogMessage(HWND dlg, LPMSG msg);  // does not call the message-filter hooks
+HWND GetDlgItem(HWND dlg, int16_t id);
+int16_t GetDlgCtrlID(HWND control);
+LRESULT SendDlgItemMessage(HWND dlg, int16_t id, UINT message, WPARAM wParam, LPARAM lParam);
+void SetDlgItemText(HWND dlg, int16_t id, LPCSTR text);
+int16_t GetDlgItemText(HWND dlg, int16_t id, LPSTR buffer, int16_t max);
+void SetDlgItemInt(HWND dlg, int16_t id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dlg, int16_t id, BOOL *translated, BOOL isSigned);
+void CheckDlgButton(HWND dlg, int16_t id, UINT check);
+UINT IsDlgButtonChecked(HWND dlg, int16_t id);
+HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous);
+// MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL with an MB_ICON* and an
+// MB_DEFBUTTON*; modal like DialogBox. The button's id, 0 on failure.
+int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// ---------------------------------------------------------------------------
+// The system menu: nothing shows it, but its Close can be greyed, which
+// refuses Alt+F4, the double click on the system-menu box and the host's
+// close request. EnableMenuItem knows SC_CLOSE by command and returns the
+// previous state, or -1.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);  // revert: back to the default, returns 0
+BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags);
 
 // ---------------------------------------------------------------------------
 // Focus, activation, the cursor and the system.
@@ -174,8 +233,45 @@ void GetCursorPos(LPPOINT p);
 void SetCursorPos(int16_t x, int16_t y);
 HCURSOR SetCursor(HCURSOR cursor);         // null hides the cursor over our windows
 int16_t GetKeyState(int16_t vk);            // 0x8000 while down, 0x0001 toggled
+HWND SetCapture(HWND hwnd);                 // returns the window that had it
+void ReleaseCapture();
+HWND GetCapture();
+UINT GetDoubleClickTime();                  // 500 ms
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 int16_t GetSystemMetrics(int16_t index);    // SM_CXSCREEN, SM_CYSCREEN: the bounding box of all displays
 DWORD GetSysColor(int16_t index);
+BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON icon);  // the program's icons and the system's (32 x 32)
 void MessageBeep(UINT type);
+
+// ---------------------------------------------------------------------------
+// The system's controls: the classes "STATIC", "BUTTON", "EDIT" and
+// "SCROLLBAR", registered when the platform starts (platform/user/controls).
+// A program may register a class of the same name; its own class then wins.
+// Scroll bar controls (SB_CTL only): the bar never moves itself, its parent
+// sets the position from WM_HSCROLL.
+void SetScrollRange(HWND hwnd, int16_t bar, int16_t minPos, int16_t maxPos, BOOL redraw);
+int16_t SetScrollPos(HWND hwnd, int16_t bar, int16_t pos, BOOL redraw);  // the old position
+int16_t GetScrollPos(HWND hwnd, int16_t bar);
+void GetScrollRange(HWND hwnd, int16_t bar, int16_t *minPos, int16_t *maxPos);
+
+// The caret (caret.cpp): one for the whole system, drawn by inverting the
+// owner's pixels, blinking on a timer. It is hidden after CreateCaret until
+// ShowCaret; hides nest.
+void CreateCaret(HWND hwnd, HBITMAP bitmap, int16_t width, int16_t height);
+void DestroyCaret();
+void ShowCaret(HWND hwnd);
+void HideCaret(HWND hwnd);
+void SetCaretPos(int16_t x, int16_t y);
+void GetCaretPos(LPPOINT p);
+UINT GetCaretBlinkTime();
+void SetCaretBlinkTime(UINT ms);
+
+// The clipboard (clipboard.cpp), the host's when it has one. Data handed
+// to SetClipboardData belongs to the clipboard from then on.
+BOOL OpenClipboard(HWND hwnd);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);  // the clipboard's block: read it, never free it
+BOOL IsClipboardFormatAvailable(UINT format);

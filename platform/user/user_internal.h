@@ -22,6 +22,12 @@ struct WindowClass {
     WNDCLASS wc;         // lpszClassName points into name; lpszMenuName is not kept
     std::string name;
     int windows = 0;     // live windows of the class
+    bool system = false; // one of the platform's controls; a program's class of the same name wins
+};
+
+// What a control keeps between messages; freed with its window.
+struct ControlData {
+    virtual ~ControlData() = default;
 };
 
 struct Window {
@@ -33,14 +39,19 @@ struct Window {
     HWND owner = 0;             // a top-level window's owner (itself top-level), or 0
     HINSTANCE instance = 0;
     WORD id = 0;                // a child's id
-    RECT rect{};                // the parent's client coordinates; screen for top-level windows
+    RECT rect{};                // the window rectangle: the parent's client coordinates; screen for top-level windows
+    RECT client{};              // the client area, in coordinates of the window rectangle (WM_NCCALCSIZE)
+    bool ncDirty = false;       // the frame wants WM_NCPAINT
+    bool ncActive = false;      // the frame shows active (WM_NCACTIVATE)
+    UINT closeState = 0;        // the system menu's Close: MF_GRAYED, MF_DISABLED
     std::string text;
     std::vector<BYTE> extra;    // cbWndExtra bytes
     std::vector<HWND> children; // z-order, top first
     RECT update{};              // invalid part of the client area, empty when valid
     bool erase = false;         // the invalid part wants WM_ERASEBKGND
     bool destroying = false;
-    int native = 0;             // the host's window of a top-level window
+    int native = 0;             // the host's window of a top-level window; 0 for one drawn in a full-screen owner's
+    std::unique_ptr<ControlData> control;  // a system control's state
 };
 
 // A DC that GetDC or BeginPaint handed out on the screen surface; its clip
@@ -50,6 +61,7 @@ struct ScreenDc {
     HWND hwnd;         // 0: the whole screen
     bool paint;        // BeginPaint's: also clipped to paintRect
     RECT paintRect;    // client coordinates
+    bool whole = false;  // GetWindowDC's: the window rectangle with its frame, not the client area
 };
 
 struct Timer {
@@ -60,11 +72,47 @@ struct Timer {
     TIMERPROC proc;
 };
 
+// Input as the host reported it, kept until GetMessage or PeekMessage
+// takes it: only then are its window, the click activation and the key
+// and button state decided, as later input must see what earlier input did.
+struct RawInput {
+    enum class Kind : uint8_t { Key, Move, Button };
+    Kind kind;
+    bool down = false;     // Key, Button
+    bool stale = false;    // a press from before the host's focus went: it holds nothing down
+    WORD vk = 0;           // Key
+    uint32_t keycode = 0, mods = 0, group = 0;  // Key: the hardware key and the modifiers before it
+    int button = 0;        // Button: 1 left, 2 middle, 3 right
+    POINT pt{};            // where the pointer was
+    DWORD time = 0;
+    uint32_t serial = 0;   // tells entries apart when a procedure took input while one was resolved
+};
+
+// The last press that may start a double click.
+struct LastClick {
+    HWND hwnd = 0;
+    UINT message = 0;      // the press, as a client message
+    DWORD time = 0;
+    POINT pt{};
+};
+
 struct ModalDialog {
     HWND dlg;
     bool running;      // its loop runs; else EndDialog came before the loop
     bool ended = false;
     int16_t result = 0;
+};
+
+// What the dialog manager keeps for each dialog window (dialog*.cpp).
+struct DialogData {
+    HWND dlg = 0;
+    DLGPROC proc = nullptr;
+    HFONT font = 0;            // WM_SETFONT's, 0 for the system font
+    HFONT madeFont = 0;        // the template's font, deleted with the dialog
+    WORD defId = 0;            // DM_SETDEFID, or the template's default push button; 0: none
+    HWND focusSave = 0;        // the control to give the focus back to on activation
+    HWND lastFocus = 0;        // the focus the heavy frame was last placed for
+    bool messageBox = false;   // MessageBox's: its background is CTLCOLOR_MSGBOX
 };
 
 // Everything USER knows, reset by StartPlatform and StopPlatform.
@@ -77,7 +125,8 @@ struct State {
     std::vector<ScreenDc> dcs;
 
     std::deque<MSG> posted;          // PostMessage, in order
-    std::deque<MSG> input;           // keys and mouse, after posted messages
+    std::deque<RawInput> input;      // keys and mouse, after posted messages
+    uint32_t inputSerial = 0;
     bool quit = false;
     int16_t quitCode = 0;
     DWORD messageTime = 0;
@@ -93,6 +142,9 @@ struct State {
     POINT pointer{};                 // where the last mouse event left the pointer: MSG.pt
     BYTE keys[256] = {};             // 0x80: down
     WORD buttons = 0;                // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON
+    BYTE eatenUp[256] = {};          // 1: the release of a key whose press the system took
+    HWND capture = 0;                // SetCapture
+    LastClick lastClick;
 
     std::vector<std::string> atoms;  // RegisterWindowMessage, 0xC000 upward
     std::vector<FARPROC> hooks;      // WH_MSGFILTER chain, newest first
@@ -100,6 +152,8 @@ struct State {
     std::vector<WNDPROC> procTokens; // GWL_WNDPROC values
     std::vector<HRSRC> icons;        // the program's icons handed out
     std::vector<ModalDialog> modal;  // modal loops running (innermost last), or ended before they ran
+    std::vector<std::unique_ptr<DialogData>> dialogs;  // every dialog window
+    HBRUSH sysBrushes[COLOR_BTNHIGHLIGHT + 1] = {};    // of the system colours, made when first asked for
 };
 
 State &S();
@@ -108,44 +162,69 @@ HandleTable<Window> &Windows();
 inline Window *Get(HWND h) { return Windows().Get(h); }
 inline bool IsChild(const Window &w) { return (w.style & WS_CHILD) != 0; }
 
-WindowClass *FindClass(LPCSTR name);       // without regard to case
+WindowClass *FindClass(LPCSTR name);       // without regard to case; the program's before the system's
+BOOL RegisterSystemClass(const WNDCLASS *wc);
 
 // Geometry and z-order (window_pos.cpp).
 POINT ClientOrigin(const Window &w);       // screen position of the client area
-RECT ScreenRect(const Window &w);
+POINT WindowOrigin(const Window &w);       // screen position of the window rectangle
+RECT ScreenRect(const Window &w);          // the window rectangle on the screen
+RECT ClientScreenRect(const Window &w);    // the client area on the screen
 HWND TopLevelOf(HWND h);
 bool IsTopmostBand(const Window &w);       // WS_EX_TOPMOST, or owned by such a window
+HWND FullScreenHostFor(HWND owner);        // the full-screen window whose native window a window of this owner is drawn in, or 0
 void InsertTopLevel(HWND h);               // at the top of its band
 void BringToTop(HWND h);                   // with the windows it owns above it
-std::vector<RECT> VisibleRects(HWND h);    // the client area's visible part, screen coordinates
+void SendToBottom(HWND h);                 // of its band, with the windows it owns
+std::vector<RECT> VisibleRects(HWND h, bool whole = false);  // the client area's (whole: the window's) visible part, screen coordinates
 HWND WindowFromScreenPoint(POINT p);       // the deepest visible window there
 void UpdateScreenDc(const ScreenDc &d);    // clips it to its window's visible part
 void RefreshScreenDCs();                   // all of them, after anything moved, showed, hid or restacked
 void ExposeBelow(HWND h, const RECT &screenRect);  // invalidates what h no longer covers
 void HideWindow(HWND h);                   // without WM_SHOWWINDOW, as DestroyWindow does
 
+// The frame (nonclient.cpp).
+void UpdateClientRect(HWND h);             // asks WM_NCCALCSIZE; may send messages
+bool HasFrame(const Window &w);            // something outside the client area to paint
+void RedrawFrame(HWND h);                  // at once, as after a new caption text
+LRESULT DefNcCalcSize(HWND h, LPARAM lParam);
+LRESULT DefNcHitTest(HWND h, LPARAM lParam);
+LRESULT DefNcPaint(HWND h);
+LRESULT DefNcActivate(HWND h, WPARAM active);
+LRESULT DefNcButtonDown(HWND h, WPARAM hit, LPARAM lParam);
+LRESULT DefNcDoubleClick(HWND h, WPARAM hit, LPARAM lParam);
+void DefMove(HWND h, LPARAM start);        // SC_MOVE: the window follows the pointer while the button is down
+
+// The system menu (sysmenu.cpp).
+bool IsCloseGrayed(HWND h);                // its Close is greyed or disabled
+
 // Painting (paint.cpp).
 void InvalidateClient(HWND h, const RECT *clientRect, bool erase);
-HWND WindowToPaint(HWND filter);
+HWND WindowToPaint(HWND filter);           // sends WM_NCPAINT to frames that want only that on the way
 void ReleaseWindowDCs(HWND h);
 
 // Focus and activation (activation.cpp).
-void ActivateWindow(HWND h, bool forced);  // forced: the old window cannot refuse
+void ActivateWindow(HWND h, bool forced, bool click = false);  // forced: the old window cannot refuse; click: WA_CLICKACTIVE
 void ActivateOtherThan(HWND leaving);      // the active window goes away
 bool FocusWithin(HWND h);                  // the focus is h or one of its descendants
 void FocusLeaving(HWND h);                 // h hides or is destroyed
+void CycleWindows(HWND from, bool next);   // SC_NEXTWINDOW, SC_PREVWINDOW
 void HostFocusLost();
 void HostFocusGained();
-void UpdateTextInput();
 
 // Messages (message_queue.cpp).
 MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam);  // with the time and the cursor
+bool MessageMatches(const MSG &m, HWND filter, UINT first, UINT last);
 void RemoveWindowMessages(HWND h);
 void PresentDamage();
-void PostInput(const MSG &msg);
+void AdoptCoveringWindow();  // lets GDI draw into a full-screen window's pixels when the host lends them
 
-// Host events (input.cpp).
+// Host events and input (input.cpp). TakeInput resolves the queued input
+// in order and gives the first message that passes the filter; without
+// remove it changes nothing (the hit test may still be asked).
 void HandleHostEvent(const backend::Event &e);
+bool TakeInput(MSG *out, HWND filter, UINT first, UINT last, bool remove);
+void ForgetWindowInput(HWND h);            // h goes away: no capture, no double click
 
 // Timers (timer.cpp).
 bool TakeTimerMessage(MSG *msg, HWND filter, UINT first, UINT last, bool remove);
@@ -164,5 +243,16 @@ ModalDialog *FindModal(HWND dlg);
 
 // Start and stop (startup.cpp).
 void ResetUser();
+
+// The system's controls (controls/), the caret and the clipboard.
+void RegisterControlClasses();             // at start, after ResetUser
+void ResetCaret();
+bool HideCaretForPaint(HWND h);            // true when the caret is h's and was hidden for BeginPaint
+void ResetClipboard();                     // frees the blocks it holds
+
+// Monitors (monitor_placement.cpp): a captioned top-level window that
+// straddles monitors, about to be shown, moves onto the one under the
+// pointer.
+void PlaceOnOneMonitor(HWND h);
 
 }  // namespace platform::user

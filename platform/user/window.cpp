@@ -35,6 +35,7 @@ void Unlink(Window &w) {
     KillWindowTimers(h);
     ReleaseWindowDCs(h);
     RemoveWindowMessages(h);
+    ForgetWindowInput(h);
     if (s.focus == h) s.focus = 0;
     if (s.active == h) s.active = 0;
     if (s.lastActive == h) s.lastActive = 0;
@@ -110,6 +111,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     }
     w->instance = instance;
     w->rect = RECT{x, y, Clamp16(x + width), Clamp16(y + height)};
+    w->client = RECT{0, 0, int16_t(w->rect.right - x), int16_t(w->rect.bottom - y)};
     w->text = title ? title : "";
     w->extra.assign(size_t(cls->wc.cbWndExtra), 0);
     HWND h = Windows().Add(std::move(owned));
@@ -122,10 +124,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         InsertTopLevel(h);
         RECT r = w->rect;
         platform::backend::WindowSpec desc{r.left, r.top, r.right - r.left, r.bottom - r.top, IsTopmostBand(*w), w->text.c_str()};
-        w->native = s.host->CreateWindow(desc);
+        if (!FullScreenHostFor(w->owner)) w->native = s.host->CreateWindow(desc);
     }
     RefreshScreenDCs();
 
+    // The CREATESTRUCT's far pointer ends when CreateWindowEx returns.
+    platform::farptr::CallScope call;
     CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, LONG(style), title, className, exStyle};
     LPARAM lp = PtrToLParam(&cs);
     if (!SendMessage(h, WM_NCCREATE, 0, lp)) {
@@ -133,13 +137,17 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         return 0;
     }
     if (!IsWindow(h)) return 0;
+    UpdateClientRect(h);
+    if (!IsWindow(h)) return 0;
+    RefreshScreenDCs();
     if (SendMessage(h, WM_CREATE, 0, lp) == -1) {
         DestroyWindow(h);
         return 0;
     }
-    if (!IsWindow(h)) return 0;
-    SendMessage(h, WM_SIZE, 0, MAKELONG(width, height));
-    if (IsWindow(h)) SendMessage(h, WM_MOVE, 0, MAKELONG(x, y));
+    if (!(w = Get(h))) return 0;
+    RECT c = w->client;
+    SendMessage(h, WM_SIZE, 0, MAKELONG(c.right - c.left, c.bottom - c.top));
+    if (IsWindow(h)) SendMessage(h, WM_MOVE, 0, MAKELONG(x + c.left, y + c.top));
     if ((style & WS_VISIBLE) && IsWindow(h)) ShowWindow(h, SW_SHOW);
     return IsWindow(h) ? h : 0;
 }
@@ -232,7 +240,8 @@ LONG GetWindowLong(HWND h, int16_t index) {
 }
 
 // The visibility and child bits of GWL_STYLE stay as they are: ShowWindow
-// and CreateWindow own them, and the window tree depends on them.
+// and CreateWindow own them, and the window tree depends on them. The
+// frame keeps its size until the window is next sized (MoveWindow).
 LONG SetWindowLong(HWND h, int16_t index, LONG value) {
     Window *w = Get(h);
     if (!w) return 0;
@@ -263,14 +272,22 @@ WNDPROC WndProcFromLong(LONG value) {
     return t[i - 1];
 }
 
+// A top-level window's title is its native window's too.
 void SetWindowText(HWND h, LPCSTR text) {
-    if (IsWindow(h)) SendMessage(h, WM_SETTEXT, 0, PtrToLParam(text ? text : ""));
+    if (!IsWindow(h)) return;
+    {
+        platform::farptr::CallScope call;
+        SendMessage(h, WM_SETTEXT, 0, PtrToLParam(text ? text : ""));
+    }
+    const Window *w = Get(h);
+    if (w && w->native && S().host) S().host->SetTitle(w->native, w->text.c_str());
 }
 
 int16_t GetWindowText(HWND h, LPSTR buffer, int16_t max) {
     if (!buffer || max <= 0) return 0;
     buffer[0] = 0;
     if (!IsWindow(h)) return 0;
+    platform::farptr::CallScope call;
     return int16_t(SendMessage(h, WM_GETTEXT, WPARAM(max), PtrToLParam(buffer)));
 }
 

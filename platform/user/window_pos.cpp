@@ -1,10 +1,11 @@
 // Where windows are: geometry, z-order, showing and moving, what part of a
 // window is visible, and keeping the screen DCs clipped to it.
 //
-// Windows have no non-client area: the client area is the whole window.
-// Among top-level windows, those of the topmost band (WS_EX_TOPMOST, or
-// owned by such a window) stay above the others, and owned windows stay
-// above their owner.
+// A window has two rectangles: the window rectangle, with the frame and
+// caption (nonclient.cpp), and the client area inside it. Children live in
+// their parent's client area. Among top-level windows, those of the
+// topmost band (WS_EX_TOPMOST, or owned by such a window) stay above the
+// others, and owned windows stay above their owner.
 #include <algorithm>
 
 #include "platform/gdi/gdi_internal.h"
@@ -55,14 +56,16 @@ size_t BandTop(bool topmost) {
 // Invalidates the part r (screen coordinates) of a window and all its
 // children, whatever their clipping styles: nothing has painted there.
 void InvalidateTreeAt(HWND h, const RECT &r) {
-    const Window *w = Get(h);
+    Window *w = Get(h);
     if (!w || !(w->style & WS_VISIBLE)) return;
-    RECT part, area = ScreenRect(*w);
+    RECT part, area = ScreenRect(*w), inner = ClientScreenRect(*w), inside;
     if (!IntersectRect(&part, &r, &area)) return;
+    if (!IntersectRect(&inside, &part, &inner) || !EqualRect(&inside, &part)) w->ncDirty = true;
     POINT o = ClientOrigin(*w);
     RECT client = part;
     OffsetRect(&client, int16_t(-o.x), int16_t(-o.y));
     InvalidateClient(h, &client, true);
+    if (!(w = Get(h))) return;
     std::vector<HWND> kids = w->children;
     for (HWND c : kids) InvalidateTreeAt(c, part);
 }
@@ -78,19 +81,44 @@ HWND TopLevelOf(HWND h) {
     return w ? h : 0;
 }
 
-POINT ClientOrigin(const Window &w) {
+POINT WindowOrigin(const Window &w) {
     int x = w.rect.left, y = w.rect.top;
     for (const Window *p = IsChild(w) ? Get(w.parent) : nullptr; p; p = IsChild(*p) ? Get(p->parent) : nullptr) {
-        x += p->rect.left;
-        y += p->rect.top;
+        x += p->rect.left + p->client.left;
+        y += p->rect.top + p->client.top;
     }
     RECT r = MakeRect(x, y, 0, 0);
     return POINT{r.left, r.top};
 }
 
+POINT ClientOrigin(const Window &w) {
+    POINT o = WindowOrigin(w);
+    RECT r = MakeRect(o.x + w.client.left, o.y + w.client.top, 0, 0);
+    return POINT{r.left, r.top};
+}
+
 RECT ScreenRect(const Window &w) {
-    POINT o = ClientOrigin(w);
+    POINT o = WindowOrigin(w);
     return MakeRect(o.x, o.y, o.x + (w.rect.right - w.rect.left), o.y + (w.rect.bottom - w.rect.top));
+}
+
+RECT ClientScreenRect(const Window &w) {
+    POINT o = WindowOrigin(w);
+    return MakeRect(o.x + w.client.left, o.y + w.client.top, o.x + w.client.right, o.y + w.client.bottom);
+}
+
+// A window owned (directly or through owners without a native window of
+// their own) by a window whose native window covers the whole screen is
+// drawn inside that native window instead of getting one: so a prompt
+// over a full-screen saver stays on the saver's display, above it, where
+// no other program's window can come between them.
+HWND FullScreenHostFor(HWND owner) {
+    const RECT all = ScreenBounds();
+    for (const Window *o = Get(owner); o; o = Get(o->owner)) {
+        if (IsChild(*o)) return 0;
+        if (o->native) return EqualRect(&o->rect, &all) ? o->hwnd : 0;
+    }
+    return 0;
 }
 
 bool IsTopmostBand(const Window &w) {
@@ -112,6 +140,7 @@ void BringToTop(HWND h) {
     for (HWND t : z)
         if (OwnedBy(t, h)) group.push_back(t);
     group.push_back(h);
+    std::vector<HWND> before = z;
     z.erase(std::remove_if(z.begin(), z.end(), [&](HWND t) { return std::find(group.begin(), group.end(), t) != group.end(); }),
             z.end());
     for (auto it = group.rbegin(); it != group.rend(); ++it) {
@@ -120,20 +149,58 @@ void BringToTop(HWND h) {
         if (w->native && (w->style & WS_VISIBLE)) s.host->ShowWindow(w->native, true);
     }
     RefreshScreenDCs();
+    // What was covered of the raised windows shows now.
+    if (z != before)
+        for (HWND t : group)
+            if (const Window *w = Get(t)) InvalidateTreeAt(t, ScreenRect(*w));
 }
 
-std::vector<RECT> VisibleRects(HWND h) {
+// Alt+Esc's way: the window, with its owners and all they own (owned
+// windows stay above their owner), goes below the rest of its band; the
+// windows it covered paint what it uncovered.
+void SendToBottom(HWND h) {
+    State &s = S();
+    auto &z = s.topLevel;
+    const Window *hw = Get(h);
+    if (!hw || std::find(z.begin(), z.end(), h) == z.end()) return;
+    while (const Window *o = Get(hw->owner)) hw = o;
+    h = hw->hwnd;
+    bool topmost = IsTopmostBand(*hw);
+    std::vector<HWND> group;
+    for (HWND t : z)
+        if (t == h || OwnedBy(t, h)) group.push_back(t);
+    z.erase(std::remove_if(z.begin(), z.end(), [&](HWND t) { return std::find(group.begin(), group.end(), t) != group.end(); }),
+            z.end());
+    size_t end = topmost ? BandTop(false) : z.size();
+    z.insert(z.begin() + long(end), group.begin(), group.end());
+    // The host's stacking follows: the others are raised, from the bottom up.
+    for (auto it = z.rbegin(); it != z.rend(); ++it)
+        if (std::find(group.begin(), group.end(), *it) == group.end())
+            if (const Window *w = Get(*it); w && w->native && (w->style & WS_VISIBLE)) s.host->ShowWindow(w->native, true);
+    RefreshScreenDCs();
+    std::vector<HWND> all = z;
+    for (HWND t : all)
+        if (std::find(group.begin(), group.end(), t) == group.end())
+            for (HWND g : group)
+                if (const Window *gw = Get(g); gw && (gw->style & WS_VISIBLE)) InvalidateTreeAt(t, ScreenRect(*gw));
+}
+
+std::vector<RECT> VisibleRects(HWND h, bool whole) {
     const Window *w = Get(h);
     if (!w || !IsWindowVisible(h)) return {};
-    RECT r = ScreenRect(*w), clip = ScreenBounds();
+    RECT r = whole ? ScreenRect(*w) : ClientScreenRect(*w), clip = ScreenBounds();
     if (!IntersectRect(&r, &r, &clip)) return {};
     for (const Window *p = IsChild(*w) ? Get(w->parent) : nullptr; p; p = IsChild(*p) ? Get(p->parent) : nullptr) {
-        RECT parent = ScreenRect(*p);
+        RECT parent = ClientScreenRect(*p);
         if (!IntersectRect(&r, &r, &parent)) return {};
     }
     std::vector<RECT> out{r};
-    // Whatever is above the window, or above one of its ancestors, covers it.
+    // Whatever is above the window, or above one of its ancestors, covers
+    // it; a child's siblings cover it only when it has WS_CLIPSIBLINGS, as
+    // in Windows, so that what a dialog lists after a group box or a frame
+    // shows inside it.
     for (const Window *c = w; c; c = IsChild(*c) ? Get(c->parent) : nullptr) {
+        if (IsChild(*c) && !(c->style & WS_CLIPSIBLINGS)) continue;
         const std::vector<HWND> &siblings = IsChild(*c) ? Get(c->parent)->children : S().topLevel;
         for (HWND sib : siblings) {
             if (sib == c->hwnd) break;
@@ -154,9 +221,12 @@ HWND WindowFromScreenPoint(POINT p) {
         RECT area = ScreenRect(*w);
         if (!PtInRect(&area, p)) continue;
         // Disabled children take no mouse input; their parent gets it.
+        // Children are only inside their parent's client area.
         HWND found = t;
         for (bool deeper = true; deeper;) {
             deeper = false;
+            RECT inner = ClientScreenRect(*Get(found));
+            if (!PtInRect(&inner, p)) break;
             for (HWND c : Get(found)->children) {
                 const Window *cw = Get(c);
                 if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED)) continue;
@@ -181,8 +251,8 @@ void UpdateScreenDc(const ScreenDc &d) {
     }
     const Window *w = Get(d.hwnd);
     if (!w) return;
-    POINT o = ClientOrigin(*w);
-    std::vector<RECT> vis = VisibleRects(d.hwnd);
+    POINT o = d.whole ? WindowOrigin(*w) : ClientOrigin(*w);
+    std::vector<RECT> vis = VisibleRects(d.hwnd, d.whole);
     if (d.paint) {
         RECT p = d.paintRect;
         OffsetRect(&p, o.x, o.y);
@@ -253,9 +323,13 @@ BOOL ShowWindow(HWND h, int16_t cmdShow) {
             HideWindow(h);
             return was;
         }
+        PlaceOnOneMonitor(h);
+        if (!(w = Get(h))) return was;
         w->style |= WS_VISIBLE;
+        w->ncDirty = true;
         if (w->native) S().host->ShowWindow(w->native, true);
         RefreshScreenDCs();
+        AdoptCoveringWindow();
         InvalidateClient(h, nullptr, true);
     }
     bool activate = show && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWNA;
@@ -277,14 +351,20 @@ BOOL MoveWindow(HWND h, int16_t x, int16_t y, int16_t width, int16_t height, BOO
     bool sized = width != w->rect.right - w->rect.left || height != w->rect.bottom - w->rect.top;
     if (!moved && !sized) return TRUE;
     w->rect = RECT{x, y, int16_t(std::min(x + width, 32767)), int16_t(std::min(y + height, 32767))};
+    if (sized) {
+        UpdateClientRect(h);
+        if (!(w = Get(h))) return TRUE;
+    }
     if (w->native) S().host->SetWindowBounds(w->native, x, y, width, height);
     RefreshScreenDCs();
     if (IsWindowVisible(h)) {
         ExposeBelow(h, old);
+        w->ncDirty = true;
         InvalidateClient(h, nullptr, true);
     }
-    if (moved) SendMessage(h, WM_MOVE, 0, MAKELONG(x, y));
-    if (sized && IsWindow(h)) SendMessage(h, WM_SIZE, 0, MAKELONG(width, height));
+    RECT c = w->client;
+    if (moved) SendMessage(h, WM_MOVE, 0, MAKELONG(x + c.left, y + c.top));
+    if (sized && IsWindow(h)) SendMessage(h, WM_SIZE, 0, MAKELONG(c.right - c.left, c.bottom - c.top));
     return TRUE;
 }
 
@@ -295,7 +375,7 @@ void GetClientRect(HWND h, LPRECT r) {
         SetRectEmpty(r);
         return;
     }
-    *r = RECT{0, 0, int16_t(w->rect.right - w->rect.left), int16_t(w->rect.bottom - w->rect.top)};
+    *r = RECT{0, 0, int16_t(w->client.right - w->client.left), int16_t(w->client.bottom - w->client.top)};
 }
 
 void GetWindowRect(HWND h, LPRECT r) {
@@ -306,4 +386,31 @@ void GetWindowRect(HWND h, LPRECT r) {
         return;
     }
     *r = ScreenRect(*w);
+}
+
+void ClientToScreen(HWND h, LPPOINT p) {
+    const Window *w = Get(h);
+    if (!w || !p) return;
+    POINT o = ClientOrigin(*w);
+    p->x = int16_t(p->x + o.x);
+    p->y = int16_t(p->y + o.y);
+}
+
+void ScreenToClient(HWND h, LPPOINT p) {
+    const Window *w = Get(h);
+    if (!w || !p) return;
+    POINT o = ClientOrigin(*w);
+    p->x = int16_t(p->x - o.x);
+    p->y = int16_t(p->y - o.y);
+}
+
+// A null window stands for the screen.
+void MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+    if (!points || (from && !IsWindow(from)) || (to && !IsWindow(to))) return;
+    POINT a = from ? ClientOrigin(*Get(from)) : POINT{0, 0};
+    POINT b = to ? ClientOrigin(*Get(to)) : POINT{0, 0};
+    for (UINT i = 0; i < count; ++i) {
+        points[i].x = int16_t(points[i].x + a.x - b.x);
+        points[i].y = int16_t(points[i].y + a.y - b.y);
+    }
 }

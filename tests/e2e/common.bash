@@ -86,3 +86,11 @@ picture_stats() {
     while read -r name value; do STATS[$name]=$value; done < <(python3 "$E2E/picture_stats.py" "$1" "$2")
     [ -n "${STATS[width]:-}" ] || fail "could not read $1"
 }
+
+# start_openbox: Debian's openbox as the window manager of the X server,
+# with its default settings; returns once it manages the display.
+start_openbox() {
+    HOME=$WORK openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    PIDS+=($!)
+    "$BUILD/tests/x11_witness" wait-wm || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+}

@@ -36,9 +36,10 @@ int RunMessageLoop() {
     return msg.wParam;
 }
 
-Recorder::Recorder(const char *name, HBRUSH background, HCURSOR cursor) : className(name) {
+Recorder::Recorder(const char *name, HBRUSH background, HCURSOR cursor, UINT classStyle) : className(name) {
     current = this;
     WNDCLASS wc{};
+    wc.style = classStyle;
     wc.lpfnWndProc = Proc;
     wc.hbrBackground = background;
     wc.hCursor = cursor;
@@ -48,6 +49,14 @@ Recorder::Recorder(const char *name, HBRUSH background, HCURSOR cursor) : classN
 
 Recorder::~Recorder() {
     if (current == this) current = nullptr;
+}
+
+void Recorder::AlsoClass(const char *name, UINT classStyle) {
+    WNDCLASS wc{};
+    wc.style = classStyle;
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = name;
+    EXPECT_TRUE(RegisterClass(&wc)) << name;
 }
 
 HWND Recorder::Create(DWORD exStyle, DWORD style, RECT r, HWND parent, WORD id) {

@@ -36,17 +36,20 @@ struct LoggedMessage {
 
 // A window class "Recorder" whose procedure writes down every message and
 // then lets the test's answer function handle it, or DefWindowProc when
-// the function is empty or returns nothing. One at a time.
+// the function is empty or returns nothing. One at a time. Extra classes
+// with other styles share the procedure (AlsoClass).
 class Recorder {
 public:
     using Answer = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
 
-    explicit Recorder(const char *className = "Recorder", HBRUSH background = 0, HCURSOR cursor = 0);
+    explicit Recorder(const char *className = "Recorder", HBRUSH background = 0, HCURSOR cursor = 0, UINT classStyle = 0);
     ~Recorder();
     Recorder(const Recorder &) = delete;
     Recorder &operator=(const Recorder &) = delete;
 
     HWND Create(DWORD exStyle, DWORD style, RECT r, HWND parent = 0, WORD id = 0);
+    // Registers another class name with this procedure.
+    void AlsoClass(const char *name, UINT classStyle);
 
     // The message numbers logged for one window (0: all), optionally only
     // those in the list.

@@ -1,0 +1,301 @@
+// The SDL host's own X connection. See x11_input.h.
+#include "platform/backend/x11_input.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
+#include <X11/Xlib.h>
+
+#include <map>
+
+#include "platform/backend/keyboard.h"
+
+namespace platform::backend::x11 {
+namespace {
+
+constexpr const char *kKeyboardHeld = "cannot lock the screen: another program holds the keyboard";
+
+struct LockState {
+    ::Window xid = 0;
+    int id = 0;
+    bool keyboard = false, pointer = false;  // the grabs held now
+    bool everHeld = false;                   // the keyboard was held once: a failure now is a loss
+    int tries = 0;                           // first tries of the keyboard so far
+    uint32_t nextTry = 0;
+    bool retry = false;                      // nextTry is planned
+};
+
+struct Connection {
+    ::Display *display = nullptr;
+    int xkbEvent = -1;                       // first event number of the XKB extension
+    std::map<::Window, int> windows;         // ours: X window -> native id
+    int originX = 0, originY = 0;
+    int scale = 1;                           // display pixels per screen pixel
+    LockState lock;
+};
+
+Connection c;
+
+// A request of ours that fails (on a window that went away before we
+// heard of it) must not end the program, as Xlib's default handler would;
+// errors of SDL's connection go where they went before.
+XErrorHandler previousHandler = nullptr;
+
+int OnError(::Display *display, XErrorEvent *error) {
+    if (display == c.display) return 0;
+    return previousHandler ? previousHandler(display, error) : 0;
+}
+
+bool Later(uint32_t a, uint32_t b) { return int32_t(a - b) > 0; }
+
+// Takes what is missing of the lock. The first tries of the keyboard are
+// counted; after the last one the lock is reported as failed. A grab lost
+// after it was held is only tried again, for as long as the lock lasts.
+void TryGrabs(std::deque<Event> &out, uint32_t now) {
+    LockState &l = c.lock;
+    if (!l.xid) return;
+    l.retry = false;
+    if (!l.keyboard)
+        l.keyboard = XGrabKeyboard(c.display, l.xid, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    if (!l.pointer)
+        l.pointer = XGrabPointer(c.display, l.xid, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    if (l.keyboard) l.everHeld = true;
+    if (!l.keyboard && !l.everHeld && ++l.tries >= kLockTries) {
+        Event e;
+        e.type = EventType::LockFailed;
+        e.window = l.id;
+        e.why = kKeyboardHeld;
+        out.push_back(e);
+        Unlock();  // nothing more is tried for this window
+        return;
+    }
+    if (!l.keyboard || !l.pointer) {
+        l.retry = true;
+        l.nextTry = now + kLockRetryMs;
+    }
+}
+
+void Raise() {
+    if (c.lock.xid) XRaiseWindow(c.display, c.lock.xid);
+}
+
+int IdOf(::Window w) {
+    auto it = c.windows.find(w);
+    return it == c.windows.end() ? 0 : it->second;
+}
+
+void KeyEvent(const XKeyEvent &k, std::deque<Event> &out) {
+    int id = c.lock.xid ? c.lock.id : IdOf(k.window);
+    if (!id) return;
+    Event e;
+    e.type = k.type == KeyPress ? EventType::KeyDown : EventType::KeyUp;
+    e.window = id;
+    e.keycode = k.keycode;
+    e.mods = k.state & 0xFF;
+    e.group = (k.state >> 13) & 3;
+    e.vk = keyboard::VirtualKey(e.keycode, e.mods, e.group);
+    e.time = uint32_t(k.time);
+    out.push_back(e);
+}
+
+// Only the lock's grab brings the pointer here.
+void PointerEvent(XEvent &ev, std::deque<Event> &out) {
+    if (!c.lock.xid) return;
+    Event e;
+    e.window = c.lock.id;
+    if (ev.type == MotionNotify) {
+        // Only where the pointer ended up matters.
+        XEvent next;
+        while (XCheckTypedEvent(c.display, MotionNotify, &next)) ev = next;
+        e.type = EventType::MouseMove;
+        e.x = (ev.xmotion.x_root - c.originX) / c.scale;
+        e.y = (ev.xmotion.y_root - c.originY) / c.scale;
+        e.time = uint32_t(ev.xmotion.time);
+        out.push_back(e);
+        return;
+    }
+    const XButtonEvent &b = ev.xbutton;
+    e.x = (b.x_root - c.originX) / c.scale;
+    e.y = (b.y_root - c.originY) / c.scale;
+    e.time = uint32_t(b.time);
+    if (b.button >= 1 && b.button <= 3) {
+        e.type = ev.type == ButtonPress ? EventType::ButtonDown : EventType::ButtonUp;
+        e.button = int(b.button);
+        out.push_back(e);
+    } else if ((b.button == 4 || b.button == 5) && ev.type == ButtonPress) {
+        e.type = EventType::Wheel;
+        e.y = b.button == 4 ? 1 : -1;
+        out.push_back(e);
+    }
+}
+
+bool OnTop(::Window w) {
+    ::Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(c.display, DefaultRootWindow(c.display), &root, &parent, &children, &n)) return true;
+    bool top = n > 0 && children[n - 1] == w;  // bottom to top
+    if (children) XFree(children);
+    return top;
+}
+
+// Something was mapped or restacked among the top-level windows: the
+// lock's window goes back on top if it is no longer there. Raising it
+// restacks it, and then it is on top, so this never feeds itself.
+void StackingEvent(const XEvent &ev) {
+    if (!c.lock.xid) return;
+    ::Window w = ev.type == MapNotify ? ev.xmap.window
+                 : ev.type == ConfigureNotify ? ev.xconfigure.window
+                                              : ev.xcirculate.window;
+    if (w != c.lock.xid && IdOf(w)) return;  // our own windows stay below it by the platform's order
+    if (!OnTop(c.lock.xid)) Raise();
+}
+
+void Handle(XEvent &ev, std::deque<Event> &out, uint32_t now) {
+    switch (ev.type) {
+    case KeyPress:
+    case KeyRelease:
+        KeyEvent(ev.xkey, out);
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+        PointerEvent(ev, out);
+        break;
+    case FocusOut:
+        // The keyboard grab ended without us.
+        if (c.lock.xid && ev.xfocus.window == c.lock.xid && ev.xfocus.mode == NotifyUngrab) {
+            c.lock.keyboard = false;
+            TryGrabs(out, now);
+        }
+        break;
+    case LeaveNotify:
+        if (c.lock.xid && ev.xcrossing.window == c.lock.xid && ev.xcrossing.mode == NotifyUngrab) {
+            c.lock.pointer = false;
+            TryGrabs(out, now);
+        }
+        break;
+    case MapNotify:
+    case ConfigureNotify:
+    case CirculateNotify:
+        StackingEvent(ev);
+        break;
+    case UnmapNotify:
+        // Another program took the window off the screen (we let go of the
+        // lock before we hide it ourselves), and the grabs went with it:
+        // back it comes, and the grabs with it.
+        if (c.lock.xid && ev.xunmap.window == c.lock.xid) {
+            XMapRaised(c.display, c.lock.xid);
+            c.lock.keyboard = c.lock.pointer = false;
+            TryGrabs(out, now);
+        }
+        break;
+    default:
+        if (ev.type == c.xkbEvent) {
+            int kind = reinterpret_cast<XkbEvent &>(ev).any.xkb_type;
+            if (kind == XkbNewKeyboardNotify || kind == XkbMapNotify)
+                keyboard::LoadFromX(XGetXCBConnection(c.display), nullptr);
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+bool Open(const char *displayName, std::string *why) {
+    Close();
+    c.display = XOpenDisplay(displayName);
+    if (!c.display) {
+        if (why) *why = "cannot open a second connection to the X display";
+        return false;
+    }
+    previousHandler = XSetErrorHandler(OnError);
+    int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (XkbQueryExtension(c.display, &opcode, &c.xkbEvent, &error, &major, &minor)) {
+        XkbSelectEvents(c.display, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
+                        XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
+        // A held key repeats as presses alone, without releases between.
+        Bool supported;
+        XkbSetDetectableAutoRepeat(c.display, True, &supported);
+    } else {
+        c.xkbEvent = -1;
+    }
+    if (!keyboard::LoadFromX(XGetXCBConnection(c.display), why)) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void Close() {
+    if (!c.display) return;
+    Unlock();
+    keyboard::Unload();
+    XCloseDisplay(c.display);
+    c = Connection{};
+    XSetErrorHandler(previousHandler);
+    previousHandler = nullptr;
+}
+
+bool IsOpen() { return c.display != nullptr; }
+int Fd() { return c.display ? ConnectionNumber(c.display) : -1; }
+
+void AddWindow(unsigned long xid, int id) {
+    if (!c.display) return;
+    c.windows[xid] = id;
+    XSelectInput(c.display, xid, KeyPressMask | KeyReleaseMask | FocusChangeMask | LeaveWindowMask);
+    XFlush(c.display);
+}
+
+void RemoveWindow(unsigned long xid) {
+    if (!c.display) return;
+    if (c.lock.xid == xid) Unlock();
+    c.windows.erase(xid);
+}
+
+void SetOrigin(int originX, int originY, int scale) {
+    c.originX = originX;
+    c.originY = originY;
+    c.scale = scale > 0 ? scale : 1;
+}
+
+void Lock(unsigned long xid, int id) {
+    if (!c.display || c.lock.xid == xid) return;
+    Unlock();
+    c.lock = LockState{};
+    c.lock.xid = xid;
+    c.lock.id = id;
+    XSelectInput(c.display, DefaultRootWindow(c.display), SubstructureNotifyMask);
+    Raise();
+    c.lock.retry = true;
+    c.lock.nextTry = 0;  // the first try comes with the next Service, which reports its outcome
+}
+
+void Unlock() {
+    if (!c.display || !c.lock.xid) {
+        c.lock = LockState{};
+        return;
+    }
+    if (c.lock.keyboard) XUngrabKeyboard(c.display, CurrentTime);
+    if (c.lock.pointer) XUngrabPointer(c.display, CurrentTime);
+    XSelectInput(c.display, DefaultRootWindow(c.display), NoEventMask);
+    XFlush(c.display);
+    c.lock = LockState{};
+}
+
+bool Locked() { return c.lock.xid && c.lock.keyboard; }
+
+int Service(std::deque<Event> &out, uint32_t now) {
+    if (!c.display) return -1;
+    if (c.lock.xid && c.lock.retry && (c.lock.nextTry == 0 || !Later(c.lock.nextTry, now))) TryGrabs(out, now);
+    while (XPending(c.display)) {
+        XEvent ev;
+        XNextEvent(c.display, &ev);
+        Handle(ev, out, now);
+    }
+    if (!c.lock.xid || !c.lock.retry) return -1;
+    return c.lock.nextTry == 0 || !Later(c.lock.nextTry, now) ? 0 : int(c.lock.nextTry - now);
+}
+
+bool Pending() { return c.display && XEventsQueued(c.display, QueuedAfterFlush) > 0; }
+
+}  // namespace platform::backend::x11

@@ -1,0 +1,48 @@
+// The SDL host's own connection to the X server, beside SDL's: the keys of
+// our windows, read raw (the hardware key and the modifier state) so that
+// the keyboard layout can be applied as the program takes them, without an
+// input method; and the lock of a screen saver's window.
+//
+// The lock grabs keyboard and pointer on this connection, not on SDL's: SDL
+// lets go of grabs on its own connection when the input focus moves, even
+// grabs it did not make. While the lock holds, every key and every button
+// and movement of the pointer come through here, whichever window has the
+// input focus, and the window is raised again whenever another one is
+// mapped or raised above it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/backend/display.h"
+
+namespace platform::backend::x11 {
+
+// Opens the connection to the display SDL uses and loads its keymap.
+bool Open(const char *displayName, std::string *why);
+void Close();
+bool IsOpen();
+int Fd();  // to wait on; -1 when closed
+
+// A native window: its keys come through here. originX/Y: where the
+// screen's (0, 0) is in root coordinates.
+void AddWindow(unsigned long xid, int id);
+void RemoveWindow(unsigned long xid);
+void SetOrigin(int originX, int originY, int scale);  // where screen (0, 0) is; display pixels per screen pixel
+
+// Starts or ends holding the lock on a shown window. Locking tries at
+// once; further tries come from Service.
+void Lock(unsigned long xid, int id);
+void Unlock();
+bool Locked();          // the keyboard grab is held now
+
+// Retries that are due, then every event waiting on the connection, as
+// the platform's events (with their server times, for merging with SDL's).
+// Returns the milliseconds until the next retry, -1 when none is planned.
+int Service(std::deque<Event> &out, uint32_t nowMs);
+// Whether Service would find events: flushes what is to be sent and reads
+// what has come, without handling it.
+bool Pending();
+
+}  // namespace platform::backend::x11

@@ -1,0 +1,198 @@
+// Faces through fontconfig and FreeType, and the glyph cache.
+#include "platform/gdi/face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+namespace platform::gdi {
+namespace {
+
+// Windows-1252 0x80..0x9F; 0 where the code page has no character.
+constexpr char32_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// The condensed cuts: the dialogs are laid out for a font about 6 pixels
+// wide on average at a 13-pixel cell, which the regular width exceeds.
+const char *FamilyName(Family f) {
+    switch (f) {
+    case Family::Sans: return "DejaVu Sans Condensed";
+    case Family::Serif: return "DejaVu Serif Condensed";
+    case Family::Mono: return "DejaVu Sans Mono";
+    }
+    return "DejaVu Sans Condensed";
+}
+
+// Hinted to whole pixels and rendered in grey: at 11 to 16 pixels the
+// TrueType hints of these faces put stems on pixel columns, so the text is
+// sharp while the curves stay smooth.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
+constexpr FT_Render_Mode kRenderMode = FT_RENDER_MODE_NORMAL;
+
+FT_Library Library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) {
+            std::fprintf(stderr, "solvane: FreeType did not start: no text\n");
+            l = nullptr;
+        }
+        return l;
+    }();
+    return lib;
+}
+
+struct FileRef {
+    std::string path;
+    int index = 0;
+    bool operator<(const FileRef &o) const { return std::tie(path, index) < std::tie(o.path, o.index); }
+};
+
+// The font file fontconfig chooses for a family and style; empty when none.
+FileRef FindFile(Family family, bool bold, bool italic) {
+    FileRef ref;
+    if (!FcInit()) return ref;
+    FcPattern *p = FcPatternCreate();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(FamilyName(family)));
+    FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
+    FcPatternAddBool(p, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult result;
+    FcPattern *m = FcFontMatch(nullptr, p, &result);
+    FcChar8 *file = nullptr;
+    int index = 0;
+    if (m && FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
+        ref.path = reinterpret_cast<const char *>(file);
+        if (FcPatternGetInteger(m, FC_INDEX, 0, &index) == FcResultMatch) ref.index = index;
+    }
+    if (m) FcPatternDestroy(m);
+    FcPatternDestroy(p);
+    return ref;
+}
+
+class FtFaceSize : public FaceSize {
+public:
+    explicit FtFaceSize(FT_Face face) : face_(face) {}
+    ~FtFaceSize() override { FT_Done_Face(face_); }
+
+    const Glyph &GlyphOf(uint8_t code) override {
+        if (!loaded_[code]) {
+            Render(code, &glyphs_[code]);
+            loaded_[code] = true;
+        }
+        return glyphs_[code];
+    }
+
+private:
+    // Codes without a character (controls and the holes of the code page)
+    // draw the face's missing-glyph box, as a Windows font draws its
+    // default character.
+    void Render(uint8_t code, Glyph *g) {
+        char32_t u = UnicodeOf1252(code);
+        FT_UInt index = (u >= 0x20 && u != 0x7F) ? FT_Get_Char_Index(face_, FT_ULong(u)) : 0;
+        if (FT_Load_Glyph(face_, index, kLoadFlags) != 0) return;
+        FT_GlyphSlot slot = face_->glyph;
+        g->advance = int((slot->advance.x + 32) >> 6);
+        if (code == ' ' || FT_Render_Glyph(slot, kRenderMode) != 0) return;
+        const FT_Bitmap &bm = slot->bitmap;
+        g->left = slot->bitmap_left;
+        g->top = slot->bitmap_top;
+        g->width = int(bm.width);
+        g->rows = int(bm.rows);
+        g->coverage.resize(size_t(g->width) * size_t(g->rows));
+        for (int y = 0; y < g->rows; ++y) {
+            const uint8_t *row = bm.buffer + ptrdiff_t(y) * bm.pitch;
+            for (int x = 0; x < g->width; ++x) {
+                uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) * 255 : row[x];
+                g->coverage[size_t(y) * size_t(g->width) + size_t(x)] = v;
+            }
+        }
+    }
+
+    FT_Face face_;
+    Glyph glyphs_[256];
+    bool loaded_[256] = {};
+};
+
+// Ascent and descent from the face's design, rounded once for the whole
+// cell, so that a 11-pixel em gives the 13-pixel cell of a dialog font.
+void SetMetrics(FtFaceSize &f, FT_Face face, int em) {
+    double units = face->units_per_EM;
+    f.em = em;
+    f.ascent = int(std::lround(face->ascender * em / units));
+    f.descent = int(std::lround(-face->descender * em / units));
+    int letters = 0, sum = 0, widest = 0;
+    for (int c = 0x20; c <= 0xFF; ++c) {
+        int a = f.Advance(uint8_t(c));
+        widest = std::max(widest, a);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            sum += a;
+            ++letters;
+        }
+    }
+    f.aveWidth = (sum + letters / 2) / letters;
+    f.maxWidth = widest;
+}
+
+}  // namespace
+
+char32_t UnicodeOf1252(uint8_t code) { return code >= 0x80 && code < 0xA0 ? kHigh[code - 0x80] : code; }
+
+namespace {
+size_t openFaces = 0;
+}
+
+size_t OpenFaces() { return openFaces; }
+
+FaceSize *FaceFor(const FaceRequest &request) {
+    FT_Library lib = Library();
+    if (!lib) return nullptr;
+    static std::map<std::tuple<Family, bool, bool>, FileRef> files;
+    auto style = std::make_tuple(request.family, request.bold, request.italic);
+    auto f = files.find(style);
+    if (f == files.end()) f = files.emplace(style, FindFile(request.family, request.bold, request.italic)).first;
+    const FileRef &file = f->second;
+    if (file.path.empty()) return nullptr;
+
+    FT_Face face = nullptr;
+    int em = request.emPixels;
+    if (em <= 0) {
+        // A cell height: the em whose ascent and descent come nearest.
+        if (FT_New_Face(lib, file.path.c_str(), file.index, &face) != 0) return nullptr;
+        double cell = double(face->ascender - face->descender) / face->units_per_EM;
+        em = std::max(1, int(std::lround(request.cellPixels / cell)));
+        FT_Done_Face(face);
+        face = nullptr;
+    }
+    em = std::clamp(em, 1, 400);
+
+    static std::map<std::pair<FileRef, int>, std::unique_ptr<FtFaceSize>> sizes;
+    auto key = std::make_pair(file, em);
+    auto s = sizes.find(key);
+    if (s != sizes.end()) return s->second.get();
+    if (FT_New_Face(lib, file.path.c_str(), file.index, &face) != 0) return nullptr;
+    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(em)) != 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    ++openFaces;
+    auto made = std::make_unique<FtFaceSize>(face);
+    made->bold = request.bold;
+    made->italic = request.italic;
+    made->fixed = request.family == Family::Mono;
+    SetMetrics(*made, face, em);
+    return sizes.emplace(key, std::move(made)).first->second.get();
+}
+
+}  // namespace platform::gdi

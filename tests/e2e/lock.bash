@@ -1,0 +1,135 @@
+# The saver's lock, as other programs of the desktop see it: flows shared by
+# the scripts that run them on a bare X server and under a window manager
+# (sourced after common.bash, once the X server runs). Each flow starts and
+# ends its own saver and clients; run_lock_flows runs them all.
+WITNESS=$BUILD/tests/x11_witness
+
+# start_client NAME ARGS...: x11_witness ARGS in the background, its lines
+# in $WORK/NAME.log; sets CLIENT_PID.
+start_client() {
+    local name=$1
+    shift
+    rm -f "$WORK/$name.log"  # not read before the client has begun it
+    "$WITNESS" "$@" >"$WORK/$name.log" 2>&1 &
+    CLIENT_PID=$!
+    PIDS+=($CLIENT_PID)
+}
+
+stop_client() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# wait_line NAME PATTERN: until the client's log has a matching line (10 s).
+wait_line() {
+    local i
+    for ((i = 0; i < 200; i++)); do
+        grep -q "$2" "$WORK/$1.log" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    fail "$1 never said \"$2\": $(cat "$WORK/$1.log")"
+}
+
+saver_window() { timeout 5 xdotool search --onlyvisible --pid "$1" | head -n 1; }
+
+# An unprotected saver runs; another program maps a window under the
+# pointer and takes the input focus. It gets neither the key (or click)
+# that follows nor anything else: the saver does, and ends with 0.
+flow_focus_taken() {  # key | click
+    write_profile "PWProtected=0"
+    xdotool mousemove 50 50
+    start_saver /s
+    wait_window "$SAVER_PID"
+    sleep 0.5
+    start_client thief watch --focus 0 0 100 100
+    local thief=$CLIENT_PID
+    wait_line thief focused
+    sleep 0.3
+    alive "$SAVER_PID" || fail "the saver ended when another program took the focus"
+    case $1 in
+    key) xdotool key a ;;
+    click) xdotool click 1 ;;
+    esac
+    wait_exit "$SAVER_PID" 5
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a $1, expected 0"
+    ! grep -q '^key\|^button' "$WORK/thief.log" || fail "the other program got input: $(cat "$WORK/thief.log")"
+    stop_client "$thief"
+}
+
+# Another program takes the saver's window off the screen, which ends its
+# grabs: the window comes back on top with its grabs, and the next key
+# still reaches the saver, not the program that has the focus.
+flow_window_unmapped() {
+    write_profile "PWProtected=0"
+    xdotool mousemove 50 50
+    start_saver /s
+    wait_window "$SAVER_PID"
+    sleep 0.5
+    start_client thief watch --focus 0 0 100 100
+    local thief=$CLIENT_PID saver order id
+    wait_line thief focused
+    id=$(sed -n 's/^mapped //p' "$WORK/thief.log")
+    saver=$(saver_window "$SAVER_PID")
+    "$WITNESS" unmap "$saver"
+    sleep 0.5
+    alive "$SAVER_PID" || fail "the saver ended when its window was taken off the screen"
+    xwininfo -id "$saver" | grep -q "Map State: IsViewable" || fail "the saver's window stayed off the screen"
+    order=$("$WITNESS" order "$id" "$saver") || fail "no stacking order of $id and $saver"
+    [ "$order" = below ] || fail "after the saver's window was unmapped, the other window is $order it"
+    xdotool key a
+    wait_exit "$SAVER_PID" 5
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a key, expected 0"
+    ! grep -q '^key\|^button' "$WORK/thief.log" || fail "the other program got input: $(cat "$WORK/thief.log")"
+    stop_client "$thief"
+}
+
+# A window that another program maps while the saver runs ends up below
+# it, and stays there when the saver's window is lowered.
+flow_window_mapped_over() {
+    write_profile "PWProtected=0"
+    start_saver /s
+    wait_window "$SAVER_PID"
+    sleep 0.5
+    start_client cover watch 0 0 200 200
+    local cover=$CLIENT_PID
+    wait_line cover mapped
+    sleep 0.5
+    local id saver order
+    id=$(sed -n 's/^mapped //p' "$WORK/cover.log")
+    saver=$(saver_window "$SAVER_PID")
+    order=$("$WITNESS" order "$id" "$saver") || fail "no stacking order of $id and $saver"
+    [ "$order" = below ] || fail "the other window is $order the saver"
+    # ... and so does the saver's window, put at the bottom by another program.
+    "$WITNESS" lower "$saver"
+    sleep 0.5
+    order=$("$WITNESS" order "$id" "$saver") || fail "no stacking order of $id and $saver"
+    [ "$order" = below ] || fail "after the saver was lowered, the other window is $order it"
+    xdotool key a
+    wait_exit "$SAVER_PID" 5
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a key, expected 0"
+    stop_client "$cover"
+}
+
+# Another program holds the keyboard: the saver cannot lock the screen, so
+# it says so in one line and ends with 1 instead of pretending to.
+flow_keyboard_held() {
+    start_client grabber grab
+    local grabber=$CLIENT_PID
+    wait_line grabber grabbed
+    write_profile "PWProtected=1"
+    start_saver /s
+    wait_exit "$SAVER_PID" 10
+    [ "$EXIT_STATUS" = 1 ] || fail "exit status $EXIT_STATUS with the keyboard held, expected 1"
+    [ "$(wc -l <"$WORK/saver.err")" = 1 ] && grep -q "holds the keyboard" "$WORK/saver.err" ||
+        fail "expected one line about the keyboard on stderr, got: $(cat "$WORK/saver.err")"
+    stop_client "$grabber"
+}
+
+run_lock_flows() {
+    local flow
+    for flow in "focus_taken key" "focus_taken click" window_mapped_over window_unmapped keyboard_held; do
+        echo "flow: $flow"
+        # shellcheck disable=SC2086
+        flow_$flow
+    done
+}

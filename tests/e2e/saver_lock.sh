@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The saver's lock on a bare X server: while it runs, nothing typed or
+# clicked reaches another program and no window covers it; without the
+# keyboard it ends with 1.
+source "$(dirname "$0")/common.bash"
+source "$E2E/lock.bash"
+
+start_xvfb 640x480
+run_lock_flows
+echo PASS
