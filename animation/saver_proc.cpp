@@ -24,7 +24,6 @@
 HDC hdcScreen;                      // the window's DC, held from creation to destruction
 HDC hdcCanvas;                      // the picture: background and sprites, W x H
 HDC hdcWork;                        // one sprite is composited in its top-left corner
-HBRUSH hbrBackground;               // the background colour
 LPBITMAPINFO lpHeaderBlock;         // reference header, then the palette indices 0..255
 
 static RECT rcClient;               // (0, 0, W, H): cleared at creation, flown across by the flock
@@ -84,8 +83,12 @@ static void MakeWorkBitmap() {
     SelectObject(hdcWork, hbmDefault);
     GetObject(hbmDefault, sizeof bm, &bm);
     hbmWork = CreateCompatibleBitmap(hdcWork, bm.bmWidth, bm.bmHeight);
-    DeleteObject(SelectObject(hdcWork, hbmWork));
-    hbmDefault = 0;
+    // The device bitmap goes only when the work bitmap took its place;
+    // otherwise tear-down deletes it, after the work DC let go of it.
+    if (hbmWork && SelectObject(hdcWork, hbmWork) == hbmDefault) {
+        DeleteObject(hbmDefault);
+        hbmDefault = 0;
+    }
 }
 
 static LRESULT CreateSaver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,37 +1,71 @@
 // The program's start-up: what the 16-bit loader did before WinMain. It
 // links in the resources, opens the display, decides from the per-user lock
 // whether another saver runs (hPrevInstance), and hands WinMain the
-// command line.
+// command line, after taking its own options off it (shell/options.h).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "platform/backend/display.h"
 #include "platform/kernel/resource_table.h"
 #include "platform/user/startup.h"
 #include "platform/win16.h"
 #include "resources/resources.h"
 #include "shell/instance_lock.h"
+#include "shell/options.h"
 #include "shell/winmain.h"
 
 int main(int argc, char **argv) {
-    std::string why, cmdLine;
-    for (int i = 1; i < argc; i++) {
-        if (i > 1) cmdLine += ' ';
-        cmdLine += argv[i];
+    std::string why;
+
+    shell::StartOptions options;
+    switch (shell::ParseStartOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), options, why)) {
+    case shell::StartAction::Run:
+        break;
+    case shell::StartAction::Help:
+        fputs(shell::StartUsage(), stdout);
+        return 0;
+    case shell::StartAction::Refused:
+        fprintf(stderr, "solvane: %s\nTry 'solvane --help' for the options.\n", why.c_str());
+        return shell::kRefusedStatus;
     }
 
     // Only a saver takes the lock, before the display opens, and holds it
     // until the process ends, so a second saver finds it at once while a
-    // configuration dialog never keeps a saver from running.
-    HINSTANCE hPrevInstance = shell::PreviousInstance(IsSaverCommandLine(cmdLine.c_str()), &why);
+    // configuration dialog never keeps a saver from running. Not in a
+    // window of a daemon either, which may run one saver per monitor and a
+    // preview beside them.
+    why.clear();
+    HINSTANCE hPrevInstance =
+        shell::PreviousInstance(!options.foreign && IsSaverCommandLine(options.commandLine.c_str()), &why);
     if (!why.empty()) fprintf(stderr, "solvane: no instance lock (%s); running anyway\n", why.c_str());
 
     platform::RegisterModuleResources(&kSolvaneResources);
-    if (!platform::StartPlatform(platform::backend::Sdl(), &why)) {
-        fprintf(stderr, "solvane: %s\n", why.c_str());
-        return 1;
-    }
+    platform::backend::HostChoices choices;
+    choices.foreign = options.foreign;
+    choices.window = options.windowId;
+    choices.scale = options.scale;
+    platform::backend::SetHostChoices(choices);
 
-    int result = WinMain(platform::ProgramInstance(), hPrevInstance, cmdLine.data(), SW_SHOWNORMAL);
-    platform::StopPlatform();
-    return result;
+    // In a window of another program the saver runs until that program
+    // ends it; when the window changes size it starts anew there, as the
+    // saver's own window never changes size.
+    for (;;) {
+        if (!platform::StartPlatform(platform::backend::Sdl(), &why)) {
+            fprintf(stderr, "solvane: %s\n", why.c_str());
+            return 1;
+        }
+        shell::ApplyProfileOverrides(options, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        int result = WinMain(platform::ProgramInstance(), hPrevInstance, options.commandLine.data(), SW_SHOWNORMAL);
+        platform::StopPlatform();
+        switch (platform::backend::TakeForeignEnd(&why)) {
+        case platform::backend::ForeignEnd::Own:
+            return result;
+        case platform::backend::ForeignEnd::Resized:
+            continue;
+        case platform::backend::ForeignEnd::Gone:
+            fprintf(stderr, "solvane: %s\n", why.c_str());
+            return 1;
+        }
+    }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,8 +15,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/testing.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -515,6 +519,238 @@ TEST(ProfileWrite, WhereFilesLive) {
     }
     EXPECT_EQ(Lstat(home.Root() + "/h/.config/solvane").st_mode & 0777, 0700u);
     if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+}
+
+// ---------------------------------------------------------------------------
+// Faults found by probing, each kept here.
+
+// Big files of every line-end style. Reading and editing them must be linear
+// in their size: a search that restarts at each section would take minutes
+// here and run into the test's timeout.
+TEST(ProfileFaults, ReadsAndEditsBigFilesInLinearTime) {
+    const struct {
+        const char *what;
+        std::vector<std::string> ends;  // used in turn, line after line
+    } styles[] = {
+        {"LF", {"\n"}}, {"CRLF", {"\r\n"}}, {"CR", {"\r"}}, {"mixed", {"\r", "\n", "\r\n", "\r"}},
+    };
+    constexpr size_t kBytes = 8u << 20;  // under the 16 MiB the writer accepts
+    testsupport::TempHome home;
+    for (const auto &style : styles) {
+        SCOPED_TRACE(style.what);
+        size_t turn = 0;
+        auto line = [&](std::string &out, std::string_view text) {
+            out.append(text).append(style.ends[turn++ % style.ends.size()]);
+        };
+        // Many small sections before the one that is read...
+        std::string file;
+        for (int i = 0; file.size() < kBytes; ++i) {
+            line(file, "[S" + std::to_string(i) + "]");
+            line(file, "k=v");
+        }
+        line(file, "[Wanted]");
+        line(file, "k=yes");
+        home.WriteFile(home.ProfilePath(), file);
+        EXPECT_EQ(Get("Wanted", "k"), "yes");
+        EXPECT_EQ(Get("Absent", "k"), "DEF");
+        ASSERT_TRUE(WritePrivateProfileString("Wanted", "j", "2", kFile));
+        EXPECT_EQ(GetPrivateProfileInt("Wanted", "j", 0, kFile), 2u);
+
+        // ...and many duplicates of a section, and of a key, that are deleted.
+        file.clear();
+        line(file, "[Keep]");
+        line(file, "k=1");
+        while (file.size() < kBytes / 2) {
+            line(file, "[Dup]");
+            line(file, "k=1");
+        }
+        line(file, "[Keys]");
+        while (file.size() < kBytes) line(file, "k=1");
+        line(file, "[Last]");
+        line(file, "k=1");
+        home.WriteFile(home.ProfilePath(), file);
+        ASSERT_TRUE(WritePrivateProfileString("Dup", nullptr, nullptr, kFile));
+        ASSERT_TRUE(WritePrivateProfileString("Keys", "k", nullptr, kFile));
+        EXPECT_EQ(Get("Dup", "k"), "DEF");
+        EXPECT_EQ(Get("Keys", "k"), "DEF");
+        EXPECT_EQ(Get("Keep", "k"), "1");
+        EXPECT_EQ(Get("Last", "k"), "1");
+        EXPECT_LT(home.ReadFile(home.ProfilePath()).size(), 64u);
+    }
+}
+
+// A text editor may save the file with a UTF-8 byte-order mark; the first
+// section must still count (it may hold the password), and a rewrite keeps
+// the mark.
+TEST(ProfileFaults, ALeadingByteOrderMarkIsNothing) {
+    const std::string bom = "\xEF\xBB\xBF";
+    testsupport::TempHome home;
+    home.WriteFile(home.ProfilePath(), bom + "[ScreenSaver]\r\nPassword=P4SS\r\n[S]\r\nk=1\r\n");
+    EXPECT_EQ(Get("ScreenSaver", "Password"), "P4SS");
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", 7, kFile), 1u);
+    char buf[64];
+    EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", buf, sizeof buf, kFile), 14);
+    EXPECT_EQ(std::string(buf, 15), "ScreenSaver\0S\0\0"s);
+
+    ASSERT_TRUE(WritePrivateProfileString("ScreenSaver", "Password", "N3W", kFile));
+    ASSERT_TRUE(WritePrivateProfileString("T", "t", "3", kFile));
+    EXPECT_EQ(home.ReadFile(home.ProfilePath()),
+              bom + "[ScreenSaver]\r\nPassword=N3W\r\n[S]\r\nk=1\r\n\r\n[T]\r\nt=3\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("ScreenSaver", nullptr, nullptr, kFile));
+    EXPECT_EQ(home.ReadFile(home.ProfilePath()), bom + "[S]\r\nk=1\r\n\r\n[T]\r\nt=3\r\n");
+
+    // A file of the mark alone is empty: a write starts it with a section.
+    home.WriteFile(home.ProfilePath(), bom);
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "1", kFile));
+    EXPECT_EQ(home.ReadFile(home.ProfilePath()), bom + "[S]\r\nk=1\r\n");
+
+    // Only at the very start: elsewhere the bytes are text like any other.
+    home.WriteFile(home.ProfilePath(), "[A]\n" + bom + "[S]\nk=1\n");
+    EXPECT_EQ(Get("S", "k"), "DEF");
+    home.WriteFile(home.ProfilePath(), "\xEF\xBB[S]\nk=1\n");
+    EXPECT_EQ(Get("S", "k"), "DEF");
+}
+
+// A writer killed between making its temporary copy and renaming it leaves
+// the copy, password and all. Temporary files are only ever made under the
+// write lock, so the next writer, holding it, knows that every one it finds
+// is a dead writer's, and removes those of that profile file.
+TEST(ProfileFaults, TheNextWriterRemovesTemporaryFilesOfKilledWriters) {
+    testsupport::TempHome home;
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "1", kFile));
+    const std::string dir = home.ProfileDir();
+
+    // A writer that dies holding the lock, its temporary file made.
+    for (int i = 0; i < 3; ++i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int lock = open((dir + "/.control.ini.lock").c_str(), O_RDWR);
+            if (lock < 0 || flock(lock, LOCK_EX) != 0) _exit(1);
+            std::string temp = dir + "/.control.ini.tmp.XXXXXX";
+            int fd = mkstemp(temp.data());
+            if (fd < 0 || write(fd, "[ScreenSaver]\nPassword=SECRET\n", 30) != 30) _exit(1);
+            raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    // Files that only look alike, and those of another profile, stay.
+    home.WriteFile(dir + "/.other.ini.tmp.Ab12Cd", "x");
+    home.WriteFile(dir + "/.control.ini.tmp", "x");
+    home.WriteFile(dir + "/control.ini.tmp.Ab12Cd", "x");
+    fs::create_directory(dir + "/.control.ini.tmp.Folder");
+    EXPECT_EQ(Entries(dir).size(), 9u);
+
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", kFile));
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"control.ini", ".control.ini.lock", ".other.ini.tmp.Ab12Cd",
+                                                   ".control.ini.tmp", "control.ini.tmp.Ab12Cd",
+                                                   ".control.ini.tmp.Folder"}));
+    EXPECT_EQ(Get("S", "k"), "2");
+}
+
+// Runs body with standard error captured; what it wrote.
+std::string Stderr(const std::function<void()> &body) {
+    testing::internal::CaptureStderr();
+    body();
+    return testing::internal::GetCapturedStderr();
+}
+
+size_t Count(const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A read that fails must not open the lock: once a file was read, a failed
+// read of it serves that text for the rest of the run, so that protection
+// and the password stay. Defaults come only when there is nothing to serve
+// or the file is gone.
+TEST(ProfileFaults, AFailedReadServesTheLastGoodOne) {
+    testsupport::TempHome home;
+    home.WriteFile(home.ProfilePath(), "[ScreenSaver]\nPassword=P4SS\n[S]\nPWProtected=1\n");
+    EXPECT_EQ(Get("ScreenSaver", "Password"), "P4SS");
+
+    std::string said = Stderr([&] {
+        platform::testing::FailProfileReads(3);  // as an I/O error or no descriptor left would
+        EXPECT_EQ(Get("ScreenSaver", "Password"), "P4SS");
+        EXPECT_EQ(GetPrivateProfileInt("S", "PWProtected", 0, kFile), 1u);
+        char buf[32];
+        EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", buf, sizeof buf, kFile), 14);
+        platform::testing::FailProfileReads(0);
+    });
+    EXPECT_EQ(Count(said, "control.ini"), 1u) << said;
+    EXPECT_NE(said.find("earlier"), std::string::npos) << said;
+
+    // A good read refreshes what is kept, and so does a write.
+    home.WriteFile(home.ProfilePath(), "[ScreenSaver]\nPassword=N3W\n");
+    EXPECT_EQ(Get("ScreenSaver", "Password"), "N3W");
+    ASSERT_TRUE(WritePrivateProfileString("S", "PWProtected", "1", kFile));
+    said = Stderr([&] {
+        // Something that is not a file in its place cannot be read either.
+        fs::remove(home.ProfilePath());
+        fs::create_directory(home.ProfilePath());
+        EXPECT_EQ(Get("ScreenSaver", "Password"), "N3W");
+        EXPECT_EQ(GetPrivateProfileInt("S", "PWProtected", 0, kFile), 1u);
+        fs::remove(home.ProfilePath());
+        // Gone: nothing is served, nothing is said.
+        EXPECT_EQ(Get("ScreenSaver", "Password"), "DEF");
+        home.WriteFile(home.ProfilePath(), "[S]\nPWProtected=0\n");
+        EXPECT_EQ(GetPrivateProfileInt("S", "PWProtected", 1, kFile), 0u);
+    });
+    EXPECT_EQ(said, "") << "it was said once already";
+}
+
+// An existing file that could never be read gives the defaults, and the
+// program says so once, so that protection that silently went away can be
+// traced. Tests run as root, which reads anything: the unreadable file is
+// tried as an unprivileged user in a child.
+TEST(ProfileFaults, AnUnreadableFileGivesTheDefaultsAndSaysSoOnce) {
+    testsupport::TempHome home;
+    const std::string folder = home.ProfilePath("folder.ini"), locked = home.ProfilePath("locked.ini");
+    fs::create_directories(folder);
+    home.WriteFile(locked, "[S]\nk=1\n");
+    chmod(locked.c_str(), 0);
+    const std::string root = home.Root();
+
+    std::string said = Stderr([&] {
+        EXPECT_EQ(Get("S", "k", "DEF", folder.c_str()), "DEF");
+        EXPECT_EQ(GetPrivateProfileInt("S", "k", 7, folder.c_str()), 7u);
+        int rc = RunInChild([&] {
+            if (!DropPrivileges(root)) return 10;
+            if (Get("S", "k", "DEF", locked.c_str()) != "DEF") return 11;
+            if (Get("S", "k", "DEF", locked.c_str()) != "DEF") return 12;
+            return 0;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(Get("S", "k", "DEF", "absent.ini"), "DEF");
+    });
+    EXPECT_EQ(Count(said, "folder.ini"), 1u) << said;
+    EXPECT_EQ(Count(said, "locked.ini"), 1u) << said;
+    EXPECT_EQ(Count(said, "defaults"), 2u) << said;
+    EXPECT_EQ(said.find("absent.ini"), std::string::npos) << "an absent file is no fault";
+}
+
+// Windows hands back the default without its trailing blanks, keeping the
+// leading ones; a value from the file is not touched.
+TEST(ProfileFaults, TheDefaultLosesItsTrailingBlanks) {
+    const struct {
+        const char *def, *expected;
+    } cases[] = {
+        {"default  ", "default"}, {"  x   ", "  x"}, {"   ", ""}, {"a b \t ", "a b"}, {"x", "x"},
+    };
+    testsupport::TempHome home;
+    home.WriteFile(home.ProfilePath(), "[S]\nk=\"v  \"\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.def);
+        char buf[16];
+        EXPECT_EQ(GetPrivateProfileString("S", "absent", c.def, buf, sizeof buf, kFile), int16_t(strlen(c.expected)));
+        EXPECT_STREQ(buf, c.expected);
+        EXPECT_EQ(Get("S", "absent", c.def, "absent.ini"), c.expected);
+    }
+    EXPECT_EQ(Get("S", "k", "d  "), "v  ");
+    char buf[4];
+    EXPECT_EQ(GetPrivateProfileString("S", "absent", "ab    ", buf, 2, kFile), 1) << "cut after the blanks went";
 }
 
 }  // namespace

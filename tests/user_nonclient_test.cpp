@@ -6,6 +6,7 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/startup.h"
+#include "platform/user/user_internal.h"
 #include "tests/support/headless_platform.h"
 
 namespace {
@@ -171,12 +172,23 @@ TEST_F(NonClientTest, CaptionShowsActiveAndInactive) {
     HWND b = rec.Create(0, kDialog | WS_VISIBLE, RECT{150, 0, 250, 70});
     RunMessageLoopFor(1);
     const COLORREF active = GetSysColor(COLOR_ACTIVECAPTION), inactive = GetSysColor(COLOR_INACTIVECAPTION);
-    const int ax = 80, bx = 220, y = 8;  // inside both caption bars
+    const int ax = 80, bx = 240, y = 8;  // inside both caption bars
     EXPECT_EQ(GetActiveWindow(), b);
     EXPECT_EQ(At(bx, y), active);
     EXPECT_EQ(At(ax, y), inactive);
     EXPECT_EQ(At(11, 8), GetSysColor(COLOR_BTNFACE)) << "the system-menu box";
     EXPECT_EQ(At(9, 30), GetSysColor(COLOR_WINDOWFRAME)) << "the border";
+    // The caption text, in the caption text colour, centred in the bar.
+    auto textPixels = [&](int left, int right, COLORREF colour) {
+        int n = 0;
+        for (int x = left; x < right; ++x)
+            for (int yy = 1; yy < 19; ++yy) n += At(x, yy) == colour;
+        return n;
+    };
+    EXPECT_EQ(textPixels(170, 250, GetSysColor(COLOR_CAPTIONTEXT)), 0);
+    SetWindowText(b, "Ab");
+    EXPECT_GT(textPixels(170, 250, GetSysColor(COLOR_CAPTIONTEXT)), 20) << "WM_SETTEXT shows the new caption";
+    EXPECT_EQ(textPixels(170, 190, GetSysColor(COLOR_CAPTIONTEXT)), 0) << "centred";
     rec.Clear();
     SetActiveWindow(a);
     EXPECT_EQ(At(ax, y), active);
@@ -303,6 +315,18 @@ TEST_F(NonClientTest, NextAndPreviousWindowCycle) {
         EXPECT_EQ(GetActiveWindow(), c);
         EXPECT_TRUE(IsWindow(c));
     }
+    // An owned window goes to the bottom with its owner, still above it.
+    HWND ownedByA = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 20}, a);
+    ASSERT_EQ(GetActiveWindow(), ownedByA);
+    SendMessage(ownedByA, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+    EXPECT_NE(GetActiveWindow(), a);
+    EXPECT_NE(GetActiveWindow(), ownedByA);
+    const auto &z = platform::user::S().topLevel;
+    auto at = [&](HWND h) { return std::find(z.begin(), z.end(), h) - z.begin(); };
+    EXPECT_LT(at(ownedByA), at(a));
+    EXPECT_GT(at(a), at(b));
+    EXPECT_GT(at(a), at(c));
+
     // The only window that can be active stays so.
     DestroyWindow(a);
     DestroyWindow(b);

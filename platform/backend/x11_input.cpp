@@ -29,6 +29,7 @@ struct Connection {
     int xkbEvent = -1;                       // first event number of the XKB extension
     std::map<::Window, int> windows;         // ours: X window -> native id
     int originX = 0, originY = 0;
+    int scale = 1;                           // display pixels per screen pixel
     LockState lock;
 };
 
@@ -107,15 +108,15 @@ void PointerEvent(XEvent &ev, std::deque<Event> &out) {
         XEvent next;
         while (XCheckTypedEvent(c.display, MotionNotify, &next)) ev = next;
         e.type = EventType::MouseMove;
-        e.x = ev.xmotion.x_root - c.originX;
-        e.y = ev.xmotion.y_root - c.originY;
+        e.x = (ev.xmotion.x_root - c.originX) / c.scale;
+        e.y = (ev.xmotion.y_root - c.originY) / c.scale;
         e.time = uint32_t(ev.xmotion.time);
         out.push_back(e);
         return;
     }
     const XButtonEvent &b = ev.xbutton;
-    e.x = b.x_root - c.originX;
-    e.y = b.y_root - c.originY;
+    e.x = (b.x_root - c.originX) / c.scale;
+    e.y = (b.y_root - c.originY) / c.scale;
     e.time = uint32_t(b.time);
     if (b.button >= 1 && b.button <= 3) {
         e.type = ev.type == ButtonPress ? EventType::ButtonDown : EventType::ButtonUp;
@@ -177,6 +178,16 @@ void Handle(XEvent &ev, std::deque<Event> &out, uint32_t now) {
     case ConfigureNotify:
     case CirculateNotify:
         StackingEvent(ev);
+        break;
+    case UnmapNotify:
+        // Another program took the window off the screen (we let go of the
+        // lock before we hide it ourselves), and the grabs went with it:
+        // back it comes, and the grabs with it.
+        if (c.lock.xid && ev.xunmap.window == c.lock.xid) {
+            XMapRaised(c.display, c.lock.xid);
+            c.lock.keyboard = c.lock.pointer = false;
+            TryGrabs(out, now);
+        }
         break;
     default:
         if (ev.type == c.xkbEvent) {
@@ -241,9 +252,10 @@ void RemoveWindow(unsigned long xid) {
     c.windows.erase(xid);
 }
 
-void SetOrigin(int originX, int originY) {
+void SetOrigin(int originX, int originY, int scale) {
     c.originX = originX;
     c.originY = originY;
+    c.scale = scale > 0 ? scale : 1;
 }
 
 void Lock(unsigned long xid, int id) {

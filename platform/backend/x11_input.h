@@ -29,7 +29,7 @@ int Fd();  // to wait on; -1 when closed
 // screen's (0, 0) is in root coordinates.
 void AddWindow(unsigned long xid, int id);
 void RemoveWindow(unsigned long xid);
-void SetOrigin(int originX, int originY);
+void SetOrigin(int originX, int originY, int scale);  // where screen (0, 0) is; display pixels per screen pixel
 
 // Starts or ends holding the lock on a shown window. Locking tries at
 // once; further tries come from Service.

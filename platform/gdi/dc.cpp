@@ -1,5 +1,6 @@
 // Device contexts: memory DCs over a selected bitmap, screen DCs over the
 // screen surface, and the stack of state behind SaveDC and RestoreDC.
+#include "platform/gdi/fault_injection.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/raster.h"
@@ -8,6 +9,7 @@ namespace platform::gdi {
 namespace {
 
 HDC NewDc(bool screen) {
+    if (CreationFails()) return 0;
     auto dc = std::make_unique<Dc>();
     dc->screen = screen;
     Dc *d = dc.get();

@@ -52,7 +52,7 @@ bool Matches(const Expansion &e, const DibLayout &dib, UINT usage, uint64_t pale
     return e.bits == dib.bits && e.width == dib.width && e.height == dib.height &&
            e.bitCount == dib.bitCount && e.usage == usage && e.paletteSerial == paletteSerial &&
            e.table.size() == TableBytes(dib, usage) &&
-           std::memcmp(e.table.data(), dib.colorTable, e.table.size()) == 0;
+           (e.table.empty() || std::memcmp(e.table.data(), dib.colorTable, e.table.size()) == 0);  // 24 bits: none
 }
 
 void Expand(Expansion &e, const DibLayout &dib, const Palette *palette) {

@@ -1,6 +1,7 @@
 // The GDI object table: stock objects, brushes, selection and deletion.
 #include <cstring>
 
+#include "platform/gdi/fault_injection.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 
@@ -12,6 +13,7 @@ Tables &State() {
 }
 
 HGDIOBJ AddObject(std::unique_ptr<Object> object) {
+    if (!object->stock && CreationFails()) return 0;
     Tables &t = State();
     object->serial = t.nextSerial++;
     return t.objects.Add(std::move(object));

@@ -136,6 +136,7 @@ HGLOBAL GlobalAllocBytes(const void *bytes, size_t n) {
 
 namespace testing {
 void FailNthAllocation(int k) { failCountdown = k > 0 ? k : 0; }
+int PendingAllocationFailure() { return failCountdown; }
 void FailAllocationOfSize(size_t bytes) { failSize = bytes; }
 size_t LiveGlobalBlocks() { return GlobalHeap().table.Live(); }
 size_t LiveLocalBlocks() { return LocalHeap().table.Live(); }

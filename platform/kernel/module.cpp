@@ -8,6 +8,7 @@
 
 namespace {
 int failProcInstances = 0;
+int failNthProcInstance = 0;  // > 0: the call that brings it to 0 fails
 size_t liveProcInstances = 0;
 }  // namespace
 
@@ -17,6 +18,7 @@ FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) {
         --failProcInstances;
         return nullptr;
     }
+    if (failNthProcInstance > 0 && --failNthProcInstance == 0) return nullptr;
     ++liveProcInstances;
     return proc;
 }
@@ -31,5 +33,7 @@ FARPROC GetProcAddress(HMODULE, LPCSTR) { return nullptr; }
 
 namespace platform::testing {
 void FailProcInstances(int k) { failProcInstances = k > 0 ? k : 0; }
+void FailNthProcInstance(int k) { failNthProcInstance = k > 0 ? k : 0; }
+int PendingProcInstanceFailure() { return failNthProcInstance; }
 size_t LiveProcInstances() { return liveProcInstances; }
 }  // namespace platform::testing

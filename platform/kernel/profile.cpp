@@ -2,6 +2,8 @@
 // Windows, read anew on every call and rewritten atomically on every change.
 //
 // Syntax, as read:
+// - A UTF-8 byte-order mark at the very start is not part of the text (an
+//   editor may have added it); a write keeps it.
 // - Lines end in LF, CRLF or CR; a file may mix them. Blanks (space, tab)
 //   around section names, keys and values do not count.
 // - A line whose first non-blank is '[' starts a section; its name runs to
@@ -36,6 +38,7 @@
 #include "platform/kernel/ansi_case.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/profile_file.h"
+#include "platform/kernel/profile_override.h"
 
 namespace {
 
@@ -47,6 +50,18 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
 }
+
+std::string_view TrimEnd(std::string_view s) {
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The length of a UTF-8 byte-order mark at the start of text, or 0.
+size_t MarkLength(std::string_view text) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    return text.substr(0, kMark.size()) == kMark ? kMark.size() : 0;
+}
+std::string_view WithoutMark(std::string_view text) { return text.substr(MarkLength(text)); }
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -71,6 +86,10 @@ struct Line {
 class Scanner {
 public:
     explicit Scanner(std::string_view text, size_t from = 0) : text_(text), pos_(from) {}
+
+    // Moves on to the line that starts at pos (never back), keeping what the
+    // scanner knows of the text ahead.
+    void Seek(size_t pos) { pos_ = pos; }
 
     bool Next(Line &line) {
         if (pos_ >= text_.size()) return false;
@@ -137,13 +156,16 @@ std::string_view ValueOf(std::string_view text, const Line &line) {
 
 // The start of the header line of the first section named section, or npos.
 // Only the '[' characters that begin a line are looked at, so the key lines
-// of other sections cost no more than the search for '['.
+// of other sections cost no more than the search for '['. One scanner serves
+// every header, so its look-ahead for the next LF is made once for the whole
+// file, not once per section (which made files of CR lines quadratic).
 size_t FindSection(std::string_view text, std::string_view section) {
+    Scanner scan(text);
     for (size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1)) {
         size_t start = at;
         while (start > 0 && IsBlank(text[start - 1])) --start;
         if (start > 0 && !IsLineEnd(text[start - 1])) continue;
-        Scanner scan(text, start);
+        scan.Seek(start);
         Line line;
         scan.Next(line);
         if (SameName(line.name, section)) return start;
@@ -216,8 +238,18 @@ struct Range {
     size_t start, end;
 };
 
+// Removes ranges, given in order and apart, in one pass over the text: a
+// file may hold a very great many duplicates of what is deleted.
 void Erase(std::string &text, const std::vector<Range> &ranges) {
-    for (size_t i = ranges.size(); i-- > 0;) text.erase(ranges[i].start, ranges[i].end - ranges[i].start);
+    if (ranges.empty()) return;
+    size_t to = ranges[0].start;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        size_t from = ranges[i].end;
+        size_t until = i + 1 < ranges.size() ? ranges[i + 1].start : text.size();
+        std::copy(text.begin() + from, text.begin() + until, text.begin() + to);  // to < from: a move left
+        to += until - from;
+    }
+    text.resize(to);
 }
 
 void DeleteSection(std::string &text, std::string_view section) {
@@ -332,16 +364,19 @@ int16_t CopyList(const std::vector<std::string_view> &names, LPSTR buffer, int16
 }  // namespace
 
 // A key that is present reads as its text, even when that is empty; only an
-// absent file, section or key gives the default. A null key lists the keys
-// of the section and a null section lists the sections.
+// absent file, section or key gives the default, less its trailing blanks
+// as in Windows. A null key lists the keys of the section and a null
+// section lists the sections.
 int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int16_t bufferSize,
                                 LPCSTR file) {
     if (!buffer || bufferSize <= 0) return 0;
-    std::string text;
-    bool loaded = platform::LoadProfileFile(file, text);
+    std::string contents;
+    bool loaded = platform::LoadProfileFile(file, contents);
+    std::string_view text = WithoutMark(contents);
     if (!section || !key) return CopyList(loaded ? ListNames(text, section) : std::vector<std::string_view>{}, buffer, bufferSize);
     std::string_view value;
-    if (!loaded || !FindValue(text, Trim(section), Trim(key), value)) value = defaultText ? defaultText : "";
+    if (!platform::FindProfileOverride(section, key, value) && (!loaded || !FindValue(text, Trim(section), Trim(key), value)))
+        value = TrimEnd(defaultText ? defaultText : "");
     int16_t count;
     CopyOut(value, buffer, bufferSize, count);
     return count;
@@ -352,7 +387,9 @@ int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int16_t defaultValue, LPCSTR file) {
     std::string text;
     std::string_view value;
-    if (!section || !key || !platform::LoadProfileFile(file, text) || !FindValue(text, Trim(section), Trim(key), value))
+    if (!section || !key ||
+        (!platform::FindProfileOverride(section, key, value) &&
+         (!platform::LoadProfileFile(file, text) || !FindValue(WithoutMark(text), Trim(section), Trim(key), value))))
         return static_cast<UINT>(defaultValue);
     size_t i = 0;
     bool negative = false;
@@ -364,7 +401,7 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int16_t defaultValue, LPCS
 }
 
 // A null text deletes the key, a null key the whole section; all three null
-// only asks to flush a cache, and there is none.
+// only asks to flush a cache of writes, and there is none.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
     if (!section) return !key && !text ? TRUE : FALSE;
     std::string_view sectionName = Trim(section);
@@ -373,9 +410,12 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR f
         return FALSE;
 
     bool ok = platform::RewriteProfileFile(file, [&](std::string &contents) {
-        if (!key) DeleteSection(contents, sectionName);
-        else if (!text) DeleteKey(contents, sectionName, keyName);
-        else SetKey(contents, sectionName, keyName, text);
+        size_t mark = MarkLength(contents);
+        std::string body = contents.substr(mark);
+        if (!key) DeleteSection(body, sectionName);
+        else if (!text) DeleteKey(body, sectionName, keyName);
+        else SetKey(body, sectionName, keyName, text);
+        contents.replace(mark, std::string::npos, body);
     });
     return ok ? TRUE : FALSE;
 }

@@ -10,8 +10,23 @@
 // two processes each see the other's keys. A symbolic link is written through
 // to the file it names. Anything but a regular file is refused before it is
 // opened, and opened without blocking in case it is swapped in between.
+//
+// A writer killed between making its temporary file and renaming it leaves
+// that file behind. Temporary files are only made under the lock, so the
+// writer holding it knows every one it finds is a dead writer's, and
+// removes them.
+//
+// The last text read or written of each file is kept for the rest of the
+// run. A read that fails while the file is there (an I/O error, no
+// descriptor left, its permissions changed, a folder in its place) is served
+// from that text, so that a passing fault never reads as "no password":
+// defaults come only when the file is gone or was never read. Such a fault
+// is told on standard error, once per file.
 #include "platform/kernel/profile_file.h"
 
+#include "platform/kernel/testing.h"
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -21,7 +36,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
 #include <string_view>
 
 namespace platform {
@@ -200,6 +219,28 @@ private:
     int fd_ = -1;
 };
 
+// Removes the temporary files that writers of path left when they died:
+// regular files named as ReplaceFile names them. Only the writer holding the
+// lock calls this, and no live writer has a temporary file then. (Should the
+// lock file itself have been swapped, so that two writers each hold a lock,
+// the one whose file went away only fails its rename and the profile stays
+// whole.)
+void RemoveStaleTemporaries(const std::string &path) {
+    std::string dir = DirOf(path);
+    std::string prefix = "." + BaseOf(path) + ".tmp.";
+    DIR *d = opendir(dir.c_str());
+    if (!d) return;
+    int dirFd = dirfd(d);
+    while (const dirent *e = readdir(d)) {
+        std::string_view name(e->d_name);
+        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+        struct stat st;
+        if (fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            unlinkat(dirFd, e->d_name, 0);
+    }
+    closedir(d);
+}
+
 bool WriteFully(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -249,16 +290,84 @@ bool ReplaceFile(const std::string &path, std::string_view text, const Existing 
 
 }  // namespace
 
-bool LoadProfileFile(const char *file, std::string &text) {
-    ProfilePath name;
+namespace {
+int failReads = 0;
+}
+namespace testing {
+void FailProfileReads(int k) { failReads = k > 0 ? k : 0; }
+}  // namespace testing
+
+namespace {
+
+// The last text read or written of each file, by its path.
+std::map<std::string, std::string> &LastGood() {
+    static std::map<std::string, std::string> texts;
+    return texts;
+}
+
+// Why a file that is there could not be read.
+struct ReadFault {
+    int error = 0;         // errno; 0 when the file is no regular file
+    const char *what = "";  // then this
+};
+
+// Reads path; false when it cannot be read, and then *fault says why
+// (ENOENT or ENOTDIR: it is not there).
+bool ReadExisting(const std::string &path, std::string &text, ReadFault *fault) {
     struct stat st;
-    if (!ResolveName(file, name) || stat(name.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    int fd = OpenRegular(name.path.c_str(), 0, st);
-    if (fd < 0) return false;
+    if (stat(path.c_str(), &st) != 0) {
+        fault->error = errno;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *fault = ReadFault{0, S_ISDIR(st.st_mode) ? "a folder" : "not a regular file"};
+        return false;
+    }
+    if (failReads > 0) {
+        --failReads;
+        fault->error = EIO;
+        return false;
+    }
+    int fd = OpenRegular(path.c_str(), 0, st);
+    if (fd < 0) {
+        fault->error = errno;
+        return false;
+    }
     bool complete;
     bool ok = ReadAll(fd, static_cast<size_t>(st.st_size), kMaxFileBytes, text, complete);
+    fault->error = errno;
     close(fd);
     return ok;
+}
+
+void TellOnce(const std::string &path, const ReadFault &fault, bool served) {
+    static std::set<std::string> told;
+    if (!told.insert(path).second) return;
+    fprintf(stderr, "solvane: cannot read %s (%s); %s\n", path.c_str(),
+            fault.error ? strerror(fault.error) : fault.what,
+            served ? "using what was read from it earlier" : "using the defaults");
+}
+
+}  // namespace
+
+bool LoadProfileFile(const char *file, std::string &text) {
+    ProfilePath name;
+    if (!ResolveName(file, name)) return false;
+    auto &kept = LastGood();
+    ReadFault fault;
+    if (ReadExisting(name.path, text, &fault)) {
+        kept[name.path] = text;
+        return true;
+    }
+    if (fault.error == ENOENT || fault.error == ENOTDIR) {
+        kept.erase(name.path);  // gone: a new file starts from the defaults
+        return false;
+    }
+    auto it = kept.find(name.path);
+    TellOnce(name.path, fault, it != kept.end());
+    if (it == kept.end()) return false;
+    text = it->second;
+    return true;
 }
 
 bool RewriteProfileFile(const char *file, const std::function<void(std::string &)> &edit) {
@@ -273,10 +382,12 @@ bool RewriteProfileFile(const char *file, const std::function<void(std::string &
     std::string old;
     Existing existing;
     if (!LoadForRewrite(target, old, existing)) return false;
+    RemoveStaleTemporaries(target);
     std::string updated = old;
     edit(updated);
-    if (updated == old) return true;  // nothing to change, or nothing to delete
-    return ReplaceFile(target, updated, existing);
+    if (updated != old && !ReplaceFile(target, updated, existing)) return false;
+    LastGood()[name.path] = std::move(updated);
+    return true;
 }
 
 }  // namespace platform

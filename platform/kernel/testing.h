@@ -11,6 +11,10 @@ namespace platform::testing {
 // GlobalAlloc and LocalAlloc together. 0 turns failures off again.
 void FailNthAllocation(int k);
 
+// How many allocations are still to come before the failure FailNthAllocation
+// armed; 0 once it came (or when none is armed).
+int PendingAllocationFailure();
+
 // Makes the next allocation of exactly this many bytes fail, once, however
 // many allocations of other sizes come first (global and local alike).
 // 0 turns it off again.
@@ -18,6 +22,10 @@ void FailAllocationOfSize(size_t bytes);
 
 // Makes the next k MakeProcInstance calls fail.
 void FailProcInstances(int k);
+// Makes the k-th MakeProcInstance call from now fail, only that one; 0 turns
+// it off. Pending: calls still to come before it (0 once it came).
+void FailNthProcInstance(int k);
+int PendingProcInstanceFailure();
 
 // The value crt::time returns from now on; ClearTime returns to the clock.
 void SetTime(int32_t seconds);
@@ -27,6 +35,10 @@ void ClearTime();
 // executable did not have it. ShowAllResources undoes every hide.
 void HideResource(const char *name);
 void ShowAllResources();
+
+// Makes the next k reads of profile files that exist fail, as an I/O error
+// or a process out of file descriptors would. 0 turns it off again.
+void FailProfileReads(int k);
 
 // Blocks currently allocated, for leak checks.
 size_t LiveGlobalBlocks();

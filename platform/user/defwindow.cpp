@@ -67,6 +67,7 @@ LRESULT SetText(HWND h, LPARAM lParam) {
     if (!w) return FALSE;
     const char *text = static_cast<const char *>(LParamToPtr(lParam));
     w->text = text ? text : "";
+    if ((w->style & WS_CAPTION) == WS_CAPTION) RedrawFrame(h);  // the caption shows it
     return TRUE;
 }
 

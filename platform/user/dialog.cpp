@@ -1,12 +1,13 @@
-// Modal dialogs: DialogBox runs a nested message loop until EndDialog.
-// The loop dispatches every window's messages (the saver animates behind
-// its prompt) and offers each one to the message-filter hooks first.
-//
-// Dialog templates, controls and the dialog manager come on top of this;
-// until then no template can be created and DialogBox fails with -1.
+// Dialogs from templates: CreateDialog makes the window and its controls
+// and runs WM_INITDIALOG; DialogBox then runs a nested message loop until
+// EndDialog. The loop dispatches every window's messages (the saver
+// animates behind its prompt), offers each one to the message-filter hooks
+// once, and lets IsDialogMessage give the keys their dialog meaning.
 #include <algorithm>
 
-#include "platform/user/user_internal.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/dialog_internal.h"
 
 namespace platform::user {
 
@@ -16,16 +17,126 @@ ModalDialog *FindModal(HWND dlg) {
     return nullptr;
 }
 
+DialogData *DialogOf(HWND dlg) {
+    if (!dlg) return nullptr;
+    for (auto &d : S().dialogs)
+        if (d->dlg == dlg) return d.get();
+    return nullptr;
+}
+
 namespace {
 
-// The window of a dialog template, with its controls, not yet shown; 0
-// when the template is missing.
-HWND CreateDialogWindow(HINSTANCE, LPCSTR, HWND, FARPROC) { return 0; }
+constexpr const char *kDialogClass = "#32770";
+
+bool EnsureDialogClass() {
+    if (FindClass(kDialogClass)) return true;
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS | CS_SAVEBITS;
+    wc.lpfnWndProc = DefDlgProc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.lpszClassName = kDialogClass;
+    return RegisterClass(&wc) != FALSE;
+}
+
+// Where the dialog's window goes: the template's size is the client area,
+// with the frame around it; the position counts from the owner's client
+// origin (from the screen's with DS_ABSALIGN or without an owner), and a
+// top-level dialog is kept on the screen.
+RECT DialogWindowRect(const DialogTemplate &t, HWND owner, DWORD exStyle) {
+    RECT r{0, 0, int16_t(DialogX(t.cx)), int16_t(DialogY(t.cy))};
+    AdjustWindowRectEx(&r, t.style, FALSE, exStyle);
+    int width = r.right - r.left, height = r.bottom - r.top;
+    int x = DialogX(t.x), y = DialogY(t.y);
+    const Window *o = Get(owner);
+    if (!(t.style & WS_CHILD)) {
+        if (o && !(t.style & DS_ABSALIGN)) {
+            POINT origin = ClientOrigin(*o);
+            x += origin.x;
+            y += origin.y;
+        }
+        x = std::max(0, std::min(x, S().screenWidth - width));
+        y = std::max(0, std::min(y, S().screenHeight - height));
+    }
+    return RECT{int16_t(x), int16_t(y), int16_t(x + width), int16_t(y + height)};
+}
+
+// The template's font: its face at its point size on a screen of 96
+// dots per inch (8 points are 11 pixels).
+HFONT TemplateFont(const DialogTemplate &t) {
+    if (!(t.style & DS_SETFONT)) return 0;
+    int16_t height = int16_t(-((int(t.pointSize) * 96 + 36) / 72));
+    return CreateFont(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, t.face.c_str());
+}
+
+bool MakeControls(HWND dlg, HINSTANCE instance, const DialogTemplate &t) {
+    for (const DialogItem &it : t.items) {
+        std::string text = it.textIsOrdinal ? "#" + std::to_string(it.textOrdinal) : it.text;
+        void *data = it.data.empty() ? nullptr : const_cast<BYTE *>(it.data.data());
+        HWND c = CreateWindowEx(0, it.className.c_str(), text.c_str(), it.style | WS_CHILD, int16_t(DialogX(it.x)),
+                                int16_t(DialogY(it.y)), int16_t(DialogX(it.cx)), int16_t(DialogY(it.cy)), dlg,
+                                it.id, instance, data);
+        if (!c || !IsWindow(dlg)) return false;
+        DialogData *d = DialogOf(dlg);
+        if (!d) return false;
+        if (d->font) SendMessage(c, WM_SETFONT, d->font, FALSE);
+        // The first button that says it is a default push button gives the
+        // default id.
+        if (!d->defId && (DialogCode(c, nullptr) & DLGC_DEFPUSHBUTTON)) d->defId = it.id;
+    }
+    return IsWindow(dlg);
+}
 
 }  // namespace
 
+HWND CreateDialogFrom(HINSTANCE instance, const DialogTemplate &t, HWND owner, DLGPROC proc, LPARAM param) {
+    if (!EnsureDialogClass()) return 0;
+    if (!t.menu.empty()) return 0;  // the platform has no menu bars
+    if (owner && !IsWindow(owner)) return 0;
+    DWORD exStyle = (t.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
+    RECT r = DialogWindowRect(t, owner, exStyle);
+    const char *cls = t.className.empty() ? kDialogClass : t.className.c_str();
+    HWND dlg = CreateWindowEx(exStyle, cls, t.caption.c_str(), t.style & ~DWORD(WS_VISIBLE), r.left, r.top,
+                              int16_t(r.right - r.left), int16_t(r.bottom - r.top), owner, 0, instance, nullptr);
+    if (!dlg) return 0;
+    auto data = std::make_unique<DialogData>();
+    data->dlg = dlg;
+    data->proc = proc;
+    S().dialogs.push_back(std::move(data));
+
+    if (HFONT font = TemplateFont(t)) {
+        DialogOf(dlg)->font = DialogOf(dlg)->madeFont = font;
+        SendMessage(dlg, WM_SETFONT, font, 0);
+    }
+    if (!IsWindow(dlg) || !MakeControls(dlg, instance, t)) {
+        if (IsWindow(dlg)) DestroyWindow(dlg);
+        return 0;
+    }
+
+    // TRUE from WM_INITDIALOG gives the focus to the first tab stop; FALSE
+    // says the procedure placed it. A dialog that is not active yet gets
+    // it when it is activated (shown).
+    HWND first = GetNextDlgTabItem(dlg, 0, FALSE);
+    LRESULT placeFocus = SendMessage(dlg, WM_INITDIALOG, first, param);
+    if (!IsWindow(dlg)) return 0;
+    DialogData *d = DialogOf(dlg);
+    if (placeFocus) {
+        first = GetNextDlgTabItem(dlg, 0, FALSE);
+        if (first && GetActiveWindow() == TopLevelOf(dlg)) DialogSetFocus(dlg, first);
+        else if (d) d->focusSave = 0;  // activation then gives it to the first tab stop
+    } else if (d && FocusWithin(dlg) && GetFocus() != dlg) {
+        d->focusSave = GetFocus();
+        CheckDefaultButton(dlg, 0, ControlOf(dlg, GetFocus()));
+    }
+    const ModalDialog *m = FindModal(dlg);
+    if ((t.style & WS_VISIBLE) && !(m && m->ended) && IsWindow(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
+    return IsWindow(dlg) ? dlg : 0;
+}
+
 int16_t RunModalDialog(HWND dlg, HWND owner) {
     if (!IsWindow(dlg)) return -1;
+    owner = TopLevelOf(owner);  // a control given as owner stands for its window
     // The owner takes no input while the dialog runs; it is enabled again
     // before the dialog goes, so that the activation returns to it.
     bool disabledOwner = owner && IsWindowEnabled(owner);
@@ -34,22 +145,32 @@ int16_t RunModalDialog(HWND dlg, HWND owner) {
     else S().modal.push_back(ModalDialog{dlg, true});
     MSG msg;
     bool quit = false;
+    bool shown = false;
     for (;;) {
         const ModalDialog *m = FindModal(dlg);
         if (!m || m->ended || !IsWindow(dlg)) break;
+        if (!shown) {
+            // A dialog that is not visible yet shows when its loop starts.
+            shown = true;
+            if (!IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
+            continue;
+        }
         if (!GetMessage(&msg, 0, 0, 0)) {
             quit = true;
             break;
         }
         if (CallMsgFilter(&msg, MSGF_DIALOGBOX)) continue;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+        if (!IsWindow(dlg) || !IsDialogMessage(dlg, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
     }
     const ModalDialog *m = FindModal(dlg);
     int16_t result = m && m->ended ? m->result : -1;
     auto &modal = S().modal;
-    modal.erase(std::find_if(modal.begin(), modal.end(), [&](const ModalDialog &d) { return d.dlg == dlg; }));
-    if (disabledOwner) EnableWindow(owner, TRUE);
+    auto it = std::find_if(modal.begin(), modal.end(), [&](const ModalDialog &d) { return d.dlg == dlg; });
+    if (it != modal.end()) modal.erase(it);
+    if (disabledOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
     if (IsWindow(dlg)) DestroyWindow(dlg);
     // The quit message belongs to the loop outside.
     if (quit) PostQuitMessage(int16_t(msg.wParam));
@@ -60,16 +181,91 @@ int16_t RunModalDialog(HWND dlg, HWND owner) {
 
 using namespace platform::user;
 
-int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc) {
-    if (owner && !IsWindow(owner)) return -1;
-    HWND dlg = CreateDialogWindow(instance, templateName, owner, dialogProc);
+namespace {
+
+// The template of a resource, read; false when there is none.
+bool LoadTemplate(HINSTANCE instance, LPCSTR name, DialogTemplate &t) {
+    HRSRC res = FindResource(instance, name, RT_DIALOG);
+    if (!res) return false;
+    HGLOBAL mem = LoadResource(instance, res);
+    if (!mem) return false;
+    const void *bytes = LockResource(mem);
+    bool ok = bytes && ReadDialogTemplate(static_cast<const BYTE *>(bytes), SizeofResource(instance, res), t);
+    if (bytes) GlobalUnlock(mem);
+    FreeResource(mem);
+    return ok;
+}
+
+// A template in memory: a global block bounds the reading; of other memory
+// the size is not known, and it is read up to where the template ends.
+bool ReadIndirect(const void *bytes, DialogTemplate &t) {
+    if (!bytes) return false;
+    HGLOBAL block = LOWORD(GlobalHandle(bytes));
+    size_t size = block ? GlobalSize(block) : size_t(0xFFFF);
+    return ReadDialogTemplate(static_cast<const BYTE *>(bytes), size, t);
+}
+
+DLGPROC AsDialogProc(FARPROC p) { return reinterpret_cast<DLGPROC>(p); }
+
+int16_t RunTemplate(HINSTANCE instance, const DialogTemplate &t, HWND owner, FARPROC proc, LPARAM param) {
+    HWND dlg = CreateDialogFrom(instance, t, owner, AsDialogProc(proc), param);
     if (!dlg) return -1;
     return RunModalDialog(dlg, owner);
 }
 
+}  // namespace
+
+HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc) {
+    return CreateDialogParam(instance, templateName, owner, dialogProc, 0);
+}
+
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc, LPARAM param) {
+    DialogTemplate t;
+    if (!LoadTemplate(instance, templateName, t)) return 0;
+    return CreateDialogFrom(instance, t, owner, AsDialogProc(dialogProc), param);
+}
+
+HWND CreateDialogIndirect(HINSTANCE instance, const void *dialogTemplate, HWND owner, FARPROC dialogProc) {
+    return CreateDialogIndirectParam(instance, dialogTemplate, owner, dialogProc, 0);
+}
+
+HWND CreateDialogIndirectParam(HINSTANCE instance, const void *dialogTemplate, HWND owner, FARPROC dialogProc,
+                               LPARAM param) {
+    DialogTemplate t;
+    if (!ReadIndirect(dialogTemplate, t)) return 0;
+    return CreateDialogFrom(instance, t, owner, AsDialogProc(dialogProc), param);
+}
+
+int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc) {
+    return DialogBoxParam(instance, templateName, owner, dialogProc, 0);
+}
+
+int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc, LPARAM param) {
+    if (owner && !IsWindow(owner)) return -1;
+    DialogTemplate t;
+    if (!LoadTemplate(instance, templateName, t)) return -1;
+    return RunTemplate(instance, t, owner, dialogProc, param);
+}
+
+int16_t DialogBoxIndirect(HINSTANCE instance, HGLOBAL dialogTemplate, HWND owner, FARPROC dialogProc) {
+    return DialogBoxIndirectParam(instance, dialogTemplate, owner, dialogProc, 0);
+}
+
+int16_t DialogBoxIndirectParam(HINSTANCE instance, HGLOBAL dialogTemplate, HWND owner, FARPROC dialogProc,
+                               LPARAM param) {
+    if (owner && !IsWindow(owner)) return -1;
+    const void *bytes = GlobalLock(dialogTemplate);
+    if (!bytes) return -1;
+    DialogTemplate t;
+    bool ok = ReadDialogTemplate(static_cast<const BYTE *>(bytes), GlobalSize(dialogTemplate), t);
+    GlobalUnlock(dialogTemplate);
+    if (!ok) return -1;
+    return RunTemplate(instance, t, owner, dialogProc, param);
+}
+
 // Ends the loop of a modal dialog; the dialog goes when its loop returns.
 // A dialog may end before its loop starts (at WM_INITDIALOG): the loop
-// then returns at once.
+// then returns at once, and the dialog is never shown.
 void EndDialog(HWND dlg, int16_t result) {
     if (!IsWindow(dlg)) return;
     ModalDialog *m = FindModal(dlg);

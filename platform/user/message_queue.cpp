@@ -38,7 +38,6 @@ bool Take(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
         return true;
     }
     if (InRange(WM_PAINT, first, last)) {
-        SendPendingNcPaints(filter);
         if (HWND p = WindowToPaint(filter)) {
             *msg = Stamped(p, WM_PAINT, 0, 0);
             return true;

@@ -8,10 +8,12 @@
 //   WS_EX_DLGMODALFRAME, or WS_DLGFRAME without WS_BORDER: the dialog frame,
 //     SM_CXDLGFRAME x SM_CYDLGFRAME on each side;
 //   otherwise WS_BORDER (and so WS_CAPTION): a line of SM_CXBORDER x SM_CYBORDER.
-// WS_CAPTION (both bits) adds the caption below the top edge: SM_CYCAPTION
-// rows counted from the top of the border line, the last one a line above
-// the client area. WS_SYSMENU puts the system-menu box, SM_CXSIZE wide, at
-// the caption's left.
+// WS_CAPTION (both bits) adds the caption below the top edge:
+// SM_CYCAPTION - SM_CYBORDER rows, the last one a line above the client
+// area (so with a thin border the client area starts SM_CYCAPTION below the
+// window's top). WS_SYSMENU puts the system-menu box, SM_CXSIZE wide, at
+// the caption's left. A dialog frame is an outer line, a band in the
+// caption's colour and an inner line.
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
@@ -110,9 +112,18 @@ void DrawSysBox(HDC dc, const RECT &box) {
     Outline(dc, RECT{int16_t(x), int16_t(y), int16_t(x + barW), int16_t(y + barH)}, 1, 1, frame);
 }
 
-// The caption's text, centred in the bar right of the system-menu box;
-// drawn once the platform has text.
-void DrawCaptionText(HDC, const Window &, const RECT &, bool) {}
+// The caption's text in the system font, centred in the bar right of the
+// system-menu box, cut where the bar ends.
+void DrawCaptionText(HDC dc, const Window &w, const RECT &bar, bool active) {
+    if (w.text.empty() || IsRectEmpty(&bar)) return;
+    int16_t saved = SaveDC(dc);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    RECT r = bar;
+    DrawText(dc, w.text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    RestoreDC(dc, saved);
+}
 
 void DrawFrame(HWND h, HDC dc) {
     const Window *w = Get(h);
@@ -198,6 +209,8 @@ void MoveLoop(HWND h, LPARAM start) {
 
 }  // namespace
 
+void RedrawFrame(HWND h) { PaintFrame(h); }
+
 bool HasFrame(const Window &w) {
     Insets i = InsetsOf(w.style, w.exStyle);
     return i.cx > 0 || i.cy > 0 || i.caption > 0;
@@ -219,24 +232,6 @@ void UpdateClientRect(HWND h) {
     r.top = std::clamp(r.top, o.top, o.bottom);
     r.bottom = std::clamp(r.bottom, r.top, o.bottom);
     w->client = RECT{int16_t(r.left - o.left), int16_t(r.top - o.top), int16_t(r.right - o.left), int16_t(r.bottom - o.top)};
-}
-
-// Top-level windows top to bottom, each before its children, as WM_PAINT.
-void SendPendingNcPaints(HWND filter) {
-    std::vector<HWND> order;
-    auto collect = [&](auto &&self, HWND t) -> void {
-        const Window *w = Get(t);
-        if (!w || !(w->style & WS_VISIBLE)) return;
-        if (w->ncDirty && (!filter || filter == t)) order.push_back(t);
-        for (HWND c : w->children) self(self, c);
-    };
-    for (HWND t : S().topLevel) collect(collect, t);
-    for (HWND t : order) {
-        Window *w = Get(t);
-        if (!w || !w->ncDirty) continue;
-        w->ncDirty = false;
-        if (HasFrame(*w)) SendMessage(t, WM_NCPAINT, 0, 0);
-    }
 }
 
 LRESULT DefNcCalcSize(HWND h, LPARAM lParam) {

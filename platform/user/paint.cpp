@@ -46,9 +46,16 @@ HDC NewScreenDc(HWND h, bool paint, const RECT &paintRect, bool whole = false) {
 HWND PaintableIn(HWND h, HWND filter) {
     const Window *w = Get(h);
     if (!w || !(w->style & WS_VISIBLE)) return 0;
-    if (!IsRectEmpty(&w->update) && (!filter || filter == h)) return h;
+    bool wants = !IsRectEmpty(&w->update) || (w->ncDirty && HasFrame(*w));
+    if (wants && (!filter || filter == h)) return h;
     for (HWND c : w->children)
         if (HWND found = PaintableIn(c, filter)) return found;
+    return 0;
+}
+
+HWND WindowToPaintOnce(HWND filter) {
+    for (HWND t : S().topLevel)
+        if (HWND found = PaintableIn(t, filter)) return found;
     return 0;
 }
 
@@ -77,11 +84,17 @@ void InvalidateClient(HWND h, const RECT *r, bool erase) {
     }
 }
 
-// Top-level windows top to bottom, each before its children.
+// Top-level windows top to bottom, each before its children (which a
+// parent's painting may cover); a window whose client area is valid but
+// whose frame is not gets its WM_NCPAINT here and the search goes on.
 HWND WindowToPaint(HWND filter) {
-    for (HWND t : S().topLevel)
-        if (HWND found = PaintableIn(t, filter)) return found;
-    return 0;
+    for (;;) {
+        HWND h = WindowToPaintOnce(filter);
+        Window *w = Get(h);
+        if (!w || !IsRectEmpty(&w->update)) return h;
+        w->ncDirty = false;
+        SendMessage(h, WM_NCPAINT, 0, 0);
+    }
 }
 
 void ReleaseWindowDCs(HWND h) {
@@ -157,12 +170,15 @@ HDC BeginPaint(HWND h, PAINTSTRUCT *ps) {
     HDC dc = NewScreenDc(h, true, paint);
     ps->hdc = dc;
     ps->rcPaint = paint;
+    if (dc) ps->fRestore = HideCaretForPaint(h);  // painting must not cover a drawn caret, nor undo it
     if (erase && dc) ps->fErase = SendMessage(h, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
     return dc;
 }
 
 void EndPaint(HWND h, const PAINTSTRUCT *ps) {
-    if (ps) ReleaseDC(h, ps->hdc);
+    if (!ps) return;
+    ReleaseDC(h, ps->hdc);
+    if (ps->fRestore) ShowCaret(h);
 }
 
 // A DC of the window's client area, clipped to the part of the screen

@@ -19,6 +19,8 @@ HandleTable<Window> &Windows() {
 }
 
 void ResetUser() {
+    ResetCaret();
+    ResetClipboard();
     std::vector<HWND> left;
     Windows().ForEach([&](HWND h, const Window &) { left.push_back(h); });
     for (HWND h : left) Windows().Remove(h);
@@ -49,6 +51,7 @@ bool StartPlatform(const backend::Display *display, std::string *why) {
     ResetUser();
     State &s = S();
     s.host = display;
+    RegisterControlClasses();
     s.screenWidth = gdi::Screen().width;
     s.screenHeight = gdi::Screen().height;
     display->ShowCursor(true);

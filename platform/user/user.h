@@ -86,6 +86,8 @@ BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int16_t cmdShow);
+// The window rectangle; WM_MOVE and WM_SIZE then give the client area's
+// position and size. A new size asks WM_NCCALCSIZE for the client area.
 BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint);
 // The window rectangle holds the frame (border, dialog frame, caption) and
 // the client area inside it. WS_EX_DLGMODALFRAME gives the dialog frame;
@@ -182,10 +184,38 @@ LRESULT DefHookProc(int16_t code, WPARAM wParam, LPARAM lParam, FARPROC *next);
 BOOL CallMsgFilter(LPMSG msg, int16_t code);               // what dialog loops call
 
 // ---------------------------------------------------------------------------
-// Dialogs. DialogBox returns what EndDialog gave, or -1 when the dialog
-// cannot be made.
+// Dialogs (dialog*.cpp). Templates are RT_DIALOG resources in the binary
+// layout of Windows 3.x, or the same bytes in memory (the Indirect forms).
+// Dialog units are pixels at base units 6 x 13 (x * 6 / 4, y * 13 / 8);
+// the template's size is the client area. DialogBox returns what
+// EndDialog gave, or -1 when the dialog cannot be made; CreateDialog 0.
 int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
+int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc, LPARAM param);
+int16_t DialogBoxIndirect(HINSTANCE instance, HGLOBAL dialogTemplate, HWND owner, FARPROC dialogProc);
+int16_t DialogBoxIndirectParam(HINSTANCE instance, HGLOBAL dialogTemplate, HWND owner, FARPROC dialogProc,
+                               LPARAM param);
+HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc, LPARAM param);
+HWND CreateDialogIndirect(HINSTANCE instance, const void *dialogTemplate, HWND owner, FARPROC dialogProc);
+HWND CreateDialogIndirectParam(HINSTANCE instance, const void *dialogTemplate, HWND owner, FARPROC dialogProc,
+                               LPARAM param);
 void EndDialog(HWND dlg, int16_t result);
+LRESULT DefDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam);  // the dialog class's procedure
+BOOL IsDialogMessage(HWND dlg, LPMSG msg);  // does not call the message-filter hooks
+HWND GetDlgItem(HWND dlg, int16_t id);
+int16_t GetDlgCtrlID(HWND control);
+LRESULT SendDlgItemMessage(HWND dlg, int16_t id, UINT message, WPARAM wParam, LPARAM lParam);
+void SetDlgItemText(HWND dlg, int16_t id, LPCSTR text);
+int16_t GetDlgItemText(HWND dlg, int16_t id, LPSTR buffer, int16_t max);
+void SetDlgItemInt(HWND dlg, int16_t id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dlg, int16_t id, BOOL *translated, BOOL isSigned);
+void CheckDlgButton(HWND dlg, int16_t id, UINT check);
+UINT IsDlgButtonChecked(HWND dlg, int16_t id);
+HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous);
+// MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL with an MB_ICON* and an
+// MB_DEFBUTTON*; modal like DialogBox. The button's id, 0 on failure.
+int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // ---------------------------------------------------------------------------
 // The system menu: nothing shows it, but its Close can be greyed, which
@@ -215,3 +245,35 @@ int16_t GetSystemMetrics(int16_t index);    // SM_CXSCREEN, SM_CYSCREEN: the bou
 DWORD GetSysColor(int16_t index);
 BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON icon);  // the program's icons and the system's (32 x 32)
 void MessageBeep(UINT type);
+
+// ---------------------------------------------------------------------------
+// The system's controls: the classes "STATIC", "BUTTON", "EDIT" and
+// "SCROLLBAR", registered when the platform starts (platform/user/controls).
+// A program may register a class of the same name; its own class then wins.
+// Scroll bar controls (SB_CTL only): the bar never moves itself, its parent
+// sets the position from WM_HSCROLL.
+void SetScrollRange(HWND hwnd, int16_t bar, int16_t minPos, int16_t maxPos, BOOL redraw);
+int16_t SetScrollPos(HWND hwnd, int16_t bar, int16_t pos, BOOL redraw);  // the old position
+int16_t GetScrollPos(HWND hwnd, int16_t bar);
+void GetScrollRange(HWND hwnd, int16_t bar, int16_t *minPos, int16_t *maxPos);
+
+// The caret (caret.cpp): one for the whole system, drawn by inverting the
+// owner's pixels, blinking on a timer. It is hidden after CreateCaret until
+// ShowCaret; hides nest.
+void CreateCaret(HWND hwnd, HBITMAP bitmap, int16_t width, int16_t height);
+void DestroyCaret();
+void ShowCaret(HWND hwnd);
+void HideCaret(HWND hwnd);
+void SetCaretPos(int16_t x, int16_t y);
+void GetCaretPos(LPPOINT p);
+UINT GetCaretBlinkTime();
+void SetCaretBlinkTime(UINT ms);
+
+// The clipboard (clipboard.cpp), the host's when it has one. Data handed
+// to SetClipboardData belongs to the clipboard from then on.
+BOOL OpenClipboard(HWND hwnd);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);  // the clipboard's block: read it, never free it
+BOOL IsClipboardFormatAvailable(UINT format);

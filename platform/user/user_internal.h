@@ -22,6 +22,12 @@ struct WindowClass {
     WNDCLASS wc;         // lpszClassName points into name; lpszMenuName is not kept
     std::string name;
     int windows = 0;     // live windows of the class
+    bool system = false; // one of the platform's controls; a program's class of the same name wins
+};
+
+// What a control keeps between messages; freed with its window.
+struct ControlData {
+    virtual ~ControlData() = default;
 };
 
 struct Window {
@@ -45,6 +51,7 @@ struct Window {
     bool erase = false;         // the invalid part wants WM_ERASEBKGND
     bool destroying = false;
     int native = 0;             // the host's window of a top-level window; 0 for one drawn in a full-screen owner's
+    std::unique_ptr<ControlData> control;  // a system control's state
 };
 
 // A DC that GetDC or BeginPaint handed out on the screen surface; its clip
@@ -78,6 +85,7 @@ struct RawInput {
     int button = 0;        // Button: 1 left, 2 middle, 3 right
     POINT pt{};            // where the pointer was
     DWORD time = 0;
+    uint32_t serial = 0;   // tells entries apart when a procedure took input while one was resolved
 };
 
 // The last press that may start a double click.
@@ -95,6 +103,18 @@ struct ModalDialog {
     int16_t result = 0;
 };
 
+// What the dialog manager keeps for each dialog window (dialog*.cpp).
+struct DialogData {
+    HWND dlg = 0;
+    DLGPROC proc = nullptr;
+    HFONT font = 0;            // WM_SETFONT's, 0 for the system font
+    HFONT madeFont = 0;        // the template's font, deleted with the dialog
+    WORD defId = 0;            // DM_SETDEFID, or the template's default push button; 0: none
+    HWND focusSave = 0;        // the control to give the focus back to on activation
+    HWND lastFocus = 0;        // the focus the heavy frame was last placed for
+    bool messageBox = false;   // MessageBox's: its background is CTLCOLOR_MSGBOX
+};
+
 // Everything USER knows, reset by StartPlatform and StopPlatform.
 struct State {
     const backend::Display *host = nullptr;
@@ -106,6 +126,7 @@ struct State {
 
     std::deque<MSG> posted;          // PostMessage, in order
     std::deque<RawInput> input;      // keys and mouse, after posted messages
+    uint32_t inputSerial = 0;
     bool quit = false;
     int16_t quitCode = 0;
     DWORD messageTime = 0;
@@ -131,6 +152,8 @@ struct State {
     std::vector<WNDPROC> procTokens; // GWL_WNDPROC values
     std::vector<HRSRC> icons;        // the program's icons handed out
     std::vector<ModalDialog> modal;  // modal loops running (innermost last), or ended before they ran
+    std::vector<std::unique_ptr<DialogData>> dialogs;  // every dialog window
+    HBRUSH sysBrushes[COLOR_BTNHIGHLIGHT + 1] = {};    // of the system colours, made when first asked for
 };
 
 State &S();
@@ -139,7 +162,8 @@ HandleTable<Window> &Windows();
 inline Window *Get(HWND h) { return Windows().Get(h); }
 inline bool IsChild(const Window &w) { return (w.style & WS_CHILD) != 0; }
 
-WindowClass *FindClass(LPCSTR name);       // without regard to case
+WindowClass *FindClass(LPCSTR name);       // without regard to case; the program's before the system's
+BOOL RegisterSystemClass(const WNDCLASS *wc);
 
 // Geometry and z-order (window_pos.cpp).
 POINT ClientOrigin(const Window &w);       // screen position of the client area
@@ -161,8 +185,8 @@ void HideWindow(HWND h);                   // without WM_SHOWWINDOW, as DestroyW
 
 // The frame (nonclient.cpp).
 void UpdateClientRect(HWND h);             // asks WM_NCCALCSIZE; may send messages
-void SendPendingNcPaints(HWND filter);     // WM_NCPAINT to visible windows whose frame wants it
 bool HasFrame(const Window &w);            // something outside the client area to paint
+void RedrawFrame(HWND h);                  // at once, as after a new caption text
 LRESULT DefNcCalcSize(HWND h, LPARAM lParam);
 LRESULT DefNcHitTest(HWND h, LPARAM lParam);
 LRESULT DefNcPaint(HWND h);
@@ -176,7 +200,7 @@ bool IsCloseGrayed(HWND h);                // its Close is greyed or disabled
 
 // Painting (paint.cpp).
 void InvalidateClient(HWND h, const RECT *clientRect, bool erase);
-HWND WindowToPaint(HWND filter);
+HWND WindowToPaint(HWND filter);           // sends WM_NCPAINT to frames that want only that on the way
 void ReleaseWindowDCs(HWND h);
 
 // Focus and activation (activation.cpp).
@@ -219,5 +243,16 @@ ModalDialog *FindModal(HWND dlg);
 
 // Start and stop (startup.cpp).
 void ResetUser();
+
+// The system's controls (controls/), the caret and the clipboard.
+void RegisterControlClasses();             // at start, after ResetUser
+void ResetCaret();
+bool HideCaretForPaint(HWND h);            // true when the caret is h's and was hidden for BeginPaint
+void ResetClipboard();                     // frees the blocks it holds
+
+// Monitors (monitor_placement.cpp): a captioned top-level window that
+// straddles monitors, about to be shown, moves onto the one under the
+// pointer.
+void PlaceOnOneMonitor(HWND h);
 
 }  // namespace platform::user

@@ -1,5 +1,7 @@
 // Window classes. Names are compared without regard to case; one program
-// runs on this platform, so a name is registered at most once.
+// runs on this platform, so a name is registered at most once by it. The
+// system's control classes sit below the program's: as in Win16, a class
+// the program registers under the same name is the one its windows get.
 #include <algorithm>
 
 #include "platform/kernel/kernel.h"
@@ -7,34 +9,52 @@
 
 namespace platform::user {
 
-WindowClass *FindClass(LPCSTR name) {
-    if (!name || IS_INTRESOURCE(name)) return nullptr;
+namespace {
+
+WindowClass *Find(LPCSTR name, bool system) {
     for (auto &c : S().classes)
-        if (lstrcmpi(c->name.c_str(), name) == 0) return c.get();
+        if (c->system == system && lstrcmpi(c->name.c_str(), name) == 0) return c.get();
     return nullptr;
 }
 
-}  // namespace platform::user
+bool Acceptable(const WNDCLASS *wc) {
+    return wc && wc->lpfnWndProc && wc->lpszClassName && !IS_INTRESOURCE(wc->lpszClassName) &&
+           *wc->lpszClassName && wc->cbWndExtra >= 0 && wc->cbClsExtra >= 0;
+}
 
-using namespace platform::user;
-
-BOOL RegisterClass(const WNDCLASS *wc) {
-    if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) ||
-        !*wc->lpszClassName || wc->cbWndExtra < 0 || wc->cbClsExtra < 0)
-        return FALSE;
-    if (FindClass(wc->lpszClassName)) return FALSE;
+BOOL Add(const WNDCLASS *wc, bool system) {
+    if (!Acceptable(wc) || Find(wc->lpszClassName, system)) return FALSE;
     auto c = std::make_unique<WindowClass>();
     c->name = wc->lpszClassName;
     c->wc = *wc;
     c->wc.lpszClassName = c->name.c_str();
     c->wc.lpszMenuName = nullptr;
+    c->system = system;
     S().classes.push_back(std::move(c));
     return TRUE;
 }
 
-// Fails while windows of the class exist, as Win16 does.
+}  // namespace
+
+WindowClass *FindClass(LPCSTR name) {
+    if (!name || IS_INTRESOURCE(name)) return nullptr;
+    if (WindowClass *own = Find(name, false)) return own;
+    return Find(name, true);
+}
+
+BOOL RegisterSystemClass(const WNDCLASS *wc) { return Add(wc, true); }
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+BOOL RegisterClass(const WNDCLASS *wc) { return Add(wc, false); }
+
+// Fails while windows of the class exist, as Win16 does. The system's
+// classes stay.
 BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
-    WindowClass *c = FindClass(className);
+    if (!className || IS_INTRESOURCE(className)) return FALSE;
+    WindowClass *c = Find(className, false);
     if (!c || c->windows > 0) return FALSE;
     auto &cs = S().classes;
     cs.erase(std::find_if(cs.begin(), cs.end(), [&](const auto &p) { return p.get() == c; }));

@@ -9,6 +9,7 @@ WITNESS=$BUILD/tests/x11_witness
 start_client() {
     local name=$1
     shift
+    rm -f "$WORK/$name.log"  # not read before the client has begun it
     "$WITNESS" "$@" >"$WORK/$name.log" 2>&1 &
     CLIENT_PID=$!
     PIDS+=($CLIENT_PID)
@@ -23,7 +24,7 @@ stop_client() {
 wait_line() {
     local i
     for ((i = 0; i < 200; i++)); do
-        grep -q "$2" "$WORK/$1.log" && return 0
+        grep -q "$2" "$WORK/$1.log" 2>/dev/null && return 0
         sleep 0.05
     done
     fail "$1 never said \"$2\": $(cat "$WORK/$1.log")"
@@ -51,6 +52,33 @@ flow_focus_taken() {  # key | click
     esac
     wait_exit "$SAVER_PID" 5
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a $1, expected 0"
+    ! grep -q '^key\|^button' "$WORK/thief.log" || fail "the other program got input: $(cat "$WORK/thief.log")"
+    stop_client "$thief"
+}
+
+# Another program takes the saver's window off the screen, which ends its
+# grabs: the window comes back on top with its grabs, and the next key
+# still reaches the saver, not the program that has the focus.
+flow_window_unmapped() {
+    write_profile "PWProtected=0"
+    xdotool mousemove 50 50
+    start_saver /s
+    wait_window "$SAVER_PID"
+    sleep 0.5
+    start_client thief watch --focus 0 0 100 100
+    local thief=$CLIENT_PID saver order id
+    wait_line thief focused
+    id=$(sed -n 's/^mapped //p' "$WORK/thief.log")
+    saver=$(saver_window "$SAVER_PID")
+    "$WITNESS" unmap "$saver"
+    sleep 0.5
+    alive "$SAVER_PID" || fail "the saver ended when its window was taken off the screen"
+    xwininfo -id "$saver" | grep -q "Map State: IsViewable" || fail "the saver's window stayed off the screen"
+    order=$("$WITNESS" order "$id" "$saver") || fail "no stacking order of $id and $saver"
+    [ "$order" = below ] || fail "after the saver's window was unmapped, the other window is $order it"
+    xdotool key a
+    wait_exit "$SAVER_PID" 5
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a key, expected 0"
     ! grep -q '^key\|^button' "$WORK/thief.log" || fail "the other program got input: $(cat "$WORK/thief.log")"
     stop_client "$thief"
 }
@@ -99,7 +127,7 @@ flow_keyboard_held() {
 
 run_lock_flows() {
     local flow
-    for flow in "focus_taken key" "focus_taken click" window_mapped_over keyboard_held; do
+    for flow in "focus_taken key" "focus_taken click" window_mapped_over window_unmapped keyboard_held; do
         echo "flow: $flow"
         # shellcheck disable=SC2086
         flow_$flow

@@ -13,8 +13,9 @@
 //       prints "below" or "above": where WINDOW's top-level window is in
 //       the stacking order against OTHER's (window managers put clients
 //       into frames; the frames are what is stacked).
-//   x11_witness lower WINDOW
-//       puts WINDOW at the bottom of the stacking order.
+//   x11_witness lower WINDOW | unmap WINDOW
+//       puts WINDOW at the bottom of the stacking order, or takes it off
+//       the screen.
 //   x11_witness wait-wm
 //       waits (at most 10 s) until a window manager runs on the display.
 #include <X11/Xatom.h>
@@ -156,11 +157,13 @@ int main(int argc, char **argv) {
     if (args.size() == 3 && args[0] == "order")
         return Order(Window(strtoul(args[1].c_str(), nullptr, 0)), Window(strtoul(args[2].c_str(), nullptr, 0)));
     if (args.size() == 1 && args[0] == "wait-wm") return WaitWm();
-    if (args.size() == 2 && args[0] == "lower") {
-        XLowerWindow(display, Window(strtoul(args[1].c_str(), nullptr, 0)));
+    if (args.size() == 2 && (args[0] == "lower" || args[0] == "unmap")) {
+        Window w = Window(strtoul(args[1].c_str(), nullptr, 0));
+        if (args[0] == "lower") XLowerWindow(display, w);
+        else XUnmapWindow(display, w);
         XSync(display, False);
         return 0;
     }
-    fprintf(stderr, "usage: x11_witness watch [--focus] X Y W H | grab | order WINDOW OTHER | lower WINDOW | wait-wm\n");
+    fprintf(stderr, "usage: x11_witness watch [--focus] X Y W H | grab | order WINDOW OTHER | lower WINDOW | unmap WINDOW | wait-wm\n");
     return 2;
 }

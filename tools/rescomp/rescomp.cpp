@@ -1,9 +1,11 @@
 // solvane-rescomp: packs resource files into C++ byte arrays.
 //
-//   solvane-rescomp <out.cpp> <out.h> TYPE NAME FILE [TYPE NAME FILE ...]
+//   solvane-rescomp <out.cpp> <out.h> [-I DIR] [SCRIPT FILE.rc] [TYPE NAME FILE] ...
 //
 // TYPE is BITMAP or ICON; NAME is a text name ("DEFAULT") or a number
-// ("100"). It writes a header declaring
+// ("100"). A SCRIPT is a resource script whose DIALOG statements become
+// dialog templates (dialog_script.h); -I names a folder where the files it
+// includes are looked for. It writes a header declaring
 //     extern const platform::ResourceEntry kSolvaneResourceFiles[N];
 // and a source defining it, one entry per resource in the order given.
 //
@@ -22,10 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/rescomp/dialog_script.h"
+
 namespace {
 
 struct Resource {
-    std::string type;  // "BITMAP" or "ICON"
+    std::string type;  // "BITMAP", "ICON" or "DIALOG"
     std::string name;
     std::string file;
     std::vector<uint8_t> data;
@@ -134,7 +138,7 @@ std::string Source(const std::vector<Resource> &resources, const std::string &he
     o << "\n}  // namespace\n\nconst platform::ResourceEntry kSolvaneResourceFiles[" << resources.size() << "] = {\n";
     for (size_t i = 0; i < resources.size(); ++i) {
         const Resource &r = resources[i];
-        const char *type = r.type == "BITMAP" ? "2 /* RT_BITMAP */" : "3 /* RT_ICON */";
+        const char *type = r.type == "BITMAP" ? "2 /* RT_BITMAP */" : r.type == "ICON" ? "3 /* RT_ICON */" : "5 /* RT_DIALOG */";
         if (IsNumber(r.name))
             o << "    {" << type << ", nullptr, " << r.name;
         else
@@ -156,12 +160,38 @@ bool WriteIfChanged(const std::string &path, const std::string &text) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 6 || (argc - 3) % 3 != 0) {
-        std::fprintf(stderr, "usage: solvane-rescomp <out.cpp> <out.h> TYPE NAME FILE [TYPE NAME FILE ...]\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: solvane-rescomp <out.cpp> <out.h> [-I DIR] [SCRIPT FILE.rc] [TYPE NAME FILE] ...\n");
         return 2;
     }
     std::vector<Resource> resources;
-    for (int i = 3; i < argc; i += 3) {
+    std::vector<std::string> includeDirs;
+    for (int i = 3; i < argc;) {
+        std::string word = argv[i];
+        if (word == "-I" && i + 1 < argc) {
+            includeDirs.push_back(argv[i + 1]);
+            i += 2;
+            continue;
+        }
+        if (word == "SCRIPT" && i + 1 < argc) {
+            std::string path = argv[i + 1], why;
+            std::vector<uint8_t> text;
+            std::vector<rescomp::CompiledDialog> dialogs;
+            if (!ReadFile(path, text)) why = path + ": cannot read the file";
+            else rescomp::CompileDialogScript(std::string(text.begin(), text.end()), path, includeDirs, dialogs, why);
+            if (!why.empty()) {
+                std::fprintf(stderr, "solvane-rescomp: %s\n", why.c_str());
+                return 1;
+            }
+            for (rescomp::CompiledDialog &d : dialogs)
+                resources.push_back(Resource{"DIALOG", d.name.empty() ? std::to_string(d.id) : d.name, path, std::move(d.data)});
+            i += 2;
+            continue;
+        }
+        if (i + 2 >= argc) {
+            std::fprintf(stderr, "solvane-rescomp: %s: expected TYPE NAME FILE\n", argv[i]);
+            return 2;
+        }
         Resource r{argv[i], argv[i + 1], argv[i + 2], {}};
         bool nameOk = !r.name.empty() && r.name.find_first_of("\"\\") == std::string::npos;
         std::string why = nameOk ? "" : "a name must be non-empty, without quotes or backslashes";
@@ -171,6 +201,7 @@ int main(int argc, char **argv) {
             return 1;
         }
         resources.push_back(std::move(r));
+        i += 3;
     }
     std::string headerPath = argv[2];
     // The source includes the header the way the tree includes everything:

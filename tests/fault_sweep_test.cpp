@@ -1,0 +1,93 @@
+// Sweeps of failure points through whole runs of the program on the
+// headless host (tests/support/fault_sweep.h): each allocation, and each GDI
+// creation, that a run makes fails in turn, and the run must still end
+// cleanly and leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless.h"
+#include "platform/kernel/resource_table.h"
+#include "platform/user/startup.h"
+#include "platform/win16.h"
+#include "resources/resources.h"
+#include "shell/input_watch.h"
+#include "shell/state.h"
+#include "shell/winmain.h"
+#include "animation/render.h"
+#include "platform/gdi/fault_injection.h"
+#include "tests/support/fault_sweep.h"
+#include "tests/support/saver_fixture.h"
+#include "tests/support/temp_home.h"
+
+namespace {
+
+namespace headless = platform::headless;
+using testsupport::Fault;
+
+size_t presents = 0;  // what the last run of the saver showed
+
+// The saver as the desktop starts it: WinMain with "/s", its whole start-up
+// (settings, drawing resources, sheets, flock), one frame at the fastest
+// rate, then a key that closes it, and the platform stopped again.
+void SaverStartUpAndOneFrame() {
+    platform::RegisterModuleResources(&kSolvaneResources);
+    headless::Configure(320, 200);
+    std::string why;
+    ASSERT_TRUE(platform::StartPlatform(platform::backend::Headless(), &why)) << why;
+    shell::testing::ResetInputWatch();
+    hwndSaver = 0;
+    headless::Key('A', headless::Now() + 15);  // after the first tick, at 10 ms
+    std::string line = "/s";
+    EXPECT_EQ(WinMain(platform::ProgramInstance(), 0, line.data(), SW_SHOWNORMAL), 0);
+    EXPECT_FALSE(IsWindow(hwndSaver));
+    presents = headless::PresentCount();
+    platform::StopPlatform();
+}
+
+const char *const kKindNames[] = {"Allocation", "GdiCreation", "ProcInstance"};
+
+class FaultSweep : public ::testing::TestWithParam<Fault> {
+protected:
+    void SetUp() override {
+        home.WriteFile(home.ProfilePath(), "[ScreenSaver.Solvane]\nRefresh Speed=10\nSolvane=50\n");
+    }
+    testsupport::TempHome home;
+};
+
+TEST_P(FaultSweep, SaverStartUpAndOneFrame) {
+    SaverStartUpAndOneFrame();
+    ASSERT_GE(presents, 2u) << "the run shows the background and then a frame";
+    int points = testsupport::SweepFailures(GetParam(), SaverStartUpAndOneFrame);
+    EXPECT_GT(points, 0);
+    std::cout << "saver start-up and one frame: " << points << " " << testsupport::FaultName(GetParam())
+              << " points swept\n";
+    RecordProperty("points", points);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FaultSweep, ::testing::Values(Fault::Allocation, Fault::GdiCreation, Fault::ProcInstance),
+                         [](const auto &info) { return std::string(kKindNames[int(info.param)]); });
+
+// Without its background brush the saver fills nothing: the screen shows
+// the black the canvas was made with (sprites would leave trails on it), and
+// the saver still runs and closes. The sweep above runs it with sprites.
+class FailedBrush : public testsupport::SaverFixture {};
+
+TEST_F(FailedBrush, LeavesTheCanvasBlackAndTheSaverRunning) {
+    StartScreen(320, 200);
+    WriteSettings("Background Color=0x336699\nSolvane=0");
+    testsupport::LiveCounts before = testsupport::CurrentLiveCounts();
+    platform::gdi::testing::FailNthCreation(1);  // the first thing it makes
+    ASSERT_TRUE(StartSaver());
+    platform::gdi::testing::FailNthCreation(0);
+    EXPECT_EQ(hbrBackground, 0);
+    ASSERT_TRUE(RunFrames(5));
+    EXPECT_EQ(testsupport::FirstDifference(Shown(), std::vector<uint32_t>(320 * 200, 0x000000), width), "");
+    headless::Key('A');
+    EXPECT_EQ(RunUntilQuit(), 0);
+    EXPECT_EQ(testsupport::CurrentLiveCounts(), before);
+}
+
+}  // namespace
