@@ -751,10 +751,11 @@ bool WaitEvent(Event *event, int timeoutMs) {
             wait = std::min(left, wait);
         }
         if (retry >= 0) wait = std::min(retry, wait);
-        pollfd fds[2];
+        pollfd fds[3];
         nfds_t n = 0;
         if (host.sdlFd >= 0) fds[n++] = pollfd{host.sdlFd, POLLIN, 0};
         if (x11::Fd() >= 0) fds[n++] = pollfd{x11::Fd(), POLLIN, 0};
+        if (x11::DesktopFd() >= 0) fds[n++] = pollfd{x11::DesktopFd(), POLLIN, 0};  // layout changes
         poll(fds, n, wait);
     }
 }
