@@ -28,6 +28,7 @@ struct Layout {
     xkb_mod_index_t real[8] = {};  // xkb's index of each X modifier bit
     xkb_compose_table *composeTable = nullptr;
     xkb_compose_state *compose = nullptr;
+    bool composeTried = false;     // the table is read at the first key typed, not at start
     BYTE pendingDead = 0;          // spacing form of the dead key that began the sequence
 };
 
@@ -59,6 +60,11 @@ uint32_t SpacingOf(xkb_keysym_t sym) {
     }
 }
 
+void ResetState() {
+    if (layout.compose) xkb_compose_state_reset(layout.compose);
+    layout.pendingDead = 0;
+}
+
 bool IsDead(xkb_keysym_t sym) { return sym >= XKB_KEY_dead_grave && sym <= XKB_KEY_dead_greek; }
 
 xkb_mod_mask_t MaskOf(uint32_t mods) {
@@ -76,6 +82,7 @@ void SetState(xkb_state *state, uint32_t mods, uint32_t group) {
 }
 
 void OpenCompose() {
+    layout.composeTried = true;
     const char *locale = nullptr;
     for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char *v = std::getenv(name);
@@ -95,25 +102,25 @@ void OpenCompose() {
     if (layout.composeTable) layout.compose = xkb_compose_state_new(layout.composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
 }
 
-bool Finish(xkb_keymap *keymap, std::string *why) {
-    if (!keymap) {
-        if (why) *why = "no keyboard layout";
-        Unload();
-        return false;
-    }
+// A new keymap replaces the one in use only once it is there; the
+// context and the compose table stay for the whole run.
+bool Install(xkb_keymap *keymap) {
+    if (!keymap) return false;
+    xkb_state_unref(layout.lookup);
+    xkb_state_unref(layout.scratch);
+    xkb_keymap_unref(layout.keymap);
     layout.keymap = keymap;
     layout.lookup = xkb_state_new(keymap);
     layout.scratch = xkb_state_new(keymap);
     static const char *const kNames[8] = {XKB_MOD_NAME_SHIFT, XKB_MOD_NAME_CAPS, XKB_MOD_NAME_CTRL, XKB_MOD_NAME_ALT,
                                           XKB_MOD_NAME_NUM,   "Mod3",           XKB_MOD_NAME_LOGO, "Mod5"};
     for (int i = 0; i < 8; ++i) layout.real[i] = xkb_keymap_mod_get_index(keymap, kNames[i]);
-    OpenCompose();
+    ResetState();
     return true;
 }
 
-bool NewContext(std::string *why) {
-    Unload();
-    layout.context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+bool HaveContext(std::string *why) {
+    if (!layout.context) layout.context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     if (!layout.context && why) *why = "no keyboard layout (xkbcommon)";
     return layout.context != nullptr;
 }
@@ -238,30 +245,31 @@ int PlainChar(uint32_t keycode) {
 }  // namespace
 
 bool LoadFromX(xcb_connection_t *connection, std::string *why) {
-    if (!NewContext(why)) return false;
+    if (!HaveContext(why)) return false;
     if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                      XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
         if (why) *why = "the X server has no keyboard extension (XKB)";
-        Unload();
         return false;
     }
     int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
     xkb_keymap *keymap = device < 0 ? nullptr
                                     : xkb_x11_keymap_new_from_device(layout.context, connection, device,
                                                                      XKB_KEYMAP_COMPILE_NO_FLAGS);
-    return Finish(keymap, why);
+    if (!Install(keymap)) {
+        if (why) *why = "no keyboard layout from the X server";
+        return false;
+    }
+    return true;
 }
 
 bool LoadFromNames(const char *layoutName, const char *variant, const char *options, std::string *why) {
-    if (!NewContext(why)) return false;
+    if (!HaveContext(why)) return false;
     xkb_rule_names names{"evdev", "pc105", layoutName, variant, options};
-    xkb_keymap *keymap = xkb_keymap_new_from_names(layout.context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (!keymap) {
+    if (!Install(xkb_keymap_new_from_names(layout.context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS))) {
         if (why) *why = std::string("no keyboard layout \"") + (layoutName ? layoutName : "") + "\"";
-        Unload();
         return false;
     }
-    return Finish(keymap, why);
+    return true;
 }
 
 void Unload() {
@@ -317,10 +325,7 @@ void KeyTaken(uint32_t mods, uint32_t group) {
     if (layout.lookup) SetState(layout.lookup, mods, group);
 }
 
-void ResetCompose() {
-    if (layout.compose) xkb_compose_state_reset(layout.compose);
-    layout.pendingDead = 0;
-}
+void ResetCompose() { ResetState(); }
 
 // A dead key or compose sequence goes through the compose table: the dead
 // key shows as WM_DEADCHAR, the end of the sequence as its character. A
@@ -328,6 +333,7 @@ void ResetCompose() {
 // its own, as on Windows.
 Typed TypeKey(uint32_t keycode) {
     if (!layout.keymap) return Typed{};
+    if (!layout.composeTried) OpenCompose();
     xkb_keysym_t sym = xkb_state_key_get_one_sym(layout.lookup, keycode);
     if (!layout.compose || xkb_compose_state_feed(layout.compose, sym) == XKB_COMPOSE_FEED_IGNORED)
         return Chars({PlainChar(keycode)});

@@ -49,6 +49,9 @@ struct Host {
     std::deque<Event> sdlBatch, xBatch;  // read from each connection, to be merged
     uint32_t sdlTime = 0;           // the X time of the event SDL translates now
     int sdlFd = -1;                 // SDL's X connection, to wait on
+    ::Display *sdlDisplay = nullptr; // ... and its Xlib display
+    uint32_t lastGather = 0;        // SDL_GetTicks of the last Gather
+    int retryAt = -1;               // lock retries: ticks of the next, -1 none
     int lockId = 0;                 // the window whose lock is held or being taken
     bool focusLost = false;         // FocusLost was reported and not yet undone
     int lastX = 0, lastY = 0;       // the pointer as the last motion event left it
@@ -432,6 +435,7 @@ unsigned long XWindowOf(SDL_Window *win, int *fd) {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
     *fd = ConnectionNumber(info.info.x11.display);
+    host.sdlDisplay = info.info.x11.display;
     return info.info.x11.window;
 }
 
@@ -729,10 +733,38 @@ int Gather() {
     return retry;
 }
 
+// Whether a Gather could bring anything. Pumping SDL's events costs a
+// dozen system calls, most of them reads that find nothing, and the loop
+// asks several times a frame; this asks each connection once. SDL keeps a
+// few events back for a while (focus changes it waits to see settle), so
+// it is pumped now and then all the same.
+constexpr uint32_t kGatherEveryMs = 50;
+
+bool MayHaveEvents(uint32_t now) {
+    if (!host.sdlDisplay || now - host.lastGather >= kGatherEveryMs) return true;
+    if (host.retryAt >= 0 && int32_t(now - uint32_t(host.retryAt)) >= 0) return true;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    return XEventsQueued(host.sdlDisplay, QueuedAfterFlush) > 0 || x11::Pending();
+}
+
+// idle: a poll of both connections has just found nothing to read, so
+// nothing can have come in the libraries' queues either.
+int GatherIfAny(bool idle) {
+    uint32_t now = SDL_GetTicks();
+    bool due = !host.sdlDisplay || now - host.lastGather >= kGatherEveryMs ||
+               (host.retryAt >= 0 && int32_t(now - uint32_t(host.retryAt)) >= 0);
+    if (idle ? !due : !MayHaveEvents(now)) return host.retryAt < 0 ? -1 : std::max(0, int(uint32_t(host.retryAt) - now));
+    int retry = Gather();
+    host.lastGather = now;
+    host.retryAt = retry < 0 ? -1 : int(now + uint32_t(retry));
+    return retry;
+}
+
 // Waits on both X connections at once; SDL cannot wait on a descriptor
 // of ours.
 bool WaitEvent(Event *event, int timeoutMs) {
     Uint32 start = SDL_GetTicks();
+    bool idle = false;
     for (;;) {
         if (TakeTerminateSignal()) {
             host.foreignEnded = true;  // what follows is the end it asked for
@@ -741,7 +773,7 @@ bool WaitEvent(Event *event, int timeoutMs) {
         }
         FollowDesktop();
         if (TakePending(event)) return true;
-        int retry = Gather();
+        int retry = GatherIfAny(idle);
         if (!host.pending.empty()) continue;
         if (timeoutMs == 0) return false;
         int wait = kSignalPollMs;
@@ -756,7 +788,7 @@ bool WaitEvent(Event *event, int timeoutMs) {
         if (host.sdlFd >= 0) fds[n++] = pollfd{host.sdlFd, POLLIN, 0};
         if (x11::Fd() >= 0) fds[n++] = pollfd{x11::Fd(), POLLIN, 0};
         if (x11::DesktopFd() >= 0) fds[n++] = pollfd{x11::DesktopFd(), POLLIN, 0};  // layout changes
-        poll(fds, n, wait);
+        idle = poll(fds, n, wait) == 0;
     }
 }
 

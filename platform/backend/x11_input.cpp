@@ -296,4 +296,6 @@ int Service(std::deque<Event> &out, uint32_t now) {
     return c.lock.nextTry == 0 || !Later(c.lock.nextTry, now) ? 0 : int(c.lock.nextTry - now);
 }
 
+bool Pending() { return c.display && XEventsQueued(c.display, QueuedAfterFlush) > 0; }
+
 }  // namespace platform::backend::x11

@@ -41,5 +41,8 @@ bool Locked();          // the keyboard grab is held now
 // the platform's events (with their server times, for merging with SDL's).
 // Returns the milliseconds until the next retry, -1 when none is planned.
 int Service(std::deque<Event> &out, uint32_t nowMs);
+// Whether Service would find events: flushes what is to be sent and reads
+// what has come, without handling it.
+bool Pending();
 
 }  // namespace platform::backend::x11

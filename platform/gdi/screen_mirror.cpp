@@ -19,7 +19,10 @@ struct Mirror {
     uint64_t serial = 0;     // the bitmap followed; 0: none
     int dx = 0, dy = 0;      // screen pixel (x, y) shows bitmap pixel (x - dx, y - dy)
     std::vector<Box> stale;  // screen coordinates: where the two may differ
+    int copies = 0;          // of this bitmap at this offset
 };
+
+constexpr int kCopiesBeforeHugePages = 200;
 
 Mirror &M() {
     static Mirror m;
@@ -121,6 +124,9 @@ void CopyBitmapToScreen(const Target &screen, const Bitmap &src, const ReadRows 
         const Surface &s = Screen();
         m = Mirror{src.serial, dx, dy, {Box{0, 0, s.width, s.height}}};
     }
+    // A bitmap that keeps being copied to the screen is a program's picture,
+    // drawn every frame: past start-up it goes onto huge pages.
+    if (++m.copies == kCopiesBeforeHugePages) AdviseHugePages(src.pixels);
     std::vector<Box> copied;
     Write(screen, to, [&](const Box &p, const Rows &rows) {
         CopyStale(p, rows, pixels, dx, dy);

@@ -170,12 +170,15 @@ HDC BeginPaint(HWND h, PAINTSTRUCT *ps) {
     HDC dc = NewScreenDc(h, true, paint);
     ps->hdc = dc;
     ps->rcPaint = paint;
+    if (dc) ps->fRestore = HideCaretForPaint(h);  // painting must not cover a drawn caret, nor undo it
     if (erase && dc) ps->fErase = SendMessage(h, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
     return dc;
 }
 
 void EndPaint(HWND h, const PAINTSTRUCT *ps) {
-    if (ps) ReleaseDC(h, ps->hdc);
+    if (!ps) return;
+    ReleaseDC(h, ps->hdc);
+    if (ps->fRestore) ShowCaret(h);
 }
 
 // A DC of the window's client area, clipped to the part of the screen

@@ -9,6 +9,7 @@ WITNESS=$BUILD/tests/x11_witness
 start_client() {
     local name=$1
     shift
+    rm -f "$WORK/$name.log"  # not read before the client has begun it
     "$WITNESS" "$@" >"$WORK/$name.log" 2>&1 &
     CLIENT_PID=$!
     PIDS+=($CLIENT_PID)
