@@ -598,9 +598,20 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
 }
 
 // The screen position of a window-relative point.
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 bool ToScreen(Uint32 windowId, int x, int y, int *sx, int *sy) {
     SDL_Window *w = SDL_GetWindowFromID(windowId);
     if (!w) return false;
+    // Relative to what the window shows, which is drawn from where the
+    // platform put it: the display may have placed the window elsewhere
+    // (one larger than the display is pushed back onto it).
+    auto it = host.windows.find(int(windowId));
+    if (it != host.windows.end() && !CoversScreen(it->second)) {
+        *sx = it->second.x + FloorDiv(x, host.scale);
+        *sy = it->second.y + FloorDiv(y, host.scale);
+        return true;
+    }
     int wx, wy;
     SDL_GetWindowPosition(w, &wx, &wy);
     *sx = (wx + x - host.originX) / host.scale;
