@@ -332,7 +332,7 @@ TEST(SdlStartup, NoDisplaySaysWhy) {
 // ---------------------------------------------------------------------------
 // A scale of 2: the program's screen is half the display, what it draws is
 // shown twice as large, and the pointer comes back in its own pixels, also
-// over a window that the display placed elsewhere than asked.
+// over a window wider than the display.
 
 class SdlScaledTest : public SdlTest {
 protected:

@@ -604,8 +604,8 @@ bool ToScreen(Uint32 windowId, int x, int y, int *sx, int *sy) {
     SDL_Window *w = SDL_GetWindowFromID(windowId);
     if (!w) return false;
     // Relative to what the window shows, which is drawn from where the
-    // platform put it: the display may have placed the window elsewhere
-    // (one larger than the display is pushed back onto it).
+    // platform put it, even where a window manager placed the window
+    // elsewhere.
     auto it = host.windows.find(int(windowId));
     if (it != host.windows.end() && !CoversScreen(it->second)) {
         *sx = it->second.x + FloorDiv(x, host.scale);
