@@ -599,9 +599,20 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
 }
 
 // The screen position of a window-relative point.
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 bool ToScreen(Uint32 windowId, int x, int y, int *sx, int *sy) {
     SDL_Window *w = SDL_GetWindowFromID(windowId);
     if (!w) return false;
+    // Relative to what the window shows, which is drawn from where the
+    // platform put it, even where a window manager placed the window
+    // elsewhere.
+    auto it = host.windows.find(int(windowId));
+    if (it != host.windows.end() && !CoversScreen(it->second)) {
+        *sx = it->second.x + FloorDiv(x, host.scale);
+        *sy = it->second.y + FloorDiv(y, host.scale);
+        return true;
+    }
     int wx, wy;
     SDL_GetWindowPosition(w, &wx, &wy);
     *sx = (wx + x - host.originX) / host.scale;
@@ -791,10 +802,11 @@ bool WaitEvent(Event *event, int timeoutMs) {
             wait = std::min(left, wait);
         }
         if (retry >= 0) wait = std::min(retry, wait);
-        pollfd fds[2];
+        pollfd fds[3];
         nfds_t n = 0;
         if (host.sdlFd >= 0) fds[n++] = pollfd{host.sdlFd, POLLIN, 0};
         if (x11::Fd() >= 0) fds[n++] = pollfd{x11::Fd(), POLLIN, 0};
+        if (x11::DesktopFd() >= 0) fds[n++] = pollfd{x11::DesktopFd(), POLLIN, 0};  // layout changes
         idle = poll(fds, n, wait) == 0;
     }
 }
