@@ -30,7 +30,14 @@ wait_line() {
     fail "$1 never said \"$2\": $(cat "$WORK/$1.log")"
 }
 
-saver_window() { timeout 5 xdotool search --onlyvisible --pid "$1" | head -n 1; }
+saver_window() {
+    local i id
+    for ((i = 0; i < 50; i++)); do
+        id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && break
+        sleep 0.1
+    done
+    echo "$id"
+}
 
 # An unprotected saver runs; another program maps a window under the
 # pointer and takes the input focus. It gets neither the key (or click)
