@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win16_types.h"
+#include "shell/state.h"   // hbrBackground
 
 #define HEADER_BLOCK_SIZE 552   // a 40-byte BITMAPINFOHEADER and 256 16-bit palette indices
 
@@ -11,7 +12,6 @@
 extern HDC hdcScreen;              // the window's own DC, held for the window's life
 extern HDC hdcCanvas;              // memory DC over a W x H bitmap: the background and every sprite
 extern HDC hdcWork;                // memory DC over a sheet-sized bitmap: one sprite is composited here
-extern HBRUSH hbrBackground;       // solid brush of the background colour
 extern LPBITMAPINFO lpHeaderBlock; // the reference sheet's header with palette indices 0..255
 
 void RenderFrame();

@@ -24,7 +24,6 @@
 HDC hdcScreen;                      // the window's DC, held from creation to destruction
 HDC hdcCanvas;                      // the picture: background and sprites, W x H
 HDC hdcWork;                        // one sprite is composited in its top-left corner
-HBRUSH hbrBackground;               // the background colour
 LPBITMAPINFO lpHeaderBlock;         // reference header, then the palette indices 0..255
 
 static RECT rcClient;               // (0, 0, W, H): cleared at creation, flown across by the flock

@@ -8,5 +8,6 @@
 
 BOOL MayCloseSaver(HWND hwnd);
 
-// Dialog procedure of the unlock prompt.
+// Dialog procedures of the unlock prompt and of its wrong-password notice.
 BOOL DLGGETPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL DLGINVALIDPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);

@@ -730,6 +730,10 @@ static_assert(sizeof(DRAWITEMSTRUCT) == 26, "Win16 DRAWITEMSTRUCT");
 #define TRANSPARENT 1
 #define OPAQUE 2
 
+// ExtTextOut options.
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
 // DrawText formats. DT_TOP and DT_LEFT are 0.
 #define DT_TOP 0x0000
 #define DT_LEFT 0x0000

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/backend/display.h"
 #include "platform/kernel/resource_table.h"
 #include "platform/user/startup.h"
 #include "platform/win16.h"
@@ -40,13 +41,31 @@ int main(int argc, char **argv) {
     if (!why.empty()) fprintf(stderr, "solvane: no instance lock (%s); running anyway\n", why.c_str());
 
     platform::RegisterModuleResources(&kSolvaneResources);
-    shell::ApplyProfileOverrides(options);
-    if (!platform::StartPlatform(platform::backend::Sdl(), &why)) {
-        fprintf(stderr, "solvane: %s\n", why.c_str());
-        return 1;
-    }
+    platform::backend::HostChoices choices;
+    choices.foreign = options.foreign;
+    choices.window = options.windowId;
+    choices.scale = options.scale;
+    platform::backend::SetHostChoices(choices);
 
-    int result = WinMain(platform::ProgramInstance(), hPrevInstance, options.commandLine.data(), SW_SHOWNORMAL);
-    platform::StopPlatform();
-    return result;
+    // In a window of another program the saver runs until that program
+    // ends it; when the window changes size it starts anew there, as the
+    // saver's own window never changes size.
+    for (;;) {
+        if (!platform::StartPlatform(platform::backend::Sdl(), &why)) {
+            fprintf(stderr, "solvane: %s\n", why.c_str());
+            return 1;
+        }
+        shell::ApplyProfileOverrides(options, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        int result = WinMain(platform::ProgramInstance(), hPrevInstance, options.commandLine.data(), SW_SHOWNORMAL);
+        platform::StopPlatform();
+        switch (platform::backend::TakeForeignEnd(&why)) {
+        case platform::backend::ForeignEnd::Own:
+            return result;
+        case platform::backend::ForeignEnd::Resized:
+            continue;
+        case platform::backend::ForeignEnd::Gone:
+            fprintf(stderr, "solvane: %s\n", why.c_str());
+            return 1;
+        }
+    }
 }

@@ -10,6 +10,7 @@
 // open the configuration dialog.
 #include "shell/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/profile_override.h"
 #include "platform/kernel/resource_table.h"
+#include "animation/sprites.h"
 #include "settings/settings.h"
 #include "shell/state.h"
 
@@ -231,12 +233,32 @@ const char *StartUsage() {
            "options above never change it. A wrong option or value exits with status 2.\n";
 }
 
-void ApplyProfileOverrides(const StartOptions &options) {
+namespace {
+
+// Whether a sprite frame fits on the screen: the largest frame of the
+// sheets, as the flock will load them.
+bool FrameFits(int screenWidth, int screenHeight) {
+    int width = 0, height = 0;
+    LoadSpriteKinds(platform::ProgramInstance());
+    for (const SpriteKind &kind : SpriteKinds) {
+        width = std::max<int>(width, kind.frameWidth);
+        height = std::max<int>(height, kind.frameHeight);
+    }
+    ReleaseSpriteKinds();
+    return screenWidth >= width && screenHeight >= height;
+}
+
+}  // namespace
+
+void ApplyProfileOverrides(const StartOptions &options, int screenWidth, int screenHeight) {
     char section[SECTION_BUFFER_LEN];
     LoadString(platform::ProgramInstance(), IDS_SAVER_SECTION, section, SECTION_BUFFER_LEN);
     char text[NUMBER_TEXT_LEN];
-    if (options.spriteCount) {
-        wsprintf(text, "%d", int16_t(*options.spriteCount));
+    platform::ClearProfileOverrides();
+    std::optional<int> count = options.spriteCount;
+    if (!FrameFits(screenWidth, screenHeight)) count = 0;
+    if (count) {
+        wsprintf(text, "%d", int16_t(*count));
         platform::SetProfileOverride(section, SZ_SPRITE_COUNT_KEY, text);
     }
     if (options.refreshInterval) {

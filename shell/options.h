@@ -53,8 +53,11 @@ bool ParseColour(const char *text, const char *rgbFile, uint32_t &colorref, std:
 // Where the X colour database lives on Debian (x11-common).
 extern const char *const kRgbFile;
 
-// Lays the overrides of options over the saver's profile section; the
-// program's string table must be registered (it names the section).
-void ApplyProfileOverrides(const StartOptions &options);
+// Lays the overrides of options over the saver's profile section, in place
+// of any laid before; the program's string table must be registered (it
+// names the section). On a screen smaller than a sprite frame (a daemon's
+// preview can be) the flock has no room: there the count is 0 whatever was
+// asked, and the screen shows the background only.
+void ApplyProfileOverrides(const StartOptions &options, int screenWidth, int screenHeight);
 
 }  // namespace shell

@@ -4,3 +4,4 @@ HINSTANCE hMainInstance;
 char szSectionBuffer[SECTION_BUFFER_LEN];
 UINT wHelpMessage;
 HWND hwndSaver;
+HBRUSH hbrBackground;

@@ -6,7 +6,7 @@
 #include "animation/saver_proc.h"
 #include "platform/win16.h"
 #include "settings/settings.h"
-#include "shell/config_stub.h"
+#include "settings/config_dialog.h"
 #include "shell/help_hook.h"
 #include "shell/state.h"
 

@@ -7,7 +7,6 @@
 #define SAVER_CLASS_NAME "WindowsScreenSaverClass"
 #define SAVER_CLASS_STYLE (CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS)
 #define IDI_SAVER 100           // the program's icon
-#define IDD_CONFIGURE 2003      // the configuration dialog
 
 int16_t WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int16_t nCmdShow);
 BOOL IsSaverCommandLine(LPCSTR lpCmdLine);   // "/s", "-s" or "s" in any case, alone

@@ -55,7 +55,7 @@ TEST_F(ControlDialog, PostedLimitHoldsFromTheFirstKeyAndEnterSendsOk) {
     };
     HWND dlg = Open();
     ASSERT_EQ(GetFocus(), GetDlgItem(dlg, 107));
-    headless::Text("abcdefghijklmnopqrstuvwxyz");
+    headless::Type("abcdefghijklmnopqrstuvwxyz");
     headless::Key(VK_RETURN);
     Pump(dlg);
     EXPECT_EQ(Text(dlg, 107), "abcdefghijklmnopqrst");
@@ -111,7 +111,7 @@ TEST_F(ControlDialog, DialogDestroyedInsideAControlsNotification) {
         HWND dlg = Open();
         HWND box = GetDlgItem(dlg, 108);
         if (c.id == 108) SetFocus(box);
-        headless::Text("a");
+        headless::Type("a");
         headless::Key(VK_SPACE);
         Pump(dlg);
         EXPECT_FALSE(IsWindow(dlg));

@@ -41,7 +41,7 @@ TEST_F(EditTest, TypingNotifiesUpdateThenChange) {
     HWND e = MakeEdit();
     EXPECT_EQ(SendMessage(e, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
     SetFocus(e);
-    headless::Text("ab");
+    headless::Type("ab");
     headless::Key(VK_TAB);  // control characters other than Backspace type nothing
     headless::Key(VK_RETURN);
     headless::Key(VK_ESCAPE);
@@ -53,8 +53,8 @@ TEST_F(EditTest, TypingNotifiesUpdateThenChange) {
     EXPECT_EQ(SendMessage(e, EM_GETMODIFY, 0, 0), TRUE);
     SendMessage(e, EM_SETMODIFY, FALSE, 0);
     EXPECT_EQ(SendMessage(e, EM_GETMODIFY, 0, 0), FALSE);
-    // Windows-1252 characters arrive as such.
-    SendMessage(e, WM_CHAR, 0xE9, 1);  // é
+    // Characters beyond ASCII arrive as their Windows-1252 codes.
+    PostMessage(e, WM_CHAR, 0xE9, 1);  // é
     Settle();
     EXPECT_EQ(TextOf(e), "ab\xE9");
 }
@@ -94,7 +94,7 @@ TEST_F(EditTest, KeyboardEditingAndSelection) {
         SetFocus(e);
         for (const KeyStep &s : c.steps) {
             if (s.text) {
-                headless::Text(s.text);
+                headless::Type(s.text);
                 continue;
             }
             if (s.shift) headless::KeyDown(VK_SHIFT);
@@ -153,7 +153,7 @@ TEST_F(EditTest, LimitPostedBeforeTheFirstKey) {
     HWND e = MakeEdit(ES_PASSWORD);
     SetFocus(e);
     PostMessage(e, EM_LIMITTEXT, 3, 0);
-    headless::Text("abcdef");
+    headless::Type("abcdef");
     Settle();
     EXPECT_EQ(TextOf(e), "abc");
     std::vector<WORD> codes = Codes(e);
@@ -161,7 +161,7 @@ TEST_F(EditTest, LimitPostedBeforeTheFirstKey) {
     EXPECT_EQ(Count(codes, EN_MAXTEXT), 3);
     // Room made by a selection takes a character again.
     headless::Key(VK_BACK);
-    headless::Text("xy");
+    headless::Type("xy");
     Settle();
     EXPECT_EQ(TextOf(e), "abx");
 }
@@ -213,14 +213,36 @@ TEST_F(EditTest, CopyAndCutGoToTheHostClipboard) {
     EXPECT_EQ(TextOf(e), " unod\xED" "a");
 }
 
+TEST_F(EditTest, CtrlShortcutsSelectCopyCutAndPaste) {
+    HWND e = MakeEdit(0, "hello");
+    SetFocus(e);
+    Ctrl('A');
+    Settle();
+    EXPECT_EQ(Sel(e), std::make_pair(0, 5));
+    Ctrl('C');
+    Settle();
+    EXPECT_EQ(headless::Clipboard(), "hello");
+    Ctrl('X');
+    Settle();
+    EXPECT_EQ(TextOf(e), "");
+    headless::SetClipboard("ab");
+    Ctrl('V');
+    Ctrl('V');
+    Settle();
+    EXPECT_EQ(TextOf(e), "abab");
+    EXPECT_EQ(Sel(e), std::make_pair(4, 4));
+}
+
 TEST_F(EditTest, PasswordFieldMasksAndRefusesCopyAndCut) {
     HWND e = MakeEdit(ES_PASSWORD);
     EXPECT_EQ(SendMessage(e, EM_GETPASSWORDCHAR, 0, 0), '*');
     SetFocus(e);
-    headless::Text("secret");
+    headless::Type("secret");
     Settle();
     headless::SetClipboard("keep");
     SendMessage(e, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
+    Ctrl('C');
+    Ctrl('X');
     headless::KeyDown(VK_CONTROL);
     headless::Key(VK_INSERT);
     headless::KeyUp(VK_CONTROL);
@@ -310,11 +332,45 @@ TEST_F(EditTest, LongTextScrollsToTheCaret) {
     EXPECT_EQ(p.x, 2);
     // Typing at the end keeps the caret in view too.
     headless::Key(VK_END);
-    headless::Text("abc");
+    headless::Type("abc");
     Settle();
     GetCaretPos(&p);
     EXPECT_LT(p.x, client.right);
     EXPECT_EQ(TextOf(e).size(), 203u);
+    // As long as the default limit: the same, and in one pass over the text.
+    std::string longest(30000, 'i');
+    SetWindowText(e, longest.c_str());
+    headless::Key(VK_END);
+    headless::Key(VK_HOME);
+    headless::Key(VK_END);
+    Settle();
+    GetCaretPos(&p);
+    EXPECT_GT(p.x, client.right / 2);
+    EXPECT_LT(p.x, client.right);
+}
+
+// Held beyond an edge, a drag goes on selecting what is out of view.
+TEST_F(EditTest, DragBeyondTheEdgeScrollsAndSelects) {
+    std::string text(100, 'w');
+    HWND e = MakeEdit(0, text.c_str());
+    Press(e, 5, 10);
+    MoveTo(e, 200, 10);
+    RunMessageLoopFor(20000);
+    headless::ButtonUp(1);
+    Settle();
+    EXPECT_EQ(Sel(e).second, 100) << "to the end of the text";
+    EXPECT_LE(Sel(e).first, 1);
+    Press(e, 60, 10);
+    MoveTo(e, -50, 10);
+    RunMessageLoopFor(20000);
+    MoveTo(e, 60, 10);  // back inside: it stops there
+    Settle();
+    int caret = Sel(e).first;
+    RunMessageLoopFor(1000);
+    EXPECT_EQ(Sel(e).first, caret);
+    headless::ButtonUp(1);
+    Settle();
+    EXPECT_LT(caret, 10);
 }
 
 TEST_F(EditTest, SelectionShowsInTheHighlightColourWhileFocused) {
@@ -336,6 +392,34 @@ TEST_F(EditTest, SelectionShowsInTheHighlightColourWhileFocused) {
     EXPECT_EQ(highlighted(), 0) << "hidden without the focus";
 }
 
+TEST_F(EditTest, ColoursFromTheParentAndGreyWhenDisabled) {
+    HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+    HWND e = 0;
+    parentLog->answer = [&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m == WM_CTLCOLOR && LOWORD(l) == e && HIWORD(l) == CTLCOLOR_EDIT) return yellow;
+        return std::nullopt;
+    };
+    e = MakeEdit(0, "MMMM");
+    Settle();
+    EXPECT_EQ(Shown(e, 100, 3), RGB(255, 255, 0));
+    RECT client;
+    GetClientRect(e, &client);
+    auto count = [&](COLORREF c) {
+        int n = 0;
+        for (int x = 0; x < client.right; ++x)
+            for (int y = 0; y < client.bottom; ++y) n += Shown(e, x, y) == c;
+        return n;
+    };
+    EXPECT_GT(count(GetSysColor(COLOR_WINDOWTEXT)), 20);
+    EnableWindow(e, FALSE);
+    Settle();
+    EXPECT_EQ(count(GetSysColor(COLOR_WINDOWTEXT)), 0);
+    EXPECT_GT(count(GetSysColor(COLOR_GRAYTEXT)), 20);
+    parentLog->answer = nullptr;
+    DestroyWindow(e);
+    DeleteObject(yellow);
+}
+
 // A dialog may end inside any notification of its field.
 TEST_F(EditTest, DestroyedByItsParentInANotification) {
     struct Case {
@@ -355,9 +439,9 @@ TEST_F(EditTest, DestroyedByItsParentInANotification) {
         SendMessage(e, EM_LIMITTEXT, 3, 0);
         SetFocus(e);
         headless::Key(VK_END);
-        headless::Text("x");
+        headless::Type("x");
         headless::Key(VK_BACK);
-        headless::Text("yz");
+        headless::Type("yz");
         Settle();
         if (IsWindow(e)) SetFocus(parent);
         Settle();

@@ -2,6 +2,8 @@
 // icons that size the control, and frames.
 #include <gtest/gtest.h>
 
+#include "platform/kernel/resource_table.h"
+#include "resources/resources.h"
 #include "tests/support/controls_fixture.h"
 
 namespace {
@@ -56,6 +58,16 @@ TEST_F(StaticTest, LongTextWrapsAndDisabledTextIsGrey) {
     Extent e = Where(s, ink);
     EXPECT_GT(e.bottom, 20) << "more than one line";
     EXPECT_LT(e.right, 100);
+    // A line feed breaks the line; two leave an empty one between.
+    HWND notice = Make("STATIC", "Incorrect;\n\nCheck", SS_LEFT, RECT{120, 10, 250, 70});
+    Settle();
+    Extent n = Where(notice, ink);
+    TEXTMETRIC tm{};
+    HDC dc = GetDC(notice);
+    GetTextMetrics(dc, &tm);
+    ReleaseDC(notice, dc);
+    EXPECT_GE(n.bottom - n.top, 2 * tm.tmHeight) << "the last line is the third";
+    EXPECT_LT(n.bottom - n.top, 3 * tm.tmHeight);
     EnableWindow(s, FALSE);
     Settle();
     EXPECT_EQ(Where(s, ink).count, 0);
@@ -87,6 +99,29 @@ TEST_F(StaticTest, TextAsksTheParentForColours) {
     DeleteObject(red);
 }
 
+// A dialog lists its group boxes and frames before what they hold (the
+// swatch inside its black frame, the labels inside "Count"); those show.
+TEST_F(StaticTest, WhatAFrameOrGroupBoxListedFirstHoldsShows) {
+    HWND group = Make("BUTTON", "Count", BS_GROUPBOX, RECT{10, 10, 200, 60});
+    HWND label = Make("STATIC", "none", SS_RIGHT, RECT{20, 30, 60, 45});
+    HWND frame = Make("STATIC", "", SS_BLACKFRAME, RECT{100, 80, 170, 100});
+    HWND swatch = Make("BUTTON", "", BS_OWNERDRAW, RECT{101, 81, 169, 99}, 302);
+    HBRUSH navy = CreateSolidBrush(RGB(0, 0, 128));
+    parentLog->answer = [&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m == WM_CTLCOLOR && LOWORD(l) == swatch) return navy;
+        return std::nullopt;
+    };
+    InvalidateRect(parent, nullptr, TRUE);
+    Settle();
+    EXPECT_GT(Where(label, GetSysColor(COLOR_WINDOWTEXT)).count, 10);
+    EXPECT_EQ(Shown(swatch, 30, 9), RGB(0, 0, 128));
+    EXPECT_EQ(Shown(frame, 0, 0), GetSysColor(COLOR_WINDOWFRAME));
+    parentLog->answer = nullptr;
+    DestroyWindow(swatch);
+    DeleteObject(navy);
+    (void)group;
+}
+
 TEST_F(StaticTest, IconControlTakesTheIconsSize) {
     HWND icon = Make("STATIC", "", SS_ICON, RECT{40, 3, 40, 3}, 108);
     RECT r;
@@ -103,6 +138,17 @@ TEST_F(StaticTest, IconControlTakesTheIconsSize) {
     EXPECT_EQ(SendMessage(icon, STM_GETICON, 0, 0), stop);
     EXPECT_EQ(SendMessage(icon, STM_SETICON, bang, 0), stop);
     EXPECT_EQ(SendMessage(icon, STM_GETICON, 0, 0), bang);
+
+    // A template names its icon by the text, "#100" for a number.
+    platform::RegisterModuleResources(&kSolvaneResources);
+    HINSTANCE instance = platform::ProgramInstance();
+    HWND program = CreateWindow("STATIC", "#100", WS_CHILD | WS_VISIBLE | SS_ICON, 14, 8, 18, 20, parent, 5, instance, nullptr);
+    EXPECT_EQ(SendMessage(program, STM_GETICON, 0, 0), LoadIcon(instance, MAKEINTRESOURCE(100)));
+    EXPECT_NE(SendMessage(program, STM_GETICON, 0, 0), 0);
+    GetWindowRect(program, &r);
+    EXPECT_EQ(r.right - r.left, 32);
+    Settle();
+    EXPECT_NE(Shown(program, 16, 16), GetSysColor(COLOR_WINDOW)) << "the icon is drawn";
 }
 
 }  // namespace

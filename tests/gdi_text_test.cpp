@@ -164,6 +164,12 @@ TEST_F(TextTest, AlignmentMovesTheSamePixels) {
     RECT ink = Ink();
     EXPECT_GE(ink.top, (41 - tm.tmHeight) / 2);
     EXPECT_LE(ink.bottom, (41 - tm.tmHeight) / 2 + tm.tmHeight);
+    Clear();
+    EXPECT_EQ(DrawText(canvas.dc, "Cancel", -1, &tall, DT_SINGLELINE | DT_BOTTOM), 41)
+        << "the distance from the top of the box to the bottom of the text";
+    ink = Ink();
+    EXPECT_GE(ink.top, 41 - tm.tmHeight);
+    EXPECT_LE(ink.bottom, 41);
 }
 
 TEST_F(TextTest, CalcRectMeasuresWhatIsDrawn) {
@@ -268,6 +274,25 @@ TEST_F(TextTest, DrawTextClipsToItsBoxUnlessNoClip) {
     Clear();
     DrawText(canvas.dc, "wwwwwwwwwwww", -1, &box, DT_SINGLELINE | DT_NOCLIP);
     EXPECT_GT(Ink().right, 30);
+}
+
+TEST_F(TextTest, ExtTextOutFillsAndClipsToItsRectangle) {
+    SetBkColor(canvas.dc, RGB(255, 255, 255));
+    RECT r{10, 5, 30, 15};
+    // The fill is the rectangle's whatever the mode; the text is cut at it.
+    EXPECT_TRUE(ExtTextOut(canvas.dc, 5, 3, ETO_OPAQUE | ETO_CLIPPED, &r, "wwwwwwww", 8, nullptr));
+    RECT ink = Ink();
+    EXPECT_EQ(ink.left, 10);
+    EXPECT_EQ(ink.top, 5);
+    EXPECT_EQ(ink.right, 30);
+    EXPECT_EQ(ink.bottom, 15);
+    EXPECT_EQ(GetPixel(canvas.dc, 29, 14), RGB(255, 255, 255)) << "below the letters";
+    Clear();
+    EXPECT_TRUE(ExtTextOut(canvas.dc, 5, 3, 0, nullptr, "wwwwwwww", 8, nullptr));
+    EXPECT_EQ(Ink().left, 5);
+    int16_t spacing[8] = {};
+    EXPECT_FALSE(ExtTextOut(canvas.dc, 5, 3, 0, nullptr, "wwwwwwww", 8, spacing)) << "no character spacing";
+    EXPECT_FALSE(ExtTextOut(canvas.dc, 5, 3, ETO_CLIPPED, nullptr, "w", 1, nullptr));
 }
 
 TEST_F(TextTest, FontsAreObjectsWithStockFontsThatNeverGo) {

@@ -7,7 +7,7 @@
 #include "platform/user/dialog_internal.h"
 #include "platform/win16.h"
 #include "resources/resources.h"
-#include "tests/support/headless_platform.h"
+#include "tests/support/dialog_fixture.h"
 
 namespace {
 
@@ -34,6 +34,30 @@ protected:
     }
     HINSTANCE instance = 0;
 };
+
+// Each template holds every control id its dialog procedure uses; the
+// dialogs of the configuration join this table when their templates come.
+TEST_F(ProgramDialogs, TheTemplatesHoldTheIdsTheirProceduresUse) {
+    struct Case {
+        WORD dialog;
+        int widthPx, heightPx;  // the client area
+        std::vector<WORD> ids;  // what the dialog procedure names
+    } cases[] = {
+        {2001, 255, 156, {107, 108, IDOK, IDCANCEL}},
+        {2002, 261, 128, {108, IDOK}},
+    };
+    for (const Case &c : cases) {
+        DialogTemplate t = Template(c.dialog);
+        EXPECT_EQ(platform::user::DialogX(t.cx), c.widthPx) << c.dialog;
+        EXPECT_EQ(platform::user::DialogY(t.cy), c.heightPx) << c.dialog;
+        EXPECT_FALSE(t.style & WS_VISIBLE) << "shown by its procedure or its loop";
+        for (WORD id : c.ids) {
+            bool found = false;
+            for (const DialogItem &it : t.items) found = found || it.id == id;
+            EXPECT_TRUE(found) << "dialog " << c.dialog << " has no control " << id;
+        }
+    }
+}
 
 bool Is(const DialogItem &it, const char *cls) { return lstrcmpi(it.className.c_str(), cls) == 0; }
 
@@ -66,6 +90,7 @@ TEST_F(ProgramDialogs, EveryTextFitsItsBox) {
             if (room < 0) continue;
             HFONT font = HFONT(SendMessage(dlg, WM_GETFONT, 0, 0));
             EXPECT_NE(font, 0) << "dialog " << id << " has its template's font";
+            EXPECT_EQ(SendDlgItemMessage(dlg, int16_t(it.id), WM_GETFONT, 0, 0), font) << "and so do its controls";
             HDC dc = GetDC(dlg);
             HGDIOBJ old = SelectObject(dc, font);
             int width = platform::user::DialogX(it.cx) - room, height = platform::user::DialogY(it.cy);
@@ -82,9 +107,21 @@ TEST_F(ProgramDialogs, EveryTextFitsItsBox) {
     }
 }
 
-// The prompt's own procedure comes later; this one ends it as a test says.
+// An ICON statement with a number shows the program's icon of that number.
+TEST_F(ProgramDialogs, AnIconControlLoadsTheProgramsIcon) {
+    std::vector<BYTE> bytes = testsupport::CompileDialog("1 DIALOG 0, 0, 60, 40 BEGIN ICON 100, 7, 14, 8 END");
+    HWND dlg = CreateDialogIndirect(instance, bytes.data(), 0, nullptr);
+    ASSERT_NE(dlg, 0);
+    EXPECT_NE(SendDlgItemMessage(dlg, 7, STM_GETICON, 0, 0), 0);
+    EXPECT_EQ(HICON(SendDlgItemMessage(dlg, 7, STM_GETICON, 0, 0)), LoadIcon(instance, MAKEINTRESOURCE(100)));
+    DestroyWindow(dlg);
+}
+
+// The prompt's own procedure comes later; this one shows the dialog from
+// WM_INITDIALOG as the prompt does, and ends it as a test says.
 int16_t endWith;
 BOOL TestPrompt(HWND dlg, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) ShowWindow(dlg, SW_SHOWNORMAL);
     if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
         EndDialog(dlg, wParam == IDOK ? endWith : 0);
         return TRUE;
@@ -114,9 +151,9 @@ TEST_F(ProgramDialogs, ThePromptAndTheNoticeShowAndTakeTheKeys) {
 
     focusSeen.clear();
     endWith = 1;
-    for (WORD k : {VK_TAB, VK_TAB, VK_TAB, VK_RETURN}) headless::Key(k);
+    for (WORD k : {WORD('A'), WORD(VK_TAB), WORD(VK_TAB), WORD(VK_TAB), WORD(VK_RETURN)}) headless::Key(k);
     EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(2001), saver, proc), 1);
-    EXPECT_EQ(focusSeen, (std::vector<WORD>{107, IDOK, IDCANCEL, 107}))
+    EXPECT_EQ(focusSeen, (std::vector<WORD>{107, 107, IDOK, IDCANCEL, 107}))
         << "the field first, then OK and Cancel; the texts and the icon take no focus";
 
     headless::Key(VK_ESCAPE, headless::Now() + 5);

@@ -130,18 +130,19 @@ TEST_F(SaverCloseTest, InputAfterTheClosePostedIsIgnored) {
     EXPECT_EQ(closes, 1);
 }
 
-// With protection on, the unlock prompt (not there yet) cannot be shown:
-// every attempt is refused and the saver keeps running. Whether protection
-// is on is read again at every attempt.
+// With protection on, an attempt opens the unlock prompt; cancelled, it
+// refuses the close and the saver keeps running. Whether protection is on
+// is read again at every attempt.
 TEST_F(SaverCloseTest, ARefusedMoveTakesANewReference) {
     Start("Solvane=4\nPWProtected=1");
     size_t instances = platform::testing::LiveProcInstances();
     Move(100, 100);
     ASSERT_TRUE(Running());
-    Move(104, 100);
-    ASSERT_TRUE(Running());
-    headless::Key('A');
-    ASSERT_TRUE(Running());
+    uint32_t t = headless::Now();
+    headless::MouseMove(104, 100, t + 10);
+    headless::Key(VK_ESCAPE, t + 60);
+    ASSERT_TRUE(!RunFor(150) && IsWindow(hwndSaver));
+    EXPECT_EQ(GetActiveWindow(), hwndSaver);
     EXPECT_EQ(platform::testing::LiveProcInstances(), instances);
 
     WriteSettings("Solvane=4\nPWProtected=0");
@@ -158,8 +159,10 @@ TEST_F(SaverCloseTest, ARefusedKeyKeepsTheReference) {
     Start("Solvane=4\nPWProtected=1");
     Move(100, 100);
     ASSERT_TRUE(Running());
-    headless::Key('A');
-    ASSERT_TRUE(Running());
+    uint32_t t = headless::Now();
+    headless::Key('A', t + 10);
+    headless::Key(VK_ESCAPE, t + 60);
+    ASSERT_TRUE(!RunFor(150) && IsWindow(hwndSaver));
     WriteSettings("Solvane=4\nPWProtected=0");
     Move(104, 100);
     EXPECT_TRUE(Closed());

@@ -122,6 +122,16 @@ void AskTheHook(HWND, UINT, UINT id, DWORD) {
     hookAnswer = CallMsgFilter(&f1, MSGF_DIALOGBOX);
 }
 
+// The caption of the active window when the timer ran, while WinMain ran.
+std::string activeCaption;
+
+void ProbeActive(HWND, UINT, UINT id, DWORD) {
+    KillTimer(0, id);
+    char text[64] = {0};
+    GetWindowText(GetActiveWindow(), text, sizeof text);
+    activeCaption = text;
+}
+
 // Whether the screen was locked when the timer ran, while WinMain ran.
 bool lockSeen;
 
@@ -133,12 +143,14 @@ void ProbeLock(HWND, UINT, UINT id, DWORD) {
 class WinMainTest : public testsupport::SaverFixture {
 protected:
     // Runs WinMain with this command line; a saver it starts is closed by a
-    // key after 200 ms, after the hook was asked about F1.
-    int16_t Run(const char *cmdLine, HINSTANCE hPrevInstance = 0) {
-        StartScreen(320, 200);
+    // key after 200 ms (a dialog by Esc), after the hook was asked about F1.
+    int16_t Run(const char *cmdLine, HINSTANCE hPrevInstance = 0, WORD key = 'A') {
+        StartScreen(800, 600);
         hookAnswer = -1;
+        activeCaption.clear();
         procInstances = platform::testing::LiveProcInstances();
-        headless::Key('A', headless::Now() + 200);
+        headless::Key(key, headless::Now() + 200);
+        SetTimer(0, 0, 150, ProbeActive);
         SetTimer(0, 0, 100, AskTheHook);
         std::string line = cmdLine;
         return WinMain(hMainInstance, hPrevInstance, line.data(), SW_SHOWNORMAL);
@@ -157,12 +169,12 @@ TEST_F(WinMainTest, SaverLinesRunTheSaverUntilInputEndsIt) {
     }
 }
 
-// Every other line opens the configuration dialog, which cannot be made yet:
-// the program ends at once with 1, having shown nothing.
+// Every other line opens the configuration dialog; after it ends (here by
+// Esc) the program ends with 1.
 TEST_F(WinMainTest, EveryOtherLineConfigures) {
     for (const char *line : {"/c", "-c", "c", "/C", "", "/s 5", " /s", "/s ", "//s", "/x", "saver", "/p 1234"}) {
-        EXPECT_EQ(Run(line), 1) << '"' << line << '"';
-        EXPECT_FALSE(MadeAWindow()) << '"' << line << '"';
+        EXPECT_EQ(Run(line, 0, VK_ESCAPE), 1) << '"' << line << '"';
+        EXPECT_EQ(activeCaption, "Solvane") << '"' << line << '"';
         EXPECT_EQ(hwndSaver, 0) << '"' << line << '"';
         EXPECT_EQ(platform::testing::LiveProcInstances(), procInstances) << '"' << line << '"';
     }

@@ -53,6 +53,32 @@ TEST_F(SaverWindowTest, ShowsTheBackgroundThenTheFlockWithNoTrail) {
     EXPECT_TRUE(overlapped);
 }
 
+// A window the saver owns (as its password prompt is) is drawn on the
+// saver's own display, above it, and the animation never paints over it.
+TEST_F(SaverWindowTest, AnOwnedWindowStaysAboveTheAnimation) {
+    StartScreen(400, 300);
+    WriteSettings(std::string(kColour) + "\nSolvane=50");
+    HWND saver = StartSaver();
+    ASSERT_TRUE(saver);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hbrBackground = HBRUSH(COLOR_HIGHLIGHT + 1);  // 0,0,128
+    wc.lpszClassName = "Above";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND above = CreateWindow("Above", "", WS_POPUP | WS_BORDER, 100, 50, 200, 200, saver, 0, 0, nullptr);
+    ASSERT_TRUE(above);
+    ShowWindow(above, SW_SHOWNA);  // the saver keeps the activation: it would end without
+    EXPECT_EQ(headless::Windows().size(), 1u) << "no native window of its own";
+    ASSERT_TRUE(RunFrames(200));
+    std::vector<uint32_t> shown = Shown();
+    size_t inside = 0;
+    for (int y = 51; y < 249; ++y)
+        for (int x = 101; x < 299; ++x) inside += shown[size_t(y) * 400 + size_t(x)] == 0x000080;
+    EXPECT_EQ(inside, 198u * 198u) << "every pixel of its client area is its own";
+    EXPECT_TRUE(IsWindow(saver));
+    DestroyWindow(above);
+}
+
 TEST_F(SaverWindowTest, SpritesLeaveOnTheRightAndComeBackClippedOnTheLeft) {
     StartScreen(300, 240);
     platform::testing::SetTime(777);

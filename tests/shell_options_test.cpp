@@ -242,7 +242,7 @@ TEST_F(Overrides, LaidOverTheFileAndNeverWritten) {
     home.WriteFile(home.ProfilePath(), file);
     Parsed p = Parse({"--count", "3", "--delay", "50000", "--background", "#ff8000", "/s"});
     ASSERT_EQ(p.action, StartAction::Run) << p.why;
-    shell::ApplyProfileOverrides(p.options);
+    shell::ApplyProfileOverrides(p.options, 640, 480);
 
     ReadSaverSettings();
     EXPECT_EQ(SaverSettings.spriteCount, 3);
@@ -257,10 +257,34 @@ TEST_F(Overrides, LaidOverTheFileAndNeverWritten) {
     EXPECT_EQ(home.ReadFile(home.ProfilePath()).find("Solvane=3"), std::string::npos);
 }
 
+TEST_F(Overrides, NoFlockOnAScreenSmallerThanAFrame) {
+    home.WriteFile(home.ProfilePath(), "[ScreenSaver.Solvane]\nSolvane=20\n");
+    Parsed p = Parse({"--count", "5", "/s"});
+    ASSERT_EQ(p.action, StartAction::Run) << p.why;
+    // The sheets' frames are 69 x 100: a preview of 68 x 200 or 200 x 99
+    // has no room, 69 x 100 has.
+    const struct {
+        int width, height, count;
+    } cases[] = {{68, 200, 0}, {200, 99, 0}, {1, 1, 0}, {69, 100, 5}, {640, 480, 5}};
+    for (const auto &c : cases) {
+        shell::ApplyProfileOverrides(p.options, c.width, c.height);
+        ReadSaverSettings();
+        EXPECT_EQ(SaverSettings.spriteCount, c.count) << c.width << "x" << c.height;
+    }
+    // Without a count of its own the profile's counts again once it fits.
+    Parsed plain = Parse({"/s"});
+    shell::ApplyProfileOverrides(plain.options, 10, 10);
+    ReadSaverSettings();
+    EXPECT_EQ(SaverSettings.spriteCount, 0);
+    shell::ApplyProfileOverrides(plain.options, 640, 480);
+    ReadSaverSettings();
+    EXPECT_EQ(SaverSettings.spriteCount, 20);
+}
+
 TEST_F(Overrides, WithoutAFileAndOnlyForTheirKeys) {
     Parsed p = Parse({"--count", "0", "/s"});
     ASSERT_EQ(p.action, StartAction::Run) << p.why;
-    shell::ApplyProfileOverrides(p.options);
+    shell::ApplyProfileOverrides(p.options, 640, 480);
     // Names compare as profile names do; other keys and sections give the
     // default as before, and listing reads only the file.
     EXPECT_EQ(GetPrivateProfileInt(" screensaver.SOLVANE ", "solvane", 8, "control.ini"), 0u);

@@ -3,9 +3,8 @@
 // keyboard with keys injected into the headless host.
 #include <gtest/gtest.h>
 
-#include "platform/kernel/resource_table.h"
+#include "platform/gdi/gdi_internal.h"
 #include "platform/user/dialog_internal.h"
-#include "resources/resources.h"
 #include "tests/support/dialog_fixture.h"
 
 namespace {
@@ -49,40 +48,6 @@ protected:
     std::vector<BYTE> bytes;
 };
 
-// The program's own templates load as RT_DIALOG resources, with the size
-// their pixels follow from, and hold every control id their dialog
-// procedures use.
-TEST_F(Dialogs, TheProgramsTemplatesHoldTheIdsTheirProceduresUse) {
-    platform::RegisterModuleResources(&kSolvaneResources);
-    HINSTANCE instance = platform::ProgramInstance();
-    struct Case {
-        WORD dialog;
-        int widthPx, heightPx;
-        std::vector<WORD> ids;  // what the dialog procedure names
-    } cases[] = {
-        {2001, 255, 156, {107, 108, IDOK, IDCANCEL}},
-        {2002, 261, 128, {108, IDOK}},
-    };
-    for (const Case &c : cases) {
-        HRSRC res = FindResource(instance, MAKEINTRESOURCE(c.dialog), RT_DIALOG);
-        ASSERT_NE(res, 0) << c.dialog;
-        HGLOBAL mem = LoadResource(instance, res);
-        const BYTE *p = static_cast<const BYTE *>(LockResource(mem));
-        platform::user::DialogTemplate t;
-        ASSERT_TRUE(platform::user::ReadDialogTemplate(p, SizeofResource(instance, res), t)) << c.dialog;
-        GlobalUnlock(mem);
-        FreeResource(mem);
-        EXPECT_EQ(platform::user::DialogX(t.cx), c.widthPx) << c.dialog;
-        EXPECT_EQ(platform::user::DialogY(t.cy), c.heightPx) << c.dialog;
-        EXPECT_FALSE(t.style & WS_VISIBLE) << "shown by its procedure or its loop";
-        for (WORD id : c.ids) {
-            bool found = false;
-            for (const auto &it : t.items) found = found || it.id == id;
-            EXPECT_TRUE(found) << "dialog " << c.dialog << " has no control " << id;
-        }
-    }
-}
-
 // Dialog units become pixels at base units 6 x 13; the client area has the
 // template's size; the position counts from the owner's client origin, or
 // from the screen's with DS_ABSALIGN.
@@ -113,6 +78,37 @@ TEST_F(Dialogs, UnitsPositionAndSize) {
     GetWindowRect(dlg, &r);
     EXPECT_EQ(r.right, kWidth) << "kept on the screen";
     EXPECT_EQ(r.bottom, kHeight);
+}
+
+// The template's font is made for the dialog and goes with it; a control
+// given as owner stands for its top-level window, which takes no input
+// while the dialog runs.
+TEST_F(Dialogs, TheFontGoesWithTheDialogAndAControlOwnerStandsForItsWindow) {
+    const char *script = "1 DIALOG 0, 0, 60, 40 STYLE WS_POPUP FONT 8, \"Helv\" BEGIN END";
+    DestroyWindow(Open(script));  // the system colour brushes are made once
+    size_t objects = platform::gdi::LiveObjects();
+    HWND dlg = Open(script);
+    EXPECT_NE(SendMessage(dlg, WM_GETFONT, 0, 0), 0);
+    EXPECT_EQ(platform::gdi::LiveObjects(), objects + 1);
+    DestroyWindow(dlg);
+    EXPECT_EQ(platform::gdi::LiveObjects(), objects);
+
+    HWND top = CreateWindow("TLabel", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+    HWND child = CreateWindow("TEdit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top, 1, 0, nullptr);
+    HGLOBAL block = testsupport::DialogBlock("1 DIALOG 0, 0, 60, 40 STYLE WS_POPUP BEGIN END");
+    bool topDisabled = false;
+    answer = [&](HWND d, UINT m, WPARAM, LPARAM) -> BOOL {
+        if (m == WM_INITDIALOG) PostMessage(d, WM_USER, 0, 0);
+        if (m == WM_USER) {
+            topDisabled = !IsWindowEnabled(top);
+            EndDialog(d, 3);
+        }
+        return m == WM_INITDIALOG;
+    };
+    EXPECT_EQ(DialogBoxIndirect(0, block, child, proc()), 3);
+    GlobalFree(block);
+    EXPECT_TRUE(topDisabled);
+    EXPECT_TRUE(IsWindowEnabled(top) && IsWindowEnabled(child));
 }
 
 // WM_INITDIALOG gets the first tab stop and the parameter; TRUE gives that
@@ -250,35 +246,100 @@ TEST_F(Dialogs, NextDialogControlBothForms) {
 // button pressed, a disabled control passed over.
 TEST_F(Dialogs, MnemonicsActOnTheirControls) {
     HWND dlg = Open(kKeyboardDialog);
-    SetFocus(GetDlgItem(dlg, IDOK));
-    PostMessage(GetFocus(), WM_SYSCHAR, 'n', 0);
+    SendMessage(dlg, WM_NEXTDLGCTL, GetDlgItem(dlg, IDOK), 1);
+    Chord(VK_MENU, 'N');
     Pump(dlg);
     EXPECT_EQ(FocusId(), 101) << "the label's mnemonic focuses the control after it";
 
     events.clear();
-    PostMessage(GetFocus(), WM_SYSCHAR, 'C', 0);
+    Chord(VK_MENU, 'C');
     Pump(dlg);
     EXPECT_EQ(FocusId(), 102);
     EXPECT_EQ(IsDlgButtonChecked(dlg, 102), 0u) << "a TCheck is no automatic check box";
     EXPECT_EQ(Commands(), std::vector<WORD>{102});
 
     events.clear();
-    PostMessage(GetFocus(), WM_CHAR, 'a', 0);
+    headless::Key('A');
     Pump(dlg);
     EXPECT_EQ(Commands(), std::vector<WORD>{103}) << "a plain letter where the focus wants no characters";
+    EXPECT_EQ(FocusId(), 102) << "a push button's mnemonic presses it where it is";
 
-    SetFocus(GetDlgItem(dlg, 101));
+    SendMessage(dlg, WM_NEXTDLGCTL, GetDlgItem(dlg, 101), 1);
     events.clear();
-    PostMessage(GetFocus(), WM_CHAR, 'a', 0);
+    headless::Key('A');
     Pump(dlg);
     EXPECT_TRUE(Commands().empty());
     ASSERT_EQ(Of(WM_CHAR).size(), 1u) << "the edit wants its characters";
+    EXPECT_EQ(Of(WM_CHAR)[0].wParam, 'a');
 
     EnableWindow(GetDlgItem(dlg, 103), FALSE);
     events.clear();
-    PostMessage(GetFocus(), WM_SYSCHAR, 'a', 0);
+    Chord(VK_MENU, 'A');
     Pump(dlg);
     EXPECT_TRUE(Commands().empty()) << "a disabled control's mnemonic does nothing";
+}
+
+// The same rules over the system's controls: an automatic check box's
+// mnemonic ticks it, Space is left to the focused button, and an edit
+// tabbed into has its whole text selected.
+TEST_F(Dialogs, TheSystemsControlsUnderTheDialogKeys) {
+    HWND dlg = Open(R"(
+1 DIALOG 0, 0, 160, 60
+STYLE WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU
+FONT 8, "MS Sans Serif"
+BEGIN
+    LTEXT "&Interval", -1, 2, 2, 40, 8
+    EDITTEXT 101, 44, 2, 40, 12
+    AUTOCHECKBOX "&Password Protected", 108, 2, 18, 100, 10
+    DEFPUSHBUTTON "OK", IDOK, 2, 40, 40, 14
+    PUSHBUTTON "Cancel", IDCANCEL, 50, 40, 40, 14
+END
+)");
+    SetDlgItemText(dlg, 101, "250");
+    Chord(VK_MENU, 'P');
+    Pump(dlg);
+    events.clear();  // and the edit's notifications with them
+    EXPECT_EQ(FocusId(), 108);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 108), 1u);
+    headless::Key(VK_SPACE);
+    Pump(dlg);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 108), 0u) << "the check box presses on Space itself";
+    EXPECT_EQ(Commands(), (std::vector<WORD>{108}));
+
+    Chord(VK_SHIFT, VK_TAB);
+    Pump(dlg);
+    EXPECT_EQ(FocusId(), 101);
+    EXPECT_EQ(SendDlgItemMessage(dlg, 101, EM_GETSEL, 0, 0), MAKELONG(0, 3)) << "all of the edit's text selected";
+    headless::Key(VK_TAB);
+    headless::Key(VK_TAB);
+    Pump(dlg);
+    EXPECT_EQ(FocusId(), IDOK);
+    events.clear();
+    headless::Key(VK_SPACE);
+    Pump(dlg);
+    EXPECT_EQ(Commands(), std::vector<WORD>{IDOK}) << "Space pressed the focused button";
+    Chord(VK_MENU, 'I');
+    Pump(dlg);
+    EXPECT_EQ(FocusId(), 101) << "the label hands the focus to the edit";
+}
+
+// A label at the end of the template names the first tab stop, round the
+// end, and never a control without a tab stop that follows it.
+TEST_F(Dialogs, ALabelNamesTheTabStopAfterItRoundTheEnd) {
+    HWND dlg = Open(R"(
+1 DIALOG 0, 0, 160, 60
+STYLE WS_POPUP | WS_VISIBLE
+BEGIN
+    CONTROL "", 101, "TEdit", WS_TABSTOP, 44, 2, 40, 12
+    CONTROL "OK", IDOK, "TPush", BS_DEFPUSHBUTTON | WS_TABSTOP, 2, 40, 40, 14
+    CONTROL "&Rate", -1, "TLabel", WS_GROUP, 2, 2, 40, 8
+    CONTROL "", 302, "TPush", 0, 2, 20, 40, 14
+END
+)");
+    SendMessage(dlg, WM_NEXTDLGCTL, GetDlgItem(dlg, IDOK), 1);
+    Chord(VK_MENU, 'R');
+    Pump(dlg);
+    EXPECT_EQ(FocusId(), 101);
 }
 
 // A control that wants every key gets Tab and Enter.
@@ -331,7 +392,9 @@ TEST_F(Dialogs, CloseIsCancel) {
     HWND dlg = Open(kKeyboardDialog);
     headless::CloseRequest();
     Pump(dlg);
-    EXPECT_EQ(Commands(), std::vector<WORD>{IDCANCEL});
+    Chord(VK_MENU, VK_F4);
+    Pump(dlg);
+    EXPECT_EQ(Commands(), (std::vector<WORD>{IDCANCEL, IDCANCEL})) << "the host's close and Alt+F4";
     EXPECT_TRUE(IsWindow(dlg)) << "the procedure decides what Cancel does";
     EnableWindow(GetDlgItem(dlg, IDCANCEL), FALSE);
     events.clear();
@@ -344,6 +407,7 @@ TEST_F(Dialogs, CloseIsCancel) {
     EnableMenuItem(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     PostMessage(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
     headless::CloseRequest();
+    Chord(VK_MENU, VK_F4);
     Pump(dlg);
     EXPECT_TRUE(Commands().empty());
     GetSystemMenu(dlg, TRUE);

@@ -50,6 +50,7 @@ TEST_F(MessageBoxes, CloseIsRefusedWithoutCancel) {
 // Looks at the box while it runs, from a timer of the loop behind it.
 RECT seenBox, seenText;
 bool ownerWasDisabled;
+HICON seenIcon;
 HWND watchedOwner;
 void Look(HWND, UINT, UINT id, DWORD) {
     KillTimer(0, id);
@@ -58,6 +59,7 @@ void Look(HWND, UINT, UINT id, DWORD) {
     seenText = RECT{};
     if (HWND text = GetDlgItem(box, 21)) GetWindowRect(text, &seenText);
     ownerWasDisabled = watchedOwner && !IsWindowEnabled(watchedOwner);
+    seenIcon = HICON(SendDlgItemMessage(box, 20, STM_GETICON, 0, 0));
     headless::Key(VK_RETURN);
 }
 
@@ -82,7 +84,9 @@ TEST_F(MessageBoxes, SizedByItsTextAndCentredOnItsOwner) {
     RECT wrapped = Show(0, std::string(60, 'w').append(" ").append(std::string(60, 'w')).c_str(), MB_OK);
     EXPECT_LE(wrapped.right - wrapped.left, kWidth) << "a long text wraps, the box stays on the screen";
 
+    EXPECT_EQ(seenIcon, 0);
     RECT withIcon = Show(0, "Short", MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(seenIcon, LoadIcon(0, IDI_EXCLAMATION)) << "the style's system icon";
     EXPECT_GE(withIcon.right - withIcon.left, shortBox.right - shortBox.left);
     EXPECT_GT(seenText.left - withIcon.left, shortText.left - shortBox.left) << "the text stands right of the icon";
 

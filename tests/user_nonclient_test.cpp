@@ -6,6 +6,7 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/startup.h"
+#include "platform/user/user_internal.h"
 #include "tests/support/headless_platform.h"
 
 namespace {
@@ -314,6 +315,18 @@ TEST_F(NonClientTest, NextAndPreviousWindowCycle) {
         EXPECT_EQ(GetActiveWindow(), c);
         EXPECT_TRUE(IsWindow(c));
     }
+    // An owned window goes to the bottom with its owner, still above it.
+    HWND ownedByA = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 20}, a);
+    ASSERT_EQ(GetActiveWindow(), ownedByA);
+    SendMessage(ownedByA, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+    EXPECT_NE(GetActiveWindow(), a);
+    EXPECT_NE(GetActiveWindow(), ownedByA);
+    const auto &z = platform::user::S().topLevel;
+    auto at = [&](HWND h) { return std::find(z.begin(), z.end(), h) - z.begin(); };
+    EXPECT_LT(at(ownedByA), at(a));
+    EXPECT_GT(at(a), at(b));
+    EXPECT_GT(at(a), at(c));
+
     // The only window that can be active stays so.
     DestroyWindow(a);
     DestroyWindow(b);

@@ -58,8 +58,8 @@ class ScreenLoan : public HeadlessTest {};
 TEST_F(ScreenLoan, AFullScreenWindowLendsItsPixelsToTheScreen) {
     Recorder rec;
     HWND h = rec.Create(0, WS_POPUP | WS_VISIBLE, kAll);
+    EXPECT_TRUE(ScreenBufferAdopted()) << "adopted when shown, so that the first paint lands in the lent pixels";
     DrawRows(h);
-    EXPECT_FALSE(ScreenBufferAdopted()) << "adopted when presenting";
     std::vector<COLORREF> drawn = ScreenPixels();
     RunMessageLoopFor(1);
     ASSERT_TRUE(ScreenBufferAdopted());

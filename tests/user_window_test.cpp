@@ -271,17 +271,24 @@ TEST_F(WindowTest, WindowsOwnedByAFullScreenWindowShareItsNativeWindow) {
     (void)ownedByNormal;
 }
 
+// Siblings above clip a child with WS_CLIPSIBLINGS; without it a child
+// draws over them, as a control inside a group box listed before it must.
 TEST_F(WindowTest, ChildDcIsClippedToParentAndSiblingsAbove) {
     Recorder rec;
     HWND top = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
     HWND first = rec.Create(0, WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, top, 1);
-    HWND second = rec.Create(0, WS_CHILD | WS_VISIBLE, RECT{40, 40, 150, 150}, top, 2);
+    HWND second = rec.Create(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{40, 40, 150, 150}, top, 2);
+    HWND third = rec.Create(0, WS_CHILD | WS_VISIBLE, RECT{0, 0, 30, 30}, top, 3);
     HDC dc = GetDC(second);
     Fill(dc, RECT{0, 0, 200, 200}, kRed);
     ReleaseDC(second, dc);
     EXPECT_EQ(At(45, 45), kBlack) << "the first child is above the second (creation order)";
     EXPECT_EQ(At(70, 70), kRed);
     EXPECT_EQ(At(100, 100), kBlack) << "outside the parent";
+    dc = GetDC(third);
+    Fill(dc, RECT{0, 0, 30, 30}, kRed);
+    ReleaseDC(third, dc);
+    EXPECT_EQ(At(15, 15), kRed) << "no WS_CLIPSIBLINGS: drawn over the first child";
     (void)first;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win16_types.h"
 
@@ -122,6 +123,42 @@ const Display *Headless();
 void InstallSignalHandlers();
 void RestoreSignalHandlers();
 bool TakeTerminateSignal();
+
+// ---------------------------------------------------------------------------
+// The desktop around the hosts (host_desktop.cpp): what the start-up chose,
+// the monitors, and why a run in a window of another program ended.
+
+// Set by the start-up before StartPlatform; the SDL host reads it at Open.
+struct HostChoices {
+    // Draw into a window of another program (a screen-saver daemon's)
+    // instead of making windows: window, or the root window when 0.
+    bool foreign = false;
+    unsigned long window = 0;
+    int scale = 0;  // 1..3, or 0: SOLVANE_SCALE, GDK_SCALE, Xft.dpi, else 1
+};
+void SetHostChoices(const HostChoices &choices);
+const HostChoices &Choices();
+
+// The monitors as rectangles of screen coordinates (inside the bounding
+// box that ScreenSize gives), as the host last reported them; the hosts
+// set them at Open and whenever the layout changes.
+void SetMonitors(const std::vector<RECT> &monitors);
+const std::vector<RECT> &Monitors();
+
+// Why a run in another program's window ended, taken once by the start-up
+// after WinMain returned (the host reports Terminate when it happens).
+enum class ForeignEnd {
+    Own,      // it did not (or it was SIGTERM): the end is the program's own
+    Resized,  // the window changed size: start the saver anew in it
+    Gone,     // the window went away: why says which
+};
+void SetForeignEnd(ForeignEnd end, const std::string &why = std::string());
+ForeignEnd TakeForeignEnd(std::string *why);
+
+// The pixel scale: floor(dpi / 96) clamped to 1..3, from the first of
+// choice (1..3), SOLVANE_SCALE, GDK_SCALE (a factor) and xftDpi (the
+// Xft.dpi resource, 0 if unset) that gives a number.
+int ScaleFactor(int choice, const char *solvaneScale, const char *gdkScale, double xftDpi);
 
 // Text between the host (UTF-8) and the program (Windows-1252). Characters
 // that Windows-1252 lacks are dropped.

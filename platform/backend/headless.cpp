@@ -23,7 +23,12 @@ struct Scheduled {
 
 struct Host {
     int nextWidth = 640, nextHeight = 480;
+    std::vector<RECT> nextMonitors;  // empty: one of the whole screen
     int width = 0, height = 0;
+    // The display behind the screen: scale display pixels to a screen
+    // pixel (backend::Choices), as the SDL host shows a HiDPI screen.
+    int scale = 1;
+    int displayWidth = 0, displayHeight = 0;
     uint32_t now = 0;
     std::deque<Scheduled> script;  // by time, then by order of scheduling
     int pointerX = 0, pointerY = 0;
@@ -113,9 +118,9 @@ bool Apply(Event &e) {
         const NativeWindow *w = FindWindow(e.window);
         return w && w->shown && !h.lockedId;
     }
-    case EventType::MouseMove:
-        h.pointerX = std::clamp(e.x, 0, std::max(h.width - 1, 0));
-        h.pointerY = std::clamp(e.y, 0, std::max(h.height - 1, 0));
+    case EventType::MouseMove:  // scripted in display pixels
+        h.pointerX = std::clamp(e.x / h.scale, 0, std::max(h.width - 1, 0));
+        h.pointerY = std::clamp(e.y / h.scale, 0, std::max(h.height - 1, 0));
         e.x = h.pointerX;
         e.y = h.pointerY;
         return true;
@@ -143,6 +148,7 @@ bool Open(std::string *why) {
         return false;
     }
     int w = h.nextWidth, ht = h.nextHeight;
+    std::vector<RECT> monitors = h.nextMonitors;
     std::string layout = h.layout, variant = h.variant, options = h.options;
     bool refuse = h.refuseKeyboard;
     EndLoan();
@@ -152,10 +158,19 @@ bool Open(std::string *why) {
     h.variant = variant;
     h.options = options;
     h.refuseKeyboard = refuse;
-    h.nextWidth = h.width = w;
-    h.nextHeight = h.height = ht;
-    h.pointerX = w / 2;
-    h.pointerY = ht / 2;
+    h.nextWidth = h.displayWidth = w;
+    h.nextHeight = h.displayHeight = ht;
+    h.nextMonitors = monitors;
+    h.scale = std::clamp(backend::Choices().scale, 1, 3);
+    h.width = std::max(w / h.scale, 1);
+    h.height = std::max(ht / h.scale, 1);
+    if (monitors.empty()) monitors.push_back(RECT{0, 0, int16_t(w), int16_t(ht)});
+    for (RECT &m : monitors)
+        m = RECT{int16_t(m.left / h.scale), int16_t(m.top / h.scale), int16_t(m.right / h.scale),
+                 int16_t(m.bottom / h.scale)};
+    backend::SetMonitors(monitors);
+    h.pointerX = h.width / 2;
+    h.pointerY = h.height / 2;
     h.shown.assign(size_t(w) * size_t(ht), 0);
     if (!keyboard::LoadFromNames(h.layout.c_str(), h.variant.c_str(), h.options.c_str(), why)) return false;
     h.keys = keyboard::NewHardware();
@@ -236,9 +251,13 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
     for (size_t i = 0; i < count; ++i) {
         int l = std::max<int>(rects[i].left, 0), t = std::max<int>(rects[i].top, 0);
         int r = std::min<int>(rects[i].right, h.width), b = std::min<int>(rects[i].bottom, h.height);
-        for (int y = t; screen && y < b && l < r; ++y)
-            std::memcpy(&h.shown[size_t(y) * size_t(h.width) + size_t(l)], screen + size_t(y) * size_t(stride) + size_t(l),
-                        size_t(r - l) * sizeof(uint32_t));
+        for (int y = t; screen && y < b && l < r; ++y) {
+            const uint32_t *src = screen + size_t(y) * size_t(stride);
+            for (int dy = 0; dy < h.scale; ++dy) {
+                uint32_t *to = &h.shown[size_t(y * h.scale + dy) * size_t(h.displayWidth)];
+                for (int x = l * h.scale; x < r * h.scale; ++x) to[x] = src[x / h.scale];
+            }
+        }
     }
 }
 
@@ -247,6 +266,7 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
     Host &h = H();
     const NativeWindow *w = FindWindow(id);
     if (!w || !w->shown || w->x != 0 || w->y != 0 || w->width != h.width || w->height != h.height) return nullptr;
+    if (h.scale != 1) return nullptr;  // what it shows is enlarged from the program's pixels
     *stride = h.width + kLentRowPadding;
     h.lent.reset(new uint32_t[size_t(*stride) * size_t(h.height)]());
     h.lentId = id;
@@ -299,7 +319,7 @@ void WarpPointer(int x, int y) {
     if (x == h.pointerX && y == h.pointerY) return;
     h.pointerX = x;
     h.pointerY = y;
-    MouseMove(x, y);
+    MouseMove(x * h.scale, y * h.scale);
 }
 
 void ShowCursor(bool show) { H().cursorShown = show; }
@@ -322,6 +342,14 @@ const backend::Display kHeadless = {
 void Configure(int width, int height) {
     H().nextWidth = width;
     H().nextHeight = height;
+    H().nextMonitors.clear();
+}
+
+void ConfigureMonitors(const std::vector<RECT> &monitors) {
+    int right = 0, bottom = 0;
+    for (const RECT &m : monitors) right = std::max<int>(right, m.right), bottom = std::max<int>(bottom, m.bottom);
+    Configure(right, bottom);
+    H().nextMonitors = monitors;
 }
 
 uint32_t Now() { return H().now; }
@@ -385,8 +413,8 @@ const std::vector<RECT> &LastPresent() { return H().last; }
 
 uint32_t ShownPixel(int x, int y) {
     const Host &h = H();
-    if (x < 0 || y < 0 || x >= h.width || y >= h.height) return 0;
-    return h.shown[size_t(y) * size_t(h.width) + size_t(x)];
+    if (x < 0 || y < 0 || x >= h.displayWidth || y >= h.displayHeight) return 0;
+    return h.shown[size_t(y) * size_t(h.displayWidth) + size_t(x)];
 }
 
 POINT Pointer() { return POINT{int16_t(H().pointerX), int16_t(H().pointerY)}; }

@@ -27,7 +27,9 @@ constexpr uint32_t kNow = 0xFFFFFFFFu;
 
 // The screen size of the next Open (640 x 480 until changed). Opening
 // resets the clock to 0, empties the script and puts the pointer in the
-// middle of the screen.
+// middle of the screen. With a scale in backend::Choices() this is the
+// display's size; the program's screen is that divided by the scale, and
+// pointer moves are scripted in display pixels.
 void Configure(int width, int height);
 // The keyboard layout of the next Open, by XKB names ("us" until changed;
 // "de" has dead keys and AltGr).
@@ -35,6 +37,11 @@ void KeyboardLayout(const char *layout, const char *variant = "", const char *op
 // Whether the next locks are refused, as when another program holds the
 // keyboard (off until changed).
 void RefuseKeyboardGrab(bool refuse);
+
+// Several monitors for the next Open, as rectangles of screen coordinates
+// from (0, 0); the screen is their bounding box. Configure goes back to one
+// monitor of the whole screen.
+void ConfigureMonitors(const std::vector<RECT> &monitors);
 
 uint32_t Now();  // the virtual clock, in milliseconds
 
@@ -66,7 +73,7 @@ size_t PendingEvents();
 size_t PresentCount();                 // Present calls since Open
 size_t PresentedRectCount();           // rectangles in them
 const std::vector<RECT> &LastPresent();
-uint32_t ShownPixel(int x, int y);     // what the display shows (0x00RRGGBB)
+uint32_t ShownPixel(int x, int y);     // what the display shows (0x00RRGGBB), in display pixels
 POINT Pointer();
 bool CursorShown();
 bool ScreenLocked();                   // a full-screen topmost window holds keyboard and pointer

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/backend/display.h"
+#include "platform/backend/sdl_desktop_x11.h"
 #include "platform/backend/sdl_keys.h"
 #include "platform/backend/sdl_x11.h"
 #include "platform/backend/x11_input.h"
@@ -33,8 +34,10 @@ constexpr int kSignalPollMs = 100;
 struct Native {
     SDL_Window *window;
     int x, y, width, height;  // where the platform put it, screen coordinates
-    unsigned long xid;        // its X window, 0 when not on X11
-    bool topmost;
+    unsigned long xid = 0;    // its X window, 0 when not on X11
+    bool topmost = false;
+    bool foreign = false;     // another program's window that we draw into
+    bool clear = false;       // covers more than the platform's screen: blacken it first
 };
 
 struct Host {
@@ -46,6 +49,10 @@ struct Host {
     std::deque<Event> sdlBatch, xBatch;  // read from each connection, to be merged
     uint32_t sdlTime = 0;           // the X time of the event SDL translates now
     int sdlFd = -1;                 // SDL's X connection, to wait on
+    ::Display *sdlDisplay = nullptr; // ... and its Xlib display
+    uint32_t lastGather = 0;        // SDL_GetTicks of the last Gather
+    bool retrying = false;          // the lock wants another try ...
+    uint32_t retryAt = 0;           // ... at these ticks
     int lockId = 0;                 // the window whose lock is held or being taken
     bool focusLost = false;         // FocusLost was reported and not yet undone
     int lastX = 0, lastY = 0;       // the pointer as the last motion event left it
@@ -55,6 +62,17 @@ struct Host {
     int lentId = 0;
     SDL_Surface *lent = nullptr;
     void (*giveBack)() = nullptr;
+
+    // The desktop. Every screen coordinate of the platform is scale
+    // pixels of the display; windows, rectangles and the pointer are
+    // converted on the way in and out.
+    int scale = 1;
+    bool foreign = false;                  // drawing into another program's window
+    unsigned long foreignId = 0;
+    SDL_Window *foreignWindow = nullptr;   // made from it at Open, handed out by CreateWindow
+    int foreignWidth = 0, foreignHeight = 0;  // its size at Open, in display pixels
+    int boxWidth = 0, boxHeight = 0;       // the bounding box of the monitors, in display pixels
+    bool foreignEnded = false;             // its end was reported
 };
 
 Host host;
@@ -85,6 +103,216 @@ void EndLoan() {
 const char *EnvOrEmpty(const char *name) {
     const char *v = std::getenv(name);
     return v ? v : "";
+}
+
+// ---------------------------------------------------------------------------
+// The desktop: the pixel scale, the monitors and their changes, and a
+// window of another program to draw into.
+
+unsigned long XWindowOf(SDL_Window *win, int *fd);
+
+int ChooseScale() {
+    int choice = Choices().scale;
+    const char *own = std::getenv("SOLVANE_SCALE"), *gdk = std::getenv("GDK_SCALE");
+    // The resource costs a round trip to the server; it is asked only
+    // when nothing else decides.
+    int chosen = ScaleFactor(choice, own, gdk, 0);
+    if (chosen > 1 || choice > 0 || (own && *own) || (gdk && *gdk)) return chosen;
+    return ScaleFactor(0, nullptr, nullptr, x11::XftDpi());
+}
+
+// The monitors in the display's pixels: RandR's, else SDL's displays.
+std::vector<SDL_Rect> MonitorRects() {
+    std::vector<SDL_Rect> out;
+    for (const x11::Box &b : x11::Monitors()) out.push_back(SDL_Rect{b.x, b.y, b.width, b.height});
+    if (!out.empty()) return out;
+    int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) == 0 && b.w > 0 && b.h > 0) out.push_back(b);
+    }
+    return out;
+}
+
+SDL_Rect BoundingBox(const std::vector<SDL_Rect> &rects) {
+    SDL_Rect box{0, 0, 0, 0};
+    for (const SDL_Rect &r : rects) {
+        if (box.w == 0) box = r;
+        else SDL_UnionRect(&box, &r, &box);
+    }
+    return box;
+}
+
+// Tells the platform where the monitors are, in its own coordinates.
+void ReportMonitors(const std::vector<SDL_Rect> &rects) {
+    std::vector<RECT> monitors;
+    const int s = host.scale;
+    for (const SDL_Rect &r : rects) {
+        int l = (r.x - host.originX) / s, t = (r.y - host.originY) / s;
+        int w = std::max(r.w / s, 1), h = std::max(r.h / s, 1);
+        monitors.push_back(RECT{int16_t(std::clamp(l, -32768, 32767)), int16_t(std::clamp(t, -32768, 32767)),
+                                int16_t(std::clamp(l + w, -32768, 32767)), int16_t(std::clamp(t + h, -32768, 32767))});
+    }
+    SetMonitors(monitors);
+}
+
+// The window of another program: the platform's screen is its size.
+bool OpenForeign(std::string *why) {
+    unsigned long id = Choices().window;
+    if (!x11::ForeignWindowSize(&id, &host.foreignWidth, &host.foreignHeight, why)) return false;
+    host.foreign = true;
+    host.foreignId = id;
+    host.foreignWindow = SDL_CreateWindowFrom(reinterpret_cast<const void *>(uintptr_t(id)));
+    if (!host.foreignWindow) {
+        if (why) *why = std::string("cannot draw into the window: ") + SDL_GetError();
+        return false;
+    }
+    x11::WatchForeignWindow(host.foreignWindow, id);
+    host.width = std::clamp(host.foreignWidth / host.scale, 1, 32767);
+    host.height = std::clamp(host.foreignHeight / host.scale, 1, 32767);
+    SetMonitors({RECT{0, 0, int16_t(host.width), int16_t(host.height)}});
+    return true;
+}
+
+bool OpenDesktop(std::string *why) {
+    host.scale = ChooseScale();
+    if (Choices().foreign) return OpenForeign(why);
+    std::vector<SDL_Rect> monitors = MonitorRects();
+    SDL_Rect box = BoundingBox(monitors);
+    if (box.w <= 0 || box.h <= 0) {
+        if (why) *why = std::string("cannot open the display: no screen (") + SDL_GetError() + ")";
+        return false;
+    }
+    host.originX = box.x;
+    host.originY = box.y;
+    host.boxWidth = box.w;
+    host.boxHeight = box.h;
+    host.width = std::clamp(box.w / host.scale, 1, 32767);
+    host.height = std::clamp(box.h / host.scale, 1, 32767);
+    ReportMonitors(monitors);
+    return true;
+}
+
+void CloseDesktop() {
+    x11::StopWatching();
+    x11::CloseDesktop();
+    SetMonitors({});
+}
+
+// The first window the platform makes in a foreign run is the saver's, of
+// the screen's size: it is the other program's window.
+int AdoptForeignWindow(const WindowSpec &desc) {
+    if (!host.foreignWindow) return 0;
+    for (const auto &[id, n] : host.windows)
+        if (n.window == host.foreignWindow) return 0;
+    int id = int(SDL_GetWindowID(host.foreignWindow));
+    Native n{host.foreignWindow, desc.x, desc.y, desc.width, desc.height};
+    n.foreign = true;
+    XWindowOf(host.foreignWindow, &host.sdlFd);  // only to wait on SDL's connection
+    host.windows[id] = n;
+    return id;
+}
+
+void EndForeignRun(ForeignEnd end, const std::string &why) {
+    if (host.foreignEnded) return;
+    host.foreignEnded = true;
+    SetForeignEnd(end, why);
+    Push(Of(EventType::Terminate));
+}
+
+// A new size means new sprite bands and a new canvas: the run ends, and
+// the start-up begins it anew in the same window.
+void ForeignWindowResized(int id, int width, int height) {
+    auto it = host.windows.find(id);
+    if (it == host.windows.end() || !it->second.foreign) return;
+    if (width != host.foreignWidth || height != host.foreignHeight) EndForeignRun(ForeignEnd::Resized, "");
+}
+
+// A daemon ending the saver sends SIGTERM and destroys its window, and the
+// window's end may be seen first: wait a moment for the signal, so that
+// such an end counts as the ordinary one.
+constexpr int kSignalGraceMs = 250;
+
+void ForeignWindowEvent(const SDL_Event *se) {
+    if (host.foreign && !host.foreignEnded && x11::ForeignWindowGone(se)) {
+        for (int waited = 0; waited < kSignalGraceMs; waited += 10) {
+            if (TakeTerminateSignal()) {
+                host.foreignEnded = true;
+                Push(Of(EventType::Terminate));
+                return;
+            }
+            SDL_Delay(10);
+        }
+        char why[64];
+        std::snprintf(why, sizeof why, "the window 0x%lx went away", host.foreignId);
+        EndForeignRun(ForeignEnd::Gone, why);
+    }
+}
+
+// Enlarges the platform's rectangle [l, r) x [t, b) by the scale into the
+// surface at platform offset (x, y), each pixel a square, row by row.
+void CopyEnlarged(const uint32_t *screen, int stride, int l, int t, int r, int b, SDL_Surface *dst, int x, int y) {
+    const int s = host.scale, w = (r - l) * s;
+    std::vector<uint32_t> row(static_cast<size_t>(w));
+    for (int sy = t; sy < b; ++sy) {
+        const uint32_t *src = screen + size_t(sy) * size_t(stride) + size_t(l);
+        for (int i = 0; i < w; ++i) row[size_t(i)] = src[i / s];
+        for (int k = 0; k < s; ++k) {
+            auto *to = static_cast<uint8_t *>(dst->pixels) + size_t((y + sy - t) * s + k) * size_t(dst->pitch) +
+                       size_t(x * s) * dst->format->BytesPerPixel;
+            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGB888, row.data(), w * 4, dst->format->format, to, dst->pitch);
+        }
+    }
+}
+
+// A window that covers more than the platform's screen shows black there.
+void Blacken(Native &n, SDL_Surface *dst) {
+    n.clear = false;
+    SDL_FillRect(dst, nullptr, 0);
+    SDL_UpdateWindowSurface(n.window);
+}
+
+bool CoversScreen(const Native &n) {
+    return n.x <= 0 && n.y <= 0 && n.x + n.width >= host.width && n.y + n.height >= host.height;
+}
+
+// Where a window of the platform is on the display. One that covers the
+// whole screen covers the whole bounding box, also the few pixels that a
+// scale leaves over at its right and bottom.
+SDL_Rect DisplayBounds(const Native &n) {
+    if (CoversScreen(n)) return SDL_Rect{host.originX, host.originY, host.boxWidth, host.boxHeight};
+    const int s = host.scale;
+    return SDL_Rect{n.x * s + host.originX, n.y * s + host.originY, std::max(n.width, 1) * s, std::max(n.height, 1) * s};
+}
+
+// The monitors changed: a window that covered the whole screen covers the
+// new bounding box at once (what it does not draw is black), so nothing
+// behind the saver ever shows; the others keep their place on the screen.
+void FollowDesktop() {
+    if (host.foreign) {
+        ForeignWindowEvent(nullptr);  // a request on it failed
+        return;
+    }
+    if (!x11::LayoutChanged()) return;
+    std::vector<SDL_Rect> monitors = MonitorRects();
+    SDL_Rect box = BoundingBox(monitors);
+    if (box.w <= 0 || box.h <= 0) return;
+    host.originX = box.x;
+    host.originY = box.y;
+    host.boxWidth = box.w;
+    host.boxHeight = box.h;
+    if (x11::IsOpen()) x11::SetOrigin(host.originX, host.originY, host.scale);
+    ReportMonitors(monitors);
+    for (auto &[id, n] : host.windows) {
+        if (id == host.lentId) EndLoan();
+        SDL_Rect b = DisplayBounds(n);
+        SDL_SetWindowPosition(n.window, b.x, b.y);
+        if (CoversScreen(n)) {
+            SDL_SetWindowSize(n.window, b.w, b.h);
+            n.clear = true;
+            Push(Of(EventType::Exposed, id));
+        }
+    }
 }
 
 // With no session bus named, the D-Bus library that SDL loads while it opens
@@ -130,6 +358,10 @@ bool Open(std::string *why) {
     // followed by a try of Wayland.
     if (!std::getenv("SDL_VIDEODRIVER") && !*EnvOrEmpty("WAYLAND_DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // Before SDL keeps the error handler it finds, to call it on errors
+    // and to put it back when it quits: a request on another program's
+    // window may fail even then.
+    if (Choices().foreign) x11::KeepErrorHandler();
     bool opened;
     {
         NoSessionBusAutolaunch noAutolaunch;
@@ -153,26 +385,14 @@ bool Open(std::string *why) {
         SDL_Quit();
         return false;
     }
-    int n = SDL_GetNumVideoDisplays();
-    SDL_Rect box{0, 0, 0, 0};
-    for (int i = 0; i < n; ++i) {
-        SDL_Rect b;
-        if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-        if (box.w == 0) box = b;
-        else SDL_UnionRect(&box, &b, &box);
-    }
-    if (box.w <= 0 || box.h <= 0) {
-        if (why) *why = std::string("cannot open the display: no screen (") + SDL_GetError() + ")";
+    host = Host{};
+    if (!OpenDesktop(why)) {
+        CloseDesktop();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
         return false;
     }
-    host = Host{};
     host.open = true;
-    host.originX = box.x;
-    host.originY = box.y;
-    host.width = std::min(box.w, 32767);
-    host.height = std::min(box.h, 32767);
     // Keys are read raw from a connection of our own; SDL's text input and
     // its input method are never used.
     SDL_StopTextInput();
@@ -181,7 +401,7 @@ bool Open(std::string *why) {
     driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0) {
         std::string xwhy;
-        if (x11::Open(std::getenv("DISPLAY"), &xwhy)) x11::SetOrigin(host.originX, host.originY);
+        if (x11::Open(std::getenv("DISPLAY"), &xwhy)) x11::SetOrigin(host.originX, host.originY, host.scale);
         else fprintf(stderr, "%s: %s; keys type no characters and the screen cannot be locked\n",
                         program_invocation_short_name, xwhy.c_str());
     }
@@ -192,7 +412,13 @@ void Close() {
     if (!host.open) return;
     EndLoan();
     x11::Close();
-    for (auto &[id, n] : host.windows) SDL_DestroyWindow(n.window);
+    bool adopted = false;  // the other program's window, made into one of the platform's
+    for (auto &[id, n] : host.windows) {
+        adopted = adopted || n.window == host.foreignWindow;
+        SDL_DestroyWindow(n.window);
+    }
+    if (host.foreignWindow && !adopted) SDL_DestroyWindow(host.foreignWindow);
+    CloseDesktop();
     host = Host{};
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -210,25 +436,32 @@ unsigned long XWindowOf(SDL_Window *win, int *fd) {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
     *fd = ConnectionNumber(info.info.x11.display);
+    host.sdlDisplay = info.info.x11.display;
     return info.info.x11.window;
 }
 
 // A screen saver's window is override-redirect: no window manager
 // decorates, moves or stacks it, so it stays on top with one as without.
 int CreateWindow(const WindowSpec &desc) {
+    if (int id = AdoptForeignWindow(desc)) return id;
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     std::string title = Cp1252ToUtf8(desc.title);
     int w = std::max(desc.width, 1), h = std::max(desc.height, 1);
     bool lock = IsLockWindow(desc.topmost, desc.x, desc.y, desc.width, desc.height, host.width, host.height);
+    Native n{nullptr, desc.x, desc.y, desc.width, desc.height};
+    n.topmost = desc.topmost;
+    SDL_Rect b = DisplayBounds(n);
+    n.clear = b.w != w * host.scale || b.h != h * host.scale;
     if (lock) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
-    SDL_Window *win = SDL_CreateWindow(title.c_str(), desc.x + host.originX, desc.y + host.originY, w, h, flags);
+    SDL_Window *win = SDL_CreateWindow(title.c_str(), b.x, b.y, b.w, b.h, flags);
     if (lock) SDL_ResetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT);
     if (!win) return 0;
+    n.window = win;
     int id = int(SDL_GetWindowID(win));
-    unsigned long xid = XWindowOf(win, &host.sdlFd);
-    host.windows[id] = Native{win, desc.x, desc.y, desc.width, desc.height, xid, desc.topmost};
-    if (xid) x11::AddWindow(xid, id);
+    n.xid = XWindowOf(win, &host.sdlFd);
+    host.windows[id] = n;
+    if (n.xid) x11::AddWindow(n.xid, id);
     return id;
 }
 
@@ -242,6 +475,7 @@ void DestroyWindow(int id) {
     auto it = host.windows.find(id);
     if (it == host.windows.end()) return;
     if (id == host.lentId) EndLoan();
+    if (it->second.window == host.foreignWindow) host.foreignWindow = nullptr;
     Unlock(id);
     if (it->second.xid) x11::RemoveWindow(it->second.xid);
     SDL_DestroyWindow(it->second.window);
@@ -257,8 +491,11 @@ void SetWindowBounds(int id, int x, int y, int width, int height) {
     n.y = y;
     n.width = width;
     n.height = height;
-    SDL_SetWindowPosition(n.window, x + host.originX, y + host.originY);
-    SDL_SetWindowSize(n.window, std::max(width, 1), std::max(height, 1));
+    if (n.foreign) return;  // its owner places it
+    SDL_Rect b = DisplayBounds(n);
+    n.clear = b.w != std::max(width, 1) * host.scale || b.h != std::max(height, 1) * host.scale;
+    SDL_SetWindowPosition(n.window, b.x, b.y);
+    SDL_SetWindowSize(n.window, b.w, b.h);
     if (!IsLock(n)) Unlock(id);
 }
 
@@ -266,6 +503,7 @@ void ShowWindow(int id, bool show) {
     auto it = host.windows.find(id);
     if (it == host.windows.end()) return;
     Native &n = it->second;
+    if (n.foreign) return;  // mapped by its owner, never raised by us
     if (show) {
         SDL_ShowWindow(n.window);
         SDL_RaiseWindow(n.window);
@@ -296,20 +534,23 @@ void SetTitle(int id, const char *title) {
 // surface is the screen surface itself. False when SDL refused the update.
 bool PresentIn(Native &n, SDL_Surface *dst, bool copy, const uint32_t *screen, int stride, const RECT *rects,
                size_t count, std::vector<SDL_Rect> &out) {
-    int right = n.x + std::min(n.width, dst->w), bottom = n.y + std::min(n.height, dst->h);
+    const int s = host.scale;
+    int right = n.x + std::min(n.width, dst->w / s), bottom = n.y + std::min(n.height, dst->h / s);
     out.clear();
     for (size_t i = 0; i < count; ++i) {
         int l = std::max<int>(rects[i].left, n.x), t = std::max<int>(rects[i].top, n.y);
         int r = std::min<int>(rects[i].right, right), b = std::min<int>(rects[i].bottom, bottom);
         if (l >= r || t >= b) continue;
-        if (copy) {
+        if (copy && s > 1) {
+            CopyEnlarged(screen, stride, l, t, r, b, dst, l - n.x, t - n.y);
+        } else if (copy) {
             const uint32_t *src = screen + size_t(t) * size_t(stride) + size_t(l);
             auto *to = static_cast<uint8_t *>(dst->pixels) + size_t(t - n.y) * size_t(dst->pitch) +
                        size_t(l - n.x) * dst->format->BytesPerPixel;
             SDL_ConvertPixels(r - l, b - t, SDL_PIXELFORMAT_RGB888, src, stride * 4, dst->format->format, to,
                               dst->pitch);
         }
-        out.push_back(SDL_Rect{l - n.x, t - n.y, r - l, b - t});
+        out.push_back(SDL_Rect{(l - n.x) * s, (t - n.y) * s, (r - l) * s, (b - t) * s});
     }
     return out.empty() || SDL_UpdateWindowSurfaceRects(n.window, out.data(), int(out.size())) == 0;
 }
@@ -331,9 +572,11 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
             continue;
         }
         if (id == host.lentId) EndLoan();  // the caller shows pixels of its own
-        if (!(SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN)) continue;
-        if (SDL_Surface *dst = SDL_GetWindowSurface(n.window))
+        if (!n.foreign && !(SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN)) continue;
+        if (SDL_Surface *dst = SDL_GetWindowSurface(n.window)) {
+            if (n.clear) Blacken(n, dst);
             PresentIn(n, dst, true, screen, stride, rects, count, out);
+        }
     }
 }
 
@@ -356,13 +599,24 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
 }
 
 // The screen position of a window-relative point.
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 bool ToScreen(Uint32 windowId, int x, int y, int *sx, int *sy) {
     SDL_Window *w = SDL_GetWindowFromID(windowId);
     if (!w) return false;
+    // Relative to what the window shows, which is drawn from where the
+    // platform put it, even where a window manager placed the window
+    // elsewhere.
+    auto it = host.windows.find(int(windowId));
+    if (it != host.windows.end() && !CoversScreen(it->second)) {
+        *sx = it->second.x + FloorDiv(x, host.scale);
+        *sy = it->second.y + FloorDiv(y, host.scale);
+        return true;
+    }
     int wx, wy;
     SDL_GetWindowPosition(w, &wx, &wy);
-    *sx = wx + x - host.originX;
-    *sy = wy + y - host.originY;
+    *sx = (wx + x - host.originX) / host.scale;
+    *sy = (wy + y - host.originY) / host.scale;
     return true;
 }
 
@@ -394,6 +648,7 @@ void TranslateWindowEvent(const SDL_WindowEvent &w) {
         // SDL has dropped the window's surface: it frees the pixels the
         // next time it is asked for it.
         if (id == host.lentId) EndLoan();
+        ForeignWindowResized(id, w.data1, w.data2);
         break;
     default:
         break;
@@ -418,6 +673,7 @@ void Translate(const SDL_Event &se) {
     switch (se.type) {
     case SDL_SYSWMEVENT:
         NoteTime(se.syswm.msg);
+        ForeignWindowEvent(&se);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -489,17 +745,54 @@ int Gather() {
     return retry;
 }
 
+// Whether a Gather could bring anything. Pumping SDL's events costs a
+// dozen system calls, most of them reads that find nothing, and the loop
+// asks several times a frame; this asks each connection once. SDL keeps a
+// few events back for a while (focus changes it waits to see settle), so
+// it is pumped now and then all the same.
+constexpr uint32_t kGatherEveryMs = 50;
+
+// A Gather that must happen whatever the connections say: without SDL's
+// display to ask, SDL's own delays, or a retry of the lock.
+bool GatherDue(uint32_t now) {
+    return !host.sdlDisplay || now - host.lastGather >= kGatherEveryMs ||
+           (host.retrying && int32_t(now - host.retryAt) >= 0);
+}
+
+bool MayHaveEvents(uint32_t now) {
+    if (GatherDue(now) || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    return XEventsQueued(host.sdlDisplay, QueuedAfterFlush) > 0 || x11::Pending();
+}
+
+// Gathers if anything may have come; returns the milliseconds until the
+// lock wants another try, -1 if never. idle: a poll of both connections
+// has just found nothing to read, so nothing can have come in the
+// libraries' queues either.
+int GatherIfAny(bool idle) {
+    uint32_t now = SDL_GetTicks();
+    if (idle ? !GatherDue(now) : !MayHaveEvents(now))
+        return host.retrying ? std::max(0, int32_t(host.retryAt - now)) : -1;
+    int retry = Gather();
+    host.lastGather = now;
+    host.retrying = retry >= 0;
+    host.retryAt = now + uint32_t(std::max(retry, 0));
+    return retry;
+}
+
 // Waits on both X connections at once; SDL cannot wait on a descriptor
 // of ours.
 bool WaitEvent(Event *event, int timeoutMs) {
     Uint32 start = SDL_GetTicks();
+    bool idle = false;
     for (;;) {
         if (TakeTerminateSignal()) {
+            host.foreignEnded = true;  // what follows is the end it asked for
             *event = Of(EventType::Terminate);
             return true;
         }
+        FollowDesktop();
         if (TakePending(event)) return true;
-        int retry = Gather();
+        int retry = GatherIfAny(idle);
         if (!host.pending.empty()) continue;
         if (timeoutMs == 0) return false;
         int wait = kSignalPollMs;
@@ -509,11 +802,12 @@ bool WaitEvent(Event *event, int timeoutMs) {
             wait = std::min(left, wait);
         }
         if (retry >= 0) wait = std::min(retry, wait);
-        pollfd fds[2];
+        pollfd fds[3];
         nfds_t n = 0;
         if (host.sdlFd >= 0) fds[n++] = pollfd{host.sdlFd, POLLIN, 0};
         if (x11::Fd() >= 0) fds[n++] = pollfd{x11::Fd(), POLLIN, 0};
-        poll(fds, n, wait);
+        if (x11::DesktopFd() >= 0) fds[n++] = pollfd{x11::DesktopFd(), POLLIN, 0};  // layout changes
+        idle = poll(fds, n, wait) == 0;
     }
 }
 
@@ -524,8 +818,8 @@ void GetPointer(int *x, int *y) {
     if (!host.windows.empty()) {
         int rx, ry;
         if (QueryPointerX11(host.windows.begin()->second.window, &rx, &ry)) {
-            *x = rx - host.originX;
-            *y = ry - host.originY;
+            *x = (rx - host.originX) / host.scale;
+            *y = (ry - host.originY) / host.scale;
             return;
         }
     }
@@ -540,7 +834,8 @@ void GetPointer(int *x, int *y) {
 }
 
 void WarpPointer(int x, int y) {
-    SDL_WarpMouseGlobal(x + host.originX, y + host.originY);
+    if (host.foreign) return;  // the pointer is the daemon's
+    SDL_WarpMouseGlobal(x * host.scale + host.originX, y * host.scale + host.originY);
     host.lastX = x;
     host.lastY = y;
 }

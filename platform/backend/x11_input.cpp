@@ -30,6 +30,7 @@ struct Connection {
     std::map<::Window, int> windows;         // ours: X window -> native id
     std::map<unsigned, WORD> downVk;         // keys held: the virtual key each pressed
     int originX = 0, originY = 0;
+    int scale = 1;                           // display pixels per screen pixel
     LockState lock;
 };
 
@@ -117,15 +118,15 @@ void PointerEvent(XEvent &ev, std::deque<Event> &out) {
         XEvent next;
         while (XCheckTypedEvent(c.display, MotionNotify, &next)) ev = next;
         e.type = EventType::MouseMove;
-        e.x = ev.xmotion.x_root - c.originX;
-        e.y = ev.xmotion.y_root - c.originY;
+        e.x = (ev.xmotion.x_root - c.originX) / c.scale;
+        e.y = (ev.xmotion.y_root - c.originY) / c.scale;
         e.time = uint32_t(ev.xmotion.time);
         out.push_back(e);
         return;
     }
     const XButtonEvent &b = ev.xbutton;
-    e.x = b.x_root - c.originX;
-    e.y = b.y_root - c.originY;
+    e.x = (b.x_root - c.originX) / c.scale;
+    e.y = (b.y_root - c.originY) / c.scale;
     e.time = uint32_t(b.time);
     if (b.button >= 1 && b.button <= 3) {
         e.type = ev.type == ButtonPress ? EventType::ButtonDown : EventType::ButtonUp;
@@ -261,9 +262,10 @@ void RemoveWindow(unsigned long xid) {
     c.windows.erase(xid);
 }
 
-void SetOrigin(int originX, int originY) {
+void SetOrigin(int originX, int originY, int scale) {
     c.originX = originX;
     c.originY = originY;
+    c.scale = scale > 0 ? scale : 1;
 }
 
 void Lock(unsigned long xid, int id) {
@@ -303,5 +305,7 @@ int Service(std::deque<Event> &out, uint32_t now) {
     if (!c.lock.xid || !c.lock.retry) return -1;
     return c.lock.nextTry == 0 || !Later(c.lock.nextTry, now) ? 0 : int(c.lock.nextTry - now);
 }
+
+bool Pending() { return c.display && XEventsQueued(c.display, QueuedAfterFlush) > 0; }
 
 }  // namespace platform::backend::x11

@@ -29,7 +29,7 @@ int Fd();  // to wait on; -1 when closed
 // screen's (0, 0) is in root coordinates.
 void AddWindow(unsigned long xid, int id);
 void RemoveWindow(unsigned long xid);
-void SetOrigin(int originX, int originY);
+void SetOrigin(int originX, int originY, int scale);  // where screen (0, 0) is; display pixels per screen pixel
 
 // Starts or ends holding the lock on a shown window. Locking tries at
 // once; further tries come from Service.
@@ -41,5 +41,8 @@ bool Locked();          // the keyboard grab is held now
 // the platform's events (with their server times, for merging with SDL's).
 // Returns the milliseconds until the next retry, -1 when none is planned.
 int Service(std::deque<Event> &out, uint32_t nowMs);
+// Whether Service would find events: flushes what is to be sent and reads
+// what has come, without handling it.
+bool Pending();
 
 }  // namespace platform::backend::x11

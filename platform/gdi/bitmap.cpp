@@ -12,20 +12,44 @@
 
 namespace platform::gdi {
 
-// A frame of a program touches a few hundred rows of a screen-sized bitmap,
-// each on a page of its own with 4 KB pages: after every pause between
-// frames each of them misses the TLB. Large bitmaps therefore ask for huge
-// pages (a hint: without them the buffer is the same, on small pages).
 PixelBuffer AllocatePixels(size_t count) {
     constexpr size_t kHuge = size_t(2) << 20;
     size_t bytes = std::max<size_t>(count, 1) * sizeof(uint32_t);
     if (bytes < kHuge) return PixelBuffer(static_cast<uint32_t *>(std::calloc(bytes, 1)));
+    // A mapping of its own, on a huge-page boundary: zero without a pass
+    // over it, and given back to the system when freed.
     size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
-    void *p = nullptr;
-    if (posix_memalign(&p, kHuge, rounded) != 0) return nullptr;
-    madvise(p, rounded, MADV_HUGEPAGE);
-    std::memset(p, 0, bytes);
-    return PixelBuffer(static_cast<uint32_t *>(p));
+    void *raw = mmap(nullptr, rounded + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    auto *base = static_cast<uint8_t *>(raw);
+    auto *start = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(base) + kHuge - 1) / kHuge * kHuge);
+    if (start > base) munmap(base, size_t(start - base));
+    if (size_t tail = size_t(base + rounded + kHuge - (start + rounded))) munmap(start + rounded, tail);
+    return PixelBuffer(reinterpret_cast<uint32_t *>(start), FreePixels{rounded});
+}
+
+// A frame of a program touches a few hundred rows of a screen-sized bitmap,
+// each on a page of its own with 4 KB pages: after every pause between
+// frames each of them misses the TLB. Such a bitmap is moved onto huge
+// pages once it is in use, in one step: asked for from the start, its
+// first touch would wait while the system looks for huge pages, at
+// start-up, and the system's own gathering in the background can take
+// minutes. A hint only: without huge pages nothing changes.
+void AdviseHugePages(const PixelBuffer &pixels) {
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25
+#endif
+    size_t mapped = pixels.get_deleter().mapped;
+    if (!mapped) return;
+    madvise(pixels.get(), mapped, MADV_HUGEPAGE);
+    madvise(pixels.get(), mapped, MADV_COLLAPSE);
+}
+
+void FreePixels::operator()(uint32_t *p) const {
+    if (mapped)
+        munmap(p, mapped);
+    else
+        std::free(p);
 }
 
 namespace {

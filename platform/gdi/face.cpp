@@ -149,6 +149,12 @@ void SetMetrics(FtFaceSize &f, FT_Face face, int em) {
 
 char32_t UnicodeOf1252(uint8_t code) { return code >= 0x80 && code < 0xA0 ? kHigh[code - 0x80] : code; }
 
+namespace {
+size_t openFaces = 0;
+}
+
+size_t OpenFaces() { return openFaces; }
+
 FaceSize *FaceFor(const FaceRequest &request) {
     FT_Library lib = Library();
     if (!lib) return nullptr;
@@ -180,6 +186,7 @@ FaceSize *FaceFor(const FaceRequest &request) {
         FT_Done_Face(face);
         return nullptr;
     }
+    ++openFaces;
     auto made = std::make_unique<FtFaceSize>(face);
     made->bold = request.bold;
     made->italic = request.italic;

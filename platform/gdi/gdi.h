@@ -52,6 +52,8 @@ HFONT CreateFontIndirect(const LOGFONT *lf);
 int16_t SetBkMode(HDC dc, int16_t mode);  // OPAQUE or TRANSPARENT; 0 on failure
 int16_t GetBkMode(HDC dc);
 BOOL TextOut(HDC dc, int16_t x, int16_t y, LPCSTR text, int16_t count);
+BOOL ExtTextOut(HDC dc, int16_t x, int16_t y, UINT options, LPCRECT r, LPCSTR text, UINT count,
+                const int16_t *dx);  // ETO_OPAQUE, ETO_CLIPPED; dx must be null
 int16_t DrawText(HDC dc, LPCSTR text, int16_t count, LPRECT r, UINT format);
 DWORD GetTextExtent(HDC dc, LPCSTR text, int16_t count);  // MAKELONG(width, height)
 BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC tm);

@@ -96,5 +96,8 @@ int16_t PointsToHeight(int16_t points);
 // `width` pixels wide at (0, 0), in the font face at points, normal weight:
 // what a control of a dialog in that font needs to show it whole.
 RECT MeasureText(LPCSTR face, int16_t points, LPCSTR text, int16_t width, UINT format);
+// Faces opened so far, each at one size. Fonts open their face at the
+// first call that measures or draws text, not when they are made or selected.
+size_t OpenFaces();
 
 }  // namespace platform::gdi

@@ -63,13 +63,19 @@ struct Palette : Object {
     UINT realizeResult = 0;  // what RealizePalette reports; see SetRealizeResult
 };
 
-// The pixels of a bitmap: from AllocatePixels, given back with free.
+// The pixels of a bitmap or of the screen: from AllocatePixels, which maps
+// large buffers of their own (mapped bytes), and gives smaller ones from
+// the heap.
 struct FreePixels {
-    void operator()(uint32_t *p) const { std::free(p); }
+    size_t mapped = 0;
+    void operator()(uint32_t *p) const;
 };
 using PixelBuffer = std::unique_ptr<uint32_t[], FreePixels>;
-// count pixels, zero-filled; null without memory.
+// count pixels, zero-filled; null without memory. Pages are filled in on
+// first touch.
 PixelBuffer AllocatePixels(size_t count);
+// Asks for a large buffer to be kept on huge pages (bitmap.cpp).
+void AdviseHugePages(const PixelBuffer &pixels);
 
 // A device bitmap: 32-bit colour, or monochrome (one bit per pixel as the
 // program sees it; stored here as 0x000000 / 0xFFFFFF pixels so that the

@@ -106,7 +106,11 @@ inline void PrefetchRow(const uint32_t *row, int width, bool forWrite) {
         else
             __builtin_prefetch(row + x, 0);
     }
-    __builtin_prefetch(row + width - 1, forWrite ? 1 : 0);
+    // The access kind must be a constant even where nothing is inlined (-O0).
+    if (forWrite)
+        __builtin_prefetch(row + width - 1, 1);
+    else
+        __builtin_prefetch(row + width - 1, 0);
 }
 
 // Decodes a raster operation code. One that the layer lacks, or one of a

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/objects.h"
 #include "platform/gdi/raster.h"
 #include "platform/gdi/screen_mirror.h"
 
@@ -18,9 +19,12 @@ namespace {
 constexpr size_t kMaxDamage = 512;
 
 struct ScreenState {
-    std::unique_ptr<uint32_t[]> pixels;  // GDI's own buffer; empty while lent pixels are adopted
+    PixelBuffer pixels;                  // GDI's own buffer; empty while lent pixels are adopted
     Surface surface;
     bool adopted = false;                // surface.pixels belong to the host
+    // Nothing drawn since InitScreen: the pixels are all zero, and GDI's
+    // own buffer has not even been touched (its pages come zero-filled).
+    bool blank = false;
     std::vector<RECT> damage;
 };
 
@@ -44,9 +48,10 @@ bool Contains(const RECT &outer, const RECT &r) {
 void InitScreen(int width, int height) {
     ScreenState &s = S();
     if (width < 0 || height < 0 || width > 32767 || height > 32767) width = height = 0;
-    s.pixels.reset(width && height ? new uint32_t[size_t(width) * size_t(height)]() : nullptr);
+    s.pixels = width && height ? AllocatePixels(size_t(width) * size_t(height)) : PixelBuffer();
     s.surface = Surface{s.pixels.get(), s.pixels ? width : 0, s.pixels ? height : 0, s.pixels ? width : 0};
     s.adopted = false;
+    s.blank = true;
     s.damage.clear();
     ForgetScreenMirror();
 }
@@ -65,7 +70,13 @@ const Surface &Screen() { return S().surface; }
 void AdoptScreenBuffer(uint32_t *pixels, int stride) {
     ScreenState &s = S();
     if (!pixels || !s.surface.pixels || stride < s.surface.width || pixels == s.surface.pixels) return;
-    CopyRows(s.surface, pixels, stride);
+    if (s.blank) {
+        // Zeros need not be read from a buffer that was never touched.
+        for (int y = 0; y < s.surface.height; ++y)
+            std::memset(pixels + size_t(y) * size_t(stride), 0, size_t(s.surface.width) * sizeof(uint32_t));
+    } else {
+        CopyRows(s.surface, pixels, stride);
+    }
     s.pixels.reset();
     s.surface.pixels = pixels;
     s.surface.stride = stride;
@@ -75,8 +86,14 @@ void AdoptScreenBuffer(uint32_t *pixels, int stride) {
 void ReleaseScreenBuffer() {
     ScreenState &s = S();
     if (!s.adopted) return;
-    // No zeroing: every pixel is copied over.
-    std::unique_ptr<uint32_t[]> own(new uint32_t[size_t(s.surface.width) * size_t(s.surface.height)]);
+    PixelBuffer own = AllocatePixels(size_t(s.surface.width) * size_t(s.surface.height));
+    if (!own) {
+        // Without memory the screen has no pixels (drawing on it fails)
+        // rather than pixels that are about to go.
+        s.surface.pixels = nullptr;
+        s.adopted = false;
+        return;
+    }
     CopyRows(s.surface, own.get(), s.surface.width);
     s.pixels = std::move(own);
     s.surface.pixels = s.pixels.get();
@@ -96,6 +113,7 @@ void AddScreenDamage(const RECT &r) {
     ScreenState &s = S();
     Box b = Intersect(BoxOf(r), Box{0, 0, s.surface.width, s.surface.height});
     if (b.Empty()) return;
+    s.blank = false;
     NoteScreenWrite(b);
     RECT c{int16_t(b.left), int16_t(b.top), int16_t(b.right), int16_t(b.bottom)};
     std::vector<RECT> &d = s.damage;

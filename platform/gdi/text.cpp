@@ -301,6 +301,25 @@ BOOL TextOut(HDC dc, int16_t x, int16_t y, LPCSTR text, int16_t count) {
     return TRUE;
 }
 
+// The options without character spacing (lpDx must be null): ETO_OPAQUE
+// fills the rectangle with the background colour first, ETO_CLIPPED keeps
+// the text inside it.
+BOOL ExtTextOut(HDC dc, int16_t x, int16_t y, UINT options, LPCRECT r, LPCSTR text, UINT count, const int16_t *dx) {
+    TextDc td;
+    Target t;
+    if ((options & ~UINT(ETO_OPAQUE | ETO_CLIPPED)) || dx || count > 32767 || (count && !text) ||
+        ((options & (ETO_OPAQUE | ETO_CLIPPED)) && !r) || !TextDcOf(dc, &td) || !TargetOf(dc, &t))
+        return FALSE;
+    Ink ink = InkOf(*td.dc, t);
+    Box box = r ? Offset(BoxOf(*r), t.originX, t.originY) : Box{};
+    if (options & ETO_OPAQUE)
+        Write(t, box, [&](const Box &p, const Rows &rows) { FillBox(rows, p, ink.bg); });
+    Box clip = (options & ETO_CLIPPED) ? box : Box{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+    if (count)
+        DrawRun(t, *td.face, *td.font, ink, x + t.originX, y + t.originY, text, int(count), false, clip);
+    return TRUE;
+}
+
 int16_t DrawText(HDC dc, LPCSTR text, int16_t count, LPRECT r, UINT format) {
     TextDc td;
     if (!text || !r || !TextDcOf(dc, &td)) return 0;

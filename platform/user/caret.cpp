@@ -76,6 +76,12 @@ void Blink(HWND, UINT, UINT, DWORD) {
 
 }  // namespace
 
+bool HideCaretForPaint(HWND h) {
+    if (!h || caret.owner != h) return false;
+    HideCaret(h);
+    return true;
+}
+
 void ResetCaret() {
     caret = Caret{};
     blinkMs = kDefaultBlinkMs;

@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char *kDialogClass = "#32770";
 
-
 bool EnsureDialogClass() {
     if (FindClass(kDialogClass)) return true;
     WNDCLASS wc{};
@@ -137,6 +136,7 @@ HWND CreateDialogFrom(HINSTANCE instance, const DialogTemplate &t, HWND owner, D
 
 int16_t RunModalDialog(HWND dlg, HWND owner) {
     if (!IsWindow(dlg)) return -1;
+    owner = TopLevelOf(owner);  // a control given as owner stands for its window
     // The owner takes no input while the dialog runs; it is enabled again
     // before the dialog goes, so that the activation returns to it.
     bool disabledOwner = owner && IsWindowEnabled(owner);

@@ -101,7 +101,7 @@ void PressCancel(HWND dlg) {
 
 // Acts on the control whose text underlines the letter, looking from the
 // control after the focus on, so that a second press finds the next one.
-// A label passes the focus to the next control that takes it; a push
+// A label passes the focus to the tab stop after it; a push
 // button is pressed; a check box is focused and clicked; anything else is
 // focused.
 bool Mnemonic(HWND dlg, HWND focus, char letter) {
@@ -115,13 +115,10 @@ bool Mnemonic(HWND dlg, HWND focus, char letter) {
         if ((code & DLGC_STATIC) && (StyleOf(c) & SS_NOPREFIX) && !(code & DLGC_BUTTON)) continue;
         if (!Underlines(TextOf(c), letter)) continue;
         if (code & DLGC_STATIC) {
-            for (int j = 1; j < n; ++j) {
-                HWND next = kids[size_t((i + j) % n)];
-                if (Usable(next) && !(DialogCode(next, nullptr) & DLGC_STATIC)) {
-                    DialogSetFocus(dlg, next);
-                    break;
-                }
-            }
+            // A label names the tab stop after it (going round the end): a
+            // control without a tab stop, such as a picture between them,
+            // does not take its focus.
+            if (HWND next = GetNextDlgTabItem(dlg, c, FALSE)) DialogSetFocus(dlg, next);
             return true;
         }
         WORD id = WORD(GetDlgCtrlID(c));
@@ -144,6 +141,7 @@ bool IsInside(HWND dlg, HWND h) { return h == dlg || ControlOf(dlg, h); }
 
 // What a dialog key does; false leaves the message to the control.
 bool DialogKey(HWND dlg, const MSG &msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_CHAR && msg.message != WM_SYSCHAR) return false;
     HWND focus = ControlOf(dlg, msg.hwnd);
     UINT code = DialogCode(msg.hwnd, &msg);
     if (code & DLGC_WANTMESSAGE) return false;

@@ -34,7 +34,9 @@ LRESULT DefaultColors(HDC dc, WORD kind) {
 }
 
 LRESULT EraseDialog(HWND dlg, HDC dc) {
-    HBRUSH brush = HBRUSH(SendMessage(dlg, WM_CTLCOLOR, dc, MAKELONG(dlg, CTLCOLOR_DLG)));
+    const DialogData *d = DialogOf(dlg);
+    WORD kind = d && d->messageBox ? CTLCOLOR_MSGBOX : CTLCOLOR_DLG;
+    HBRUSH brush = HBRUSH(SendMessage(dlg, WM_CTLCOLOR, dc, MAKELONG(dlg, kind)));
     if (!IsWindow(dlg) || !brush) return 0;
     RECT r;
     GetClientRect(dlg, &r);
@@ -56,7 +58,8 @@ void RestoreFocus(HWND dlg) {
     DialogData *d = DialogOf(dlg);
     if (!d) return;
     HWND saved = d->focusSave;
-    if (saved && IsWindow(saved) && ControlOf(dlg, saved) && IsWindowEnabled(saved)) {
+    const Window *w = Get(saved);
+    if (w && ControlOf(dlg, saved) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) {
         HWND old = ControlOf(dlg, GetFocus());
         SetFocus(saved);
         if (IsWindow(dlg)) CheckDefaultButton(dlg, old, ControlOf(dlg, GetFocus()));

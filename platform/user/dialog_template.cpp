@@ -109,6 +109,7 @@ bool ReadDialogTemplate(const BYTE *bytes, size_t size, DialogTemplate &t) {
     if (!r.Dword(t.style) || !r.Byte(count) || !r.Int(t.x) || !r.Int(t.y) || !r.Int(t.cx) || !r.Int(t.cy) ||
         !r.NameOrOrdinal(t.menu, menuIsOrdinal, menuOrdinal) || !r.String(t.className) || !r.String(t.caption))
         return false;
+    if (menuIsOrdinal) t.menu = "#" + std::to_string(menuOrdinal);
     if (t.style & DS_SETFONT)
         if (!r.Word(t.pointSize) || !r.String(t.face)) return false;
     t.items.resize(count);

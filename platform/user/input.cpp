@@ -150,8 +150,8 @@ void CommitKey(const RawInput &in, const Resolved &r) {
     if (r.sysCommand) {
         s.eatenUp[vk] = 1;
         if (s.active) PostMessage(s.active, WM_SYSCOMMAND, r.sysCommand, 0);
-    } else if (!in.down) {
-        s.eatenUp[vk] = 0;
+    } else {
+        s.eatenUp[vk] = 0;  // a release after it, or a press the program sees, ends what the system took
     }
 }
 
@@ -271,6 +271,7 @@ bool Commit(const RawInput &in, Resolved &r) {
 void Queue(RawInput in) {
     auto &q = S().input;
     in.time = GetTickCount();
+    in.serial = ++S().inputSerial;
     if (q.size() < kQueueLimit) q.push_back(in);
 }
 
@@ -281,14 +282,15 @@ HWND WindowOfNative(int native) {
     return 0;
 }
 
-// The host lost this window's pixels: show its whole area again from the
-// screen surface.
+// The host lost this window's pixels: its whole area is shown again from
+// the screen surface, with the next presentation (a window just mapped
+// shows its first paint, not what was there before it).
 void Expose(int native) {
     const Window *w = Get(WindowOfNative(native));
     const gdi::Surface &screen = gdi::Screen();
     if (!w || !screen.pixels) return;
     RECT r = ScreenRect(*w), all{0, 0, int16_t(screen.width), int16_t(screen.height)};
-    if (IntersectRect(&r, &r, &all)) S().host->Present(screen.pixels, screen.stride, &r, 1);
+    if (IntersectRect(&r, &r, &all)) gdi::AddScreenDamage(r);
 }
 
 // SIGTERM, SIGINT or the end of a headless script: every top-level window
@@ -316,6 +318,7 @@ void LockFailed(const char *why) {
 void ForgetHeldInput() {
     State &s = S();
     for (BYTE &k : s.keys) k &= 0x01;
+    for (BYTE &e : s.eatenUp) e = 0;
     s.buttons = 0;
     for (RawInput &in : s.input)
         if (in.down) in.stale = true;
@@ -365,6 +368,11 @@ bool TakeInput(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
     for (size_t i = 0; i < q.size();) {
         RawInput in = q[i];
         Resolved r = Resolve(in);
+        // The hit test may have run a loop of its own that took input.
+        if (i >= q.size() || q[i].serial != in.serial) {
+            i = 0;
+            continue;
+        }
         if (!r.deliver || !MessageMatches(r.msg, filter, first, last)) {
             if (remove && i == 0 && !r.deliver) {
                 q.pop_front();

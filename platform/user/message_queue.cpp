@@ -19,26 +19,6 @@ bool InRange(UINT message, UINT first, UINT last) {
 }
 
 
-// While a native window shows exactly the whole screen surface, GDI draws
-// straight into that window's pixels, when the host lends them, and
-// presenting copies nothing. The host takes them back by itself (GDI then
-// copies them into a buffer of its own) before they change or go away;
-// the next presentation looks again.
-void AdoptCoveringWindow() {
-    State &s = S();
-    if (!s.host->LendPixels || gdi::ScreenBufferAdopted()) return;
-    const RECT all{0, 0, int16_t(s.screenWidth), int16_t(s.screenHeight)};
-    for (HWND t : s.topLevel) {
-        const Window *w = Get(t);
-        if (!w || !w->native || !(w->style & WS_VISIBLE) || !EqualRect(&w->rect, &all)) continue;
-        int stride = 0;
-        if (uint32_t *pixels = s.host->LendPixels(w->native, &stride, gdi::ReleaseScreenBuffer)) {
-            gdi::AdoptScreenBuffer(pixels, stride);
-            return;
-        }
-    }
-}
-
 bool TakePosted(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
     auto &q = S().posted;
     auto it = std::find_if(q.begin(), q.end(), [&](const MSG &m) { return MessageMatches(m, filter, first, last); });
@@ -67,12 +47,43 @@ bool Take(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
     return TakeTimerMessage(msg, filter, first, last, remove);
 }
 
+// Nothing could be taken now but a timer that is not due: the wait that
+// follows asks the host itself, so pumping it first would only read
+// nothing twice.
+bool OnlyWaitingLeft(HWND filter, UINT first, UINT last) {
+    State &s = S();
+    if (!s.posted.empty() || !s.input.empty() || s.quit) return false;
+    if (InRange(WM_PAINT, first, last) && WindowToPaint(filter)) return false;
+    return MsUntilTimer(filter, first, last) != 0;
+}
+
 void PumpHost() {
     backend::Event e;
     while (S().host && S().host->WaitEvent(&e, 0)) HandleHostEvent(e);
 }
 
 }  // namespace
+
+// While a native window shows exactly the whole screen surface, GDI draws
+// straight into that window's pixels, when the host lends them, and
+// presenting copies nothing. The host takes them back by itself (GDI then
+// copies them into a buffer of its own) before they change or go away;
+// the next presentation looks again. A window is looked at as soon as it
+// is shown, so that its first paint already lands in the lent pixels.
+void AdoptCoveringWindow() {
+    State &s = S();
+    if (!s.host->LendPixels || gdi::ScreenBufferAdopted()) return;
+    const RECT all{0, 0, int16_t(s.screenWidth), int16_t(s.screenHeight)};
+    for (HWND t : s.topLevel) {
+        const Window *w = Get(t);
+        if (!w || !w->native || !(w->style & WS_VISIBLE) || !EqualRect(&w->rect, &all)) continue;
+        int stride = 0;
+        if (uint32_t *pixels = s.host->LendPixels(w->native, &stride, gdi::ReleaseScreenBuffer)) {
+            gdi::AdoptScreenBuffer(pixels, stride);
+            return;
+        }
+    }
+}
 
 bool MessageMatches(const MSG &m, HWND filter, UINT first, UINT last) {
     return (!filter || m.hwnd == filter) && InRange(m.message, first, last);
@@ -129,12 +140,14 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
     if (!msg) return FALSE;
     State &s = S();
     platform::farptr::MessageTaken();
+    // A wait that ran out has just asked the host: nothing to pump after it.
+    bool quiet = false;
     for (;;) {
         if (!s.host) {
             *msg = MSG{0, WM_QUIT, 0, 0, 0, POINT{}};
             return FALSE;
         }
-        PumpHost();
+        if (!quiet && !OnlyWaitingLeft(h, first, last)) PumpHost();
         if (Take(msg, h, first, last, true)) {
             s.messageTime = msg->time;
             return msg->message != WM_QUIT;
@@ -142,7 +155,8 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
         // The only wait of the platform: until the host has something, or
         // the next timer is due.
         platform::backend::Event e;
-        if (s.host->WaitEvent(&e, MsUntilTimer(h, first, last))) HandleHostEvent(e);
+        quiet = !s.host->WaitEvent(&e, MsUntilTimer(h, first, last));
+        if (!quiet) HandleHostEvent(e);
     }
 }
 

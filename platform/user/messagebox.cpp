@@ -152,6 +152,7 @@ BOOL MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
         auto *s = static_cast<MessageBoxState *>(LParamToPtr(lParam));
         if (!s) return TRUE;
         s->box = box;
+        if (DialogData *d = DialogOf(box)) d->messageBox = true;
         if (LPCSTR icon = IconOf(s->type)) SendDlgItemMessage(box, kIconId, STM_SETICON, LoadIcon(0, icon), 0);
         // Without a Cancel or a lone OK, Esc and Close have nothing to do.
         if (!HasButton(*s, IDCANCEL) && (s->type & MB_TYPEMASK) != MB_OK)

@@ -8,10 +8,12 @@
 //   WS_EX_DLGMODALFRAME, or WS_DLGFRAME without WS_BORDER: the dialog frame,
 //     SM_CXDLGFRAME x SM_CYDLGFRAME on each side;
 //   otherwise WS_BORDER (and so WS_CAPTION): a line of SM_CXBORDER x SM_CYBORDER.
-// WS_CAPTION (both bits) adds the caption below the top edge: SM_CYCAPTION
-// rows counted from the top of the border line, the last one a line above
-// the client area. WS_SYSMENU puts the system-menu box, SM_CXSIZE wide, at
-// the caption's left.
+// WS_CAPTION (both bits) adds the caption below the top edge:
+// SM_CYCAPTION - SM_CYBORDER rows, the last one a line above the client
+// area (so with a thin border the client area starts SM_CYCAPTION below the
+// window's top). WS_SYSMENU puts the system-menu box, SM_CXSIZE wide, at
+// the caption's left. A dialog frame is an outer line, a band in the
+// caption's colour and an inner line.
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"

@@ -40,7 +40,9 @@ void SetCursorForPointer() {
     POINT p;
     GetCursorPos(&p);
     HWND h = WindowFromScreenPoint(p);
-    if (h && IsWindowEnabled(TopLevelOf(h))) SendMessage(h, WM_SETCURSOR, h, MAKELONG(HTCLIENT, WM_MOUSEMOVE));
+    if (!h || !IsWindowEnabled(TopLevelOf(h)) || GetCapture()) return;
+    LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, MAKELONG(p.x, p.y));
+    if (IsWindow(h)) SendMessage(h, WM_SETCURSOR, h, MAKELONG(hit, WM_MOUSEMOVE));
 }
 
 }  // namespace platform::user

@@ -86,6 +86,8 @@ BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int16_t cmdShow);
+// The window rectangle; WM_MOVE and WM_SIZE then give the client area's
+// position and size. A new size asks WM_NCCALCSIZE for the client area.
 BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint);
 // The window rectangle holds the frame (border, dialog frame, caption) and
 // the client area inside it. WS_EX_DLGMODALFRAME gives the dialog frame;

@@ -86,6 +86,7 @@ struct RawInput {
     int button = 0;        // Button: 1 left, 2 middle, 3 right
     POINT pt{};            // where the pointer was
     DWORD time = 0;
+    uint32_t serial = 0;   // tells entries apart when a procedure took input while one was resolved
 };
 
 // The last press that may start a double click.
@@ -112,6 +113,7 @@ struct DialogData {
     WORD defId = 0;            // DM_SETDEFID, or the template's default push button; 0: none
     HWND focusSave = 0;        // the control to give the focus back to on activation
     HWND lastFocus = 0;        // the focus the heavy frame was last placed for
+    bool messageBox = false;   // MessageBox's: its background is CTLCOLOR_MSGBOX
 };
 
 // Everything USER knows, reset by StartPlatform and StopPlatform.
@@ -125,6 +127,7 @@ struct State {
 
     std::deque<MSG> posted;          // PostMessage, in order
     std::deque<RawInput> input;      // keys and mouse, after posted messages
+    uint32_t inputSerial = 0;
     bool quit = false;
     int16_t quitCode = 0;
     DWORD messageTime = 0;
@@ -215,6 +218,7 @@ MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam);  // with the ti
 bool MessageMatches(const MSG &m, HWND filter, UINT first, UINT last);
 void RemoveWindowMessages(HWND h);
 void PresentDamage();
+void AdoptCoveringWindow();  // lets GDI draw into a full-screen window's pixels when the host lends them
 
 // Host events and input (input.cpp). TakeInput resolves the queued input
 // in order and gives the first message that passes the filter; without
@@ -244,6 +248,12 @@ void ResetUser();
 // The system's controls (controls/), the caret and the clipboard.
 void RegisterControlClasses();             // at start, after ResetUser
 void ResetCaret();
+bool HideCaretForPaint(HWND h);            // true when the caret is h's and was hidden for BeginPaint
 void ResetClipboard();                     // frees the blocks it holds
+
+// Monitors (monitor_placement.cpp): a captioned top-level window that
+// straddles monitors, about to be shown, moves onto the one under the
+// pointer.
+void PlaceOnOneMonitor(HWND h);
 
 }  // namespace platform::user

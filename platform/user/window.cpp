@@ -240,7 +240,8 @@ LONG GetWindowLong(HWND h, int16_t index) {
 }
 
 // The visibility and child bits of GWL_STYLE stay as they are: ShowWindow
-// and CreateWindow own them, and the window tree depends on them.
+// and CreateWindow own them, and the window tree depends on them. The
+// frame keeps its size until the window is next sized (MoveWindow).
 LONG SetWindowLong(HWND h, int16_t index, LONG value) {
     Window *w = Get(h);
     if (!w) return 0;

@@ -3,9 +3,9 @@
 //
 // A window has two rectangles: the window rectangle, with the frame and
 // caption (nonclient.cpp), and the client area inside it. Children live in
-// their parent's client area. Among top-level windows, those of the topmost band (WS_EX_TOPMOST, or
-// owned by such a window) stay above the others, and owned windows stay
-// above their owner.
+// their parent's client area. Among top-level windows, those of the
+// topmost band (WS_EX_TOPMOST, or owned by such a window) stay above the
+// others, and owned windows stay above their owner.
 #include <algorithm>
 
 #include "platform/gdi/gdi_internal.h"
@@ -155,13 +155,16 @@ void BringToTop(HWND h) {
             if (const Window *w = Get(t)) InvalidateTreeAt(t, ScreenRect(*w));
 }
 
-// Alt+Esc's way: the window and those it owns go below the rest of their
-// band; the windows it covered paint what it uncovered.
+// Alt+Esc's way: the window, with its owners and all they own (owned
+// windows stay above their owner), goes below the rest of its band; the
+// windows it covered paint what it uncovered.
 void SendToBottom(HWND h) {
     State &s = S();
     auto &z = s.topLevel;
     const Window *hw = Get(h);
     if (!hw || std::find(z.begin(), z.end(), h) == z.end()) return;
+    while (const Window *o = Get(hw->owner)) hw = o;
+    h = hw->hwnd;
     bool topmost = IsTopmostBand(*hw);
     std::vector<HWND> group;
     for (HWND t : z)
@@ -192,8 +195,12 @@ std::vector<RECT> VisibleRects(HWND h, bool whole) {
         if (!IntersectRect(&r, &r, &parent)) return {};
     }
     std::vector<RECT> out{r};
-    // Whatever is above the window, or above one of its ancestors, covers it.
+    // Whatever is above the window, or above one of its ancestors, covers
+    // it; a child's siblings cover it only when it has WS_CLIPSIBLINGS, as
+    // in Windows, so that what a dialog lists after a group box or a frame
+    // shows inside it.
     for (const Window *c = w; c; c = IsChild(*c) ? Get(c->parent) : nullptr) {
+        if (IsChild(*c) && !(c->style & WS_CLIPSIBLINGS)) continue;
         const std::vector<HWND> &siblings = IsChild(*c) ? Get(c->parent)->children : S().topLevel;
         for (HWND sib : siblings) {
             if (sib == c->hwnd) break;
@@ -316,10 +323,13 @@ BOOL ShowWindow(HWND h, int16_t cmdShow) {
             HideWindow(h);
             return was;
         }
+        PlaceOnOneMonitor(h);
+        if (!(w = Get(h))) return was;
         w->style |= WS_VISIBLE;
         w->ncDirty = true;
         if (w->native) S().host->ShowWindow(w->native, true);
         RefreshScreenDCs();
+        AdoptCoveringWindow();
         InvalidateClient(h, nullptr, true);
     }
     bool activate = show && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWNA;

@@ -19,6 +19,7 @@ for ((i = 0; i < 200; i++)); do
     sleep 0.05
 done
 
+echo "configuration open: $config_open"
 start_saver /s
 saver=$SAVER_PID
 wait_window "$saver"

@@ -9,7 +9,10 @@ namespace {
 Recorder *current = nullptr;
 }
 
+// The stop timer may be dispatched by a modal loop that runs inside this
+// one (a dialog's); the clock then says when to stop once that loop is done.
 bool RunMessageLoopFor(uint32_t ms, int *exitCode) {
+    DWORD end = GetTickCount() + ms;
     UINT stop = SetTimer(0, 0, ms, nullptr);
     MSG msg;
     bool quit = false;
@@ -20,6 +23,11 @@ bool RunMessageLoopFor(uint32_t ms, int *exitCode) {
             break;
         }
         if (msg.message == WM_TIMER && msg.hwnd == 0 && msg.wParam == stop) break;
+        if (int32_t(GetTickCount() - end) >= 0) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+            break;
+        }
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

@@ -55,11 +55,9 @@ public:
     PaintBrush(const PaintBrush &) = delete;
     PaintBrush &operator=(const PaintBrush &) = delete;
     HBRUSH brush() const { return brush_; }
-    bool fromParent() const { return fromParent_; }
 
 private:
     HBRUSH brush_ = 0, made_ = 0;
-    bool fromParent_ = false;
 };
 
 // Drawing with brushes only, so that frames and bevels need no pens.
@@ -107,8 +105,8 @@ int LineHeight(HDC dc);
 // unless kNoPrefix. Returns the height drawn.
 int DrawLabel(HDC dc, const std::string &text, RECT *r, UINT flags);
 void TransparentText(HDC dc);
-// One line at (x, y), on the DC's background colour when opaque.
-void DrawTextRun(HDC dc, int x, int y, const char *text, int count, bool opaque);
+// One line at (x, y), on whatever is there.
+void DrawTextRun(HDC dc, int x, int y, const char *text, int count);
 void InvertArea(HDC dc, RECT r);
 void DottedFocus(HDC dc, RECT r);
 void DrawIconAt(HDC dc, int x, int y, HICON icon);

@@ -1,7 +1,4 @@
 // Text and the other drawing the controls do beyond plain fills.
-//
-// Interim: inverting, the dotted focus rectangle and icons wait for the
-// GDI calls that draw them; until then they draw nothing.
 #include <algorithm>
 
 #include "platform/user/controls/control.h"
@@ -41,15 +38,15 @@ int DrawLabel(HDC dc, const std::string &text, RECT *r, UINT flags) {
 
 void TransparentText(HDC dc) { SetBkMode(dc, TRANSPARENT); }
 
-void DrawTextRun(HDC dc, int x, int y, const char *text, int count, bool opaque) {
+void DrawTextRun(HDC dc, int x, int y, const char *text, int count) {
     if (count <= 0) return;
-    int old = SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+    int old = SetBkMode(dc, TRANSPARENT);
     TextOut(dc, int16_t(x), int16_t(y), text, int16_t(std::min(count, 32767)));
     if (old) SetBkMode(dc, int16_t(old));
 }
 
-void InvertArea(HDC, RECT) {}
-void DottedFocus(HDC, RECT) {}
-void DrawIconAt(HDC, int, int, HICON) {}
+void InvertArea(HDC dc, RECT r) { InvertRect(dc, &r); }
+void DottedFocus(HDC dc, RECT r) { DrawFocusRect(dc, &r); }
+void DrawIconAt(HDC dc, int x, int y, HICON icon) { DrawIcon(dc, int16_t(x), int16_t(y), icon); }
 
 }  // namespace platform::user::controls

@@ -66,16 +66,31 @@ int TextTop(HWND h, int lineHeight) {
 int VisibleWidth(HWND h) { return std::max(1, ClientOf(h).right - 2 * kMargin); }
 
 // Scrolls so that the caret is in view, and back as far as the text allows.
+// Walks character by character from the caret, so a long text costs one
+// pass, not one measurement per character.
 void EnsureVisible(HWND h) {
     Edit *e = E(h);
     if (!e) return;
     Measure m(h);
     std::string s = Shown(*e);
-    int width = VisibleWidth(h), len = int(s.size());
+    int room = VisibleWidth(h) - 1, len = int(s.size());
     e->first = std::clamp(e->first, 0, len);
     if (e->caret < e->first) e->first = std::max(0, e->caret - 4);  // a few characters of context
-    while (e->first < e->caret && m.Width(s, e->first, e->caret) > width - 1) ++e->first;
-    while (e->first > 0 && m.Width(s, e->first - 1, len) <= width - 1) --e->first;
+    if (m.Width(s, e->first, e->caret) > room) {
+        int f = e->caret, used = 0;
+        for (; f > 0; --f) {
+            int w = m.Width(s, f - 1, f);
+            if (used + w > room) break;
+            used += w;
+        }
+        e->first = f;
+    }
+    int tail = m.Width(s, e->first, len);
+    for (; e->first > 0; --e->first) {
+        int w = m.Width(s, e->first - 1, e->first);
+        if (tail + w > room) break;
+        tail += w;
+    }
 }
 
 void PlaceCaret(HWND h) {
@@ -326,19 +341,38 @@ void ButtonDown(HWND h, WPARAM keys, LPARAM lParam) {
     else Select(h, at, at);
 }
 
-void MouseMove(HWND h, LPARAM lParam) {
+// Selecting with the pointer beyond an edge goes on a character at a time
+// on this timer, for as long as the pointer stays out there.
+constexpr UINT kDragScrollTimer = 1;
+constexpr UINT kDragScrollMs = 100;
+
+void DragTo(HWND h, int x) {
     const Edit *e = E(h);
     if (!e || !e->tracking) return;
-    int x = int16_t(LOWORD(lParam));
     int at = IndexAt(h, x);
+    bool beyond = x < kMargin || x >= ClientOf(h).right - kMargin;
     if (x >= ClientOf(h).right - kMargin) at = std::min(int(e->text.size()), std::max(at, e->caret + 1));
     MoveCaret(h, at, true);
+    if (beyond) SetTimer(h, kDragScrollTimer, kDragScrollMs, nullptr);
+    else KillTimer(h, kDragScrollTimer);
+}
+
+void MouseMove(HWND h, LPARAM lParam) { DragTo(h, int16_t(LOWORD(lParam))); }
+
+void DragScroll(HWND h) {
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(h, &p);
+    const Edit *e = E(h);
+    if (e && e->tracking) DragTo(h, p.x);
+    else KillTimer(h, kDragScrollTimer);
 }
 
 void StopTracking(HWND h) {
     Edit *e = E(h);
     if (!e || !e->tracking) return;
     e->tracking = false;
+    KillTimer(h, kDragScrollTimer);
     if (GetCapture() == h) ReleaseCapture();
 }
 
@@ -381,18 +415,18 @@ int DrawRun(HDC dc, const std::string &s, int from, int to, int x, int y, int li
     if (selected) {
         FillSolid(dc, RECT{int16_t(x), int16_t(y), int16_t(x + w), int16_t(y + lineHeight)}, Sys(COLOR_HIGHLIGHT));
         COLORREF old = SetTextColor(dc, Sys(COLOR_HIGHLIGHTTEXT));
-        DrawTextRun(dc, x, y, s.data() + from, to - from, false);
+        DrawTextRun(dc, x, y, s.data() + from, to - from);
         SetTextColor(dc, old);
     } else {
-        DrawTextRun(dc, x, y, s.data() + from, to - from, false);
+        DrawTextRun(dc, x, y, s.data() + from, to - from);
     }
     return x + w;
 }
 
 // The selection shows only while the field has the focus, unless
-// ES_NOHIDESEL; a disabled field greys its text.
+// ES_NOHIDESEL; a disabled field greys its text. BeginPaint hides the
+// caret meanwhile.
 void Paint(HWND h) {
-    HideCaret(h);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     if (dc) {
@@ -416,10 +450,7 @@ void Paint(HWND h) {
             }
         }
     }
-    if (IsWindow(h)) {
-        EndPaint(h, &ps);
-        ShowCaret(h);
-    }
+    if (IsWindow(h)) EndPaint(h, &ps);
 }
 
 LRESULT GetText(HWND h, WPARAM max, LPARAM lParam) {
@@ -501,6 +532,9 @@ LRESULT EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEMOVE:
         MouseMove(h, lParam);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kDragScrollTimer) DragScroll(h);
         return 0;
     case WM_LBUTTONUP:
     case WM_CANCELMODE:

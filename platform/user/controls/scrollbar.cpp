@@ -230,9 +230,7 @@ void Repeat(HWND h) {
     SetTimer(h, kRepeatTimer, kRepeatMs, nullptr);
     POINT p;
     GetCursorPos(&p);
-    const Window *w = Get(h);
-    POINT o = ClientOrigin(*w);
-    p = POINT{int16_t(p.x - o.x), int16_t(p.y - o.y)};
+    ScreenToClient(h, &p);
     s->hot = StillOver(h, *s, p);
     if (s->hot) Tell(h, CodeOf(s->track));
 }

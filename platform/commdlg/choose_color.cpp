@@ -1,0 +1,585 @@
+// ChooseColor, always fully open: the basic and custom colours on the
+// left; on the right the hue and saturation spectrum, the luminosity bar,
+// the sample and the six number fields, which all follow one another.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/commdlg/color_math.h"
+#include "platform/commdlg/commdlg.h"
+#include "platform/commdlg/dialog_template.h"
+#include "platform/win16.h"
+
+namespace platform::commdlg {
+namespace {
+
+enum : WORD {
+    kHueEdit = 703, kSatEdit, kLumEdit, kRedEdit, kGreenEdit, kBlueEdit,
+    kBasicLabel = 710, kCustomLabel, kSampleLabel, kHueLabel, kSatLabel, kLumLabel, kRedLabel, kGreenLabel,
+    kBlueLabel, kDefine,
+    kBasicGrid = 720, kCustomGrid,
+    kSpectrum = 730, kLumBar, kSample,
+    kAdd = 740,
+};
+
+constexpr char kGridClass[] = "SolvaneColorGrid";
+constexpr char kSpectrumClass[] = "SolvaneColorSpectrum";
+constexpr char kLumClass[] = "SolvaneColorLum";
+constexpr char kSampleClass[] = "SolvaneColorSample";
+
+constexpr int kBasicCount = 48, kCustomCount = 16, kColumns = 8;
+constexpr int kMarker = 8;   // the luminosity marker's strip, right of the bar
+
+const COLORREF kBasic[kBasicCount] = {
+    RGB(255, 128, 128), RGB(255, 255, 128), RGB(128, 255, 128), RGB(0, 255, 128),
+    RGB(128, 255, 255), RGB(0, 128, 255), RGB(255, 128, 192), RGB(255, 128, 255),
+    RGB(255, 0, 0), RGB(255, 255, 0), RGB(128, 255, 0), RGB(0, 255, 64),
+    RGB(0, 255, 255), RGB(0, 128, 192), RGB(128, 128, 192), RGB(255, 0, 255),
+    RGB(128, 64, 64), RGB(255, 128, 64), RGB(0, 255, 0), RGB(0, 128, 128),
+    RGB(0, 64, 128), RGB(128, 128, 255), RGB(128, 0, 64), RGB(255, 0, 128),
+    RGB(128, 0, 0), RGB(255, 128, 0), RGB(0, 128, 0), RGB(0, 128, 64),
+    RGB(0, 0, 255), RGB(0, 0, 160), RGB(128, 0, 128), RGB(128, 0, 255),
+    RGB(64, 0, 0), RGB(128, 64, 0), RGB(0, 64, 0), RGB(0, 64, 64),
+    RGB(0, 0, 128), RGB(0, 0, 64), RGB(64, 0, 64), RGB(64, 0, 128),
+    RGB(0, 0, 0), RGB(128, 128, 0), RGB(128, 128, 64), RGB(128, 128, 128),
+    RGB(64, 128, 128), RGB(192, 192, 192), RGB(64, 64, 64), RGB(255, 255, 255),
+};
+
+// One chooser is open at a time; its controls read and change this.
+struct Chooser {
+    CHOOSECOLOR *cc = nullptr;
+    HWND dlg = 0;
+    COLORREF custom[kCustomCount]{};
+    COLORREF original[kCustomCount]{};   // the caller's colours, put back on Cancel
+    int selected[2] = {-1, -1};          // the selected cell of each grid, -1 none
+    int focus[2] = {0, 0};               // the cell that has the focus frame
+    int nextCustom = 0;                  // the slot "Add to Custom Colors" fills next
+    Hls hls{};
+    COLORREF rgb = 0;
+    bool updating = false;               // the fields are being written: their changes are ours
+    std::vector<BYTE> spectrum;          // the spectrum's pixels, 24-bit rows bottom up
+    int spectrumW = 0, spectrumH = 0;
+};
+
+Chooser *chooser = nullptr;
+
+// ---------------------------------------------------------------------------
+// Keeping the parts in step.
+
+void SetField(WORD id, int value) { SetDlgItemInt(chooser->dlg, id, UINT(value), FALSE); }
+
+void Repaint(WORD id) {
+    if (HWND h = GetDlgItem(chooser->dlg, id)) InvalidateRect(h, NULL, FALSE);
+}
+
+// Shows the current colour everywhere but in the field it came from.
+void ColorChanged(WORD source) {
+    Chooser &c = *chooser;
+    c.updating = true;
+    const struct { WORD id; int value; } fields[] = {
+        {kHueEdit, c.hls.hue}, {kSatEdit, c.hls.sat}, {kLumEdit, c.hls.lum},
+        {kRedEdit, GetRValue(c.rgb)}, {kGreenEdit, GetGValue(c.rgb)}, {kBlueEdit, GetBValue(c.rgb)},
+    };
+    for (const auto &f : fields)
+        if (f.id != source) SetField(f.id, f.value);
+    c.updating = false;
+    Repaint(kSpectrum);
+    Repaint(kLumBar);
+    Repaint(kSample);
+}
+
+void Deselect(int grid) {
+    if (chooser->selected[grid] < 0) return;
+    chooser->selected[grid] = -1;
+    Repaint(WORD(kBasicGrid + grid));
+}
+
+void SetRgb(COLORREF rgb, WORD source) {
+    chooser->rgb = rgb & 0xFFFFFF;
+    chooser->hls = RgbToHls(chooser->rgb);
+    ColorChanged(source);
+}
+
+void SetHls(Hls hls, WORD source) {
+    chooser->hls = hls;
+    chooser->rgb = HlsToRgb(hls);
+    Deselect(0);
+    Deselect(1);
+    ColorChanged(source);
+}
+
+// A number field changed: out-of-range values are brought back into range
+// and shown so; text that is not a number changes nothing.
+void FieldChanged(WORD id) {
+    Chooser &c = *chooser;
+    if (c.updating) return;
+    BOOL ok = FALSE;
+    UINT raw = GetDlgItemInt(c.dlg, id, &ok, FALSE);
+    if (!ok) return;
+    int most = id == kHueEdit ? kHlsMax - 1 : id <= kLumEdit ? kHlsMax : kRgbMax;
+    int v = std::min(int(raw), most);
+    if (v != int(raw)) {
+        c.updating = true;
+        SetField(id, v);
+        c.updating = false;
+    }
+    Hls hls = c.hls;
+    COLORREF rgb = c.rgb;
+    switch (id) {
+    case kHueEdit: hls.hue = v; SetHls(hls, id); return;
+    case kSatEdit: hls.sat = v; SetHls(hls, id); return;
+    case kLumEdit: hls.lum = v; SetHls(hls, id); return;
+    case kRedEdit: rgb = RGB(v, GetGValue(rgb), GetBValue(rgb)); break;
+    case kGreenEdit: rgb = RGB(GetRValue(rgb), v, GetBValue(rgb)); break;
+    case kBlueEdit: rgb = RGB(GetRValue(rgb), GetGValue(rgb), v); break;
+    }
+    Deselect(0);
+    Deselect(1);
+    SetRgb(rgb, id);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing helpers.
+
+void Fill(HDC dc, int l, int t, int r, int b, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    RECT rc{int16_t(l), int16_t(t), int16_t(r), int16_t(b)};
+    FillRect(dc, &rc, brush);
+    DeleteObject(brush);
+}
+
+void Sunken(HDC dc, const RECT &r) {
+    Fill(dc, r.left, r.top, r.right, r.top + 1, GetSysColor(COLOR_BTNSHADOW));
+    Fill(dc, r.left, r.top, r.left + 1, r.bottom, GetSysColor(COLOR_BTNSHADOW));
+    Fill(dc, r.left, r.bottom - 1, r.right, r.bottom, GetSysColor(COLOR_BTNHIGHLIGHT));
+    Fill(dc, r.right - 1, r.top, r.right, r.bottom, GetSysColor(COLOR_BTNHIGHLIGHT));
+}
+
+void Frame(HDC dc, const RECT &r, COLORREF color, int width) {
+    Fill(dc, r.left, r.top, r.right, r.top + width, color);
+    Fill(dc, r.left, r.bottom - width, r.right, r.bottom, color);
+    Fill(dc, r.left, r.top, r.left + width, r.bottom, color);
+    Fill(dc, r.right - width, r.top, r.right, r.bottom, color);
+}
+
+void EraseBackground(HWND h, HDC dc) {
+    RECT r;
+    GetClientRect(h, &r);
+    Fill(dc, r.left, r.top, r.right, r.bottom, GetSysColor(COLOR_BTNFACE));
+}
+
+// ---------------------------------------------------------------------------
+// The colour grids: 48 basic colours in six rows, 16 custom ones in two.
+
+int GridOf(HWND h) { return GetDlgCtrlID(h) == kCustomGrid ? 1 : 0; }
+int CellCount(int grid) { return grid ? kCustomCount : kBasicCount; }
+COLORREF CellColor(int grid, int i) { return grid ? chooser->custom[i] : kBasic[i]; }
+
+RECT CellRect(HWND h, int grid, int i) {
+    RECT client;
+    GetClientRect(h, &client);
+    int rows = CellCount(grid) / kColumns;
+    int w = (client.right - client.left) / kColumns, ht = (client.bottom - client.top) / rows;
+    int col = i % kColumns, row = i / kColumns;
+    return RECT{int16_t(col * w), int16_t(row * ht), int16_t(col * w + w), int16_t(row * ht + ht)};
+}
+
+void PaintGrid(HWND h) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    if (!dc) return;
+    int grid = GridOf(h);
+    EraseBackground(h, dc);
+    bool focused = GetFocus() == h;
+    for (int i = 0; i < CellCount(grid); i++) {
+        RECT cell = CellRect(h, grid, i);
+        RECT swatch{int16_t(cell.left + 3), int16_t(cell.top + 3), int16_t(cell.right - 3), int16_t(cell.bottom - 3)};
+        if (i == chooser->selected[grid]) Frame(dc, RECT{int16_t(cell.left + 1), int16_t(cell.top + 1),
+                                                          int16_t(cell.right - 1), int16_t(cell.bottom - 1)},
+                                                 RGB(0, 0, 0), 2);
+        Sunken(dc, swatch);
+        Fill(dc, swatch.left + 1, swatch.top + 1, swatch.right - 1, swatch.bottom - 1, CellColor(grid, i));
+        if (focused && i == chooser->focus[grid]) DrawFocusRect(dc, &cell);
+    }
+    EndPaint(h, &ps);
+}
+
+void SelectCell(HWND h, int grid, int i) {
+    Chooser &c = *chooser;
+    c.selected[grid] = c.focus[grid] = i;
+    Deselect(1 - grid);
+    InvalidateRect(h, NULL, FALSE);
+    SetRgb(CellColor(grid, i), 0);
+    if (grid == 1) c.nextCustom = i;
+}
+
+LRESULT GridProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!chooser) return DefWindowProc(h, message, wParam, lParam);
+    int grid = GridOf(h);
+    switch (message) {
+    case WM_PAINT: PaintGrid(h); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateRect(h, NULL, FALSE); return 0;
+    case WM_LBUTTONDOWN: {
+        POINT p{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+        SetFocus(h);
+        for (int i = 0; i < CellCount(grid); i++) {
+            RECT cell = CellRect(h, grid, i);
+            if (PtInRect(&cell, p)) {
+                SelectCell(h, grid, i);
+                break;
+            }
+        }
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        int i = chooser->focus[grid], n = CellCount(grid);
+        switch (wParam) {
+        case VK_LEFT: i = i > 0 ? i - 1 : n - 1; break;
+        case VK_RIGHT: i = (i + 1) % n; break;
+        case VK_UP: i = i >= kColumns ? i - kColumns : i + n - kColumns; break;
+        case VK_DOWN: i = i + kColumns < n ? i + kColumns : i % kColumns; break;
+        case VK_SPACE: break;
+        default: return DefWindowProc(h, message, wParam, lParam);
+        }
+        SelectCell(h, grid, i);
+        return 0;
+    }
+    }
+    return DefWindowProc(h, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+// The spectrum: hue from left to right, saturation from bottom to top, at
+// middle luminosity. Its pixels are made once per size.
+
+void BuildSpectrum(int w, int h) {
+    Chooser &c = *chooser;
+    if (c.spectrumW == w && c.spectrumH == h) return;
+    size_t rowBytes = (size_t(w) * 3 + 3) / 4 * 4;
+    c.spectrum.assign(sizeof(BITMAPINFOHEADER) + rowBytes * size_t(h), 0);
+    BITMAPINFOHEADER bih{};
+    bih.biSize = sizeof bih;
+    bih.biWidth = w;
+    bih.biHeight = h;
+    bih.biPlanes = 1;
+    bih.biBitCount = 24;
+    bih.biCompression = BI_RGB;
+    std::memcpy(c.spectrum.data(), &bih, sizeof bih);
+    BYTE *bits = c.spectrum.data() + sizeof bih;
+    for (int y = 0; y < h; y++) {
+        int sat = h > 1 ? y * kHlsMax / (h - 1) : 0;   // row 0 is the bottom row
+        BYTE *row = bits + size_t(y) * rowBytes;
+        for (int x = 0; x < w; x++) {
+            int hue = w > 1 ? x * (kHlsMax - 1) / (w - 1) : 0;
+            COLORREF rgb = HlsToRgb(Hls{hue, kHlsMax / 2, sat});
+            row[x * 3] = GetBValue(rgb);
+            row[x * 3 + 1] = GetGValue(rgb);
+            row[x * 3 + 2] = GetRValue(rgb);
+        }
+    }
+    c.spectrumW = w;
+    c.spectrumH = h;
+}
+
+POINT SpectrumPoint(const RECT &r) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    return POINT{int16_t(chooser->hls.hue * (w - 1) / (kHlsMax - 1)),
+                 int16_t((kHlsMax - chooser->hls.sat) * (h - 1) / kHlsMax)};
+}
+
+void PaintSpectrum(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc) return;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (w > 0 && h > 0) {
+        BuildSpectrum(w, h);
+        const Chooser &c = *chooser;
+        StretchDIBits(dc, 0, 0, int16_t(w), int16_t(h), 0, 0, int16_t(w), int16_t(h),
+                      c.spectrum.data() + sizeof(BITMAPINFOHEADER), (const BITMAPINFO *)c.spectrum.data(),
+                      DIB_RGB_COLORS, SRCCOPY);
+        // The cross-hair, open in the middle so the colour under it shows.
+        POINT p = SpectrumPoint(r);
+        COLORREF black = RGB(0, 0, 0);
+        Fill(dc, p.x - 10, p.y - 1, p.x - 3, p.y + 2, black);
+        Fill(dc, p.x + 3, p.y - 1, p.x + 11, p.y + 2, black);
+        Fill(dc, p.x - 1, p.y - 10, p.x + 2, p.y - 3, black);
+        Fill(dc, p.x - 1, p.y + 3, p.x + 2, p.y + 11, black);
+        if (GetFocus() == hwnd) DrawFocusRect(dc, &r);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+void SpectrumAt(HWND hwnd, int x, int y) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int w = std::max(2, int(r.right - r.left)), h = std::max(2, int(r.bottom - r.top));
+    Hls hls = chooser->hls;
+    hls.hue = std::clamp(x, 0, w - 1) * (kHlsMax - 1) / (w - 1);
+    hls.sat = kHlsMax - std::clamp(y, 0, h - 1) * kHlsMax / (h - 1);
+    SetHls(hls, 0);
+}
+
+// The spectrum's arrows move hue and saturation.
+bool SpectrumKey(WPARAM vk, Hls &hls) {
+    switch (vk) {
+    case VK_LEFT: hls.hue = std::max(0, hls.hue - 1); return true;
+    case VK_RIGHT: hls.hue = std::min(kHlsMax - 1, hls.hue + 1); return true;
+    case VK_UP: hls.sat = std::min(kHlsMax, hls.sat + 1); return true;
+    case VK_DOWN: hls.sat = std::max(0, hls.sat - 1); return true;
+    }
+    return false;
+}
+
+void PaintLum(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc) return;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    EraseBackground(hwnd, dc);
+    int barRight = r.right - kMarker - 2, h = r.bottom - r.top;
+    const Hls &cur = chooser->hls;
+    // Bands of a few rows each: the bar needs no finer steps than that.
+    for (int y = 0; y < h; y += 2) {
+        int lum = kHlsMax - y * kHlsMax / std::max(1, h - 1);
+        Fill(dc, 0, y, barRight, std::min(y + 2, h), HlsToRgb(Hls{cur.hue, lum, cur.sat}));
+    }
+    int my = (kHlsMax - cur.lum) * (h - 1) / kHlsMax;
+    for (int i = 0; i < kMarker / 2 + 1; i++)
+        Fill(dc, barRight + 2 + i, my - i, barRight + 3 + i, my + i + 1, RGB(0, 0, 0));
+    if (GetFocus() == hwnd) {
+        RECT bar{0, 0, int16_t(barRight), r.bottom};
+        DrawFocusRect(dc, &bar);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+void LumAt(HWND hwnd, int y) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int h = std::max(2, int(r.bottom - r.top));
+    Hls hls = chooser->hls;
+    hls.lum = kHlsMax - std::clamp(y, 0, h - 1) * kHlsMax / (h - 1);
+    SetHls(hls, 0);
+}
+
+// The bar's up and down keys move the luminosity, its page keys by ten.
+bool LumKey(WPARAM vk, Hls &hls) {
+    switch (vk) {
+    case VK_UP: hls.lum = std::min(kHlsMax, hls.lum + 1); return true;
+    case VK_DOWN: hls.lum = std::max(0, hls.lum - 1); return true;
+    case VK_PRIOR: hls.lum = std::min(kHlsMax, hls.lum + 10); return true;
+    case VK_NEXT: hls.lum = std::max(0, hls.lum - 10); return true;
+    }
+    return false;
+}
+
+// What the spectrum and the luminosity bar do differently; the rest of
+// their procedure is one.
+struct Tracker {
+    void (*paint)(HWND);
+    void (*at)(HWND, int x, int y);   // the mouse is there with the button held
+    bool (*key)(WPARAM vk, Hls &hls);
+};
+
+// Both follow the mouse while the button is held and take the focus on a
+// click, so the arrows work on them.
+LRESULT TrackingProc(const Tracker &t, HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!chooser) return DefWindowProc(h, message, wParam, lParam);
+    switch (message) {
+    case WM_PAINT: t.paint(h); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateRect(h, NULL, FALSE); return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(h);
+        SetCapture(h);
+        t.at(h, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
+        return 0;
+    case WM_MOUSEMOVE:
+        if (GetCapture() == h) t.at(h, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
+        return 0;
+    case WM_LBUTTONUP:
+        if (GetCapture() == h) ReleaseCapture();
+        return 0;
+    case WM_KEYDOWN: {
+        Hls hls = chooser->hls;
+        if (!t.key(wParam, hls)) break;
+        SetHls(hls, 0);
+        return 0;
+    }
+    }
+    return DefWindowProc(h, message, wParam, lParam);
+}
+
+void LumAtPoint(HWND h, int, int y) { LumAt(h, y); }
+
+LRESULT SpectrumProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    static const Tracker kTracker{PaintSpectrum, SpectrumAt, SpectrumKey};
+    return TrackingProc(kTracker, h, message, wParam, lParam);
+}
+
+LRESULT LumProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    static const Tracker kTracker{PaintLum, LumAtPoint, LumKey};
+    return TrackingProc(kTracker, h, message, wParam, lParam);
+}
+
+// The sample: on a 32-bit screen every colour is solid, so both halves of
+// "Color|Solid" show the same.
+LRESULT SampleProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (chooser && message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        if (dc) {
+            RECT r;
+            GetClientRect(h, &r);
+            Frame(dc, r, RGB(0, 0, 0), 1);
+            Fill(dc, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, chooser->rgb);
+            EndPaint(h, &ps);
+        }
+        return 0;
+    }
+    if (message == WM_ERASEBKGND) return 1;
+    return DefWindowProc(h, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+// The dialog.
+
+HGLOBAL BuildTemplate() {
+    DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x80L /* DS_MODALFRAME */, 10, 10, 300, 184, "Color", 8,
+                     "Helv");
+    t.Add(kStatic, "&Basic Colors:", kBasicLabel, SS_LEFT, 4, 4, 140, 9);
+    t.Add(kGridClass, "", kBasicGrid, WS_TABSTOP | WS_GROUP, 4, 14, 140, 84);
+    t.Add(kStatic, "&Custom Colors:", kCustomLabel, SS_LEFT, 4, 104, 140, 9);
+    t.Add(kGridClass, "", kCustomGrid, WS_TABSTOP | WS_GROUP, 4, 114, 140, 28);
+    t.Add(kButton, "&Define Custom Colors >>", kDefine, BS_PUSHBUTTON | WS_DISABLED | WS_TABSTOP | WS_GROUP, 4, 148,
+          140, 14);
+    t.Add(kButton, "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 4, 166, 44, 14);
+    t.Add(kButton, "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 52, 166, 44, 14);
+    t.Add(kSpectrumClass, "", kSpectrum, WS_TABSTOP | WS_GROUP, 152, 4, 118, 116);
+    t.Add(kLumClass, "", kLumBar, WS_TABSTOP | WS_GROUP, 274, 2, 20, 120);
+    t.Add(kSampleClass, "", kSample, 0, 152, 124, 40, 26);
+    t.Add(kStatic, "Color|Sol&id", kSampleLabel, SS_LEFT | WS_GROUP, 152, 152, 40, 9);
+    t.Add(kStatic, "Hu&e:", kHueLabel, SS_RIGHT | WS_GROUP, 194, 126, 20, 9);
+    t.Add(kEdit, "", kHueEdit, WS_BORDER | WS_TABSTOP | WS_GROUP, 216, 124, 18, 12);
+    t.Add(kStatic, "&Sat:", kSatLabel, SS_RIGHT | WS_GROUP, 194, 140, 20, 9);
+    t.Add(kEdit, "", kSatEdit, WS_BORDER | WS_TABSTOP | WS_GROUP, 216, 138, 18, 12);
+    t.Add(kStatic, "&Lum:", kLumLabel, SS_RIGHT | WS_GROUP, 194, 154, 20, 9);
+    t.Add(kEdit, "", kLumEdit, WS_BORDER | WS_TABSTOP | WS_GROUP, 216, 152, 18, 12);
+    t.Add(kStatic, "&Red:", kRedLabel, SS_RIGHT | WS_GROUP, 238, 126, 28, 9);
+    t.Add(kEdit, "", kRedEdit, WS_BORDER | WS_TABSTOP | WS_GROUP, 268, 124, 18, 12);
+    t.Add(kStatic, "&Green:", kGreenLabel, SS_RIGHT | WS_GROUP, 238, 140, 28, 9);
+    t.Add(kEdit, "", kGreenEdit, WS_BORDER | WS_TABSTOP | WS_GROUP, 268, 138, 18, 12);
+    t.Add(kStatic, "Bl&ue:", kBlueLabel, SS_RIGHT | WS_GROUP, 238, 154, 28, 9);
+    t.Add(kEdit, "", kBlueEdit, WS_BORDER | WS_TABSTOP | WS_GROUP, 268, 152, 18, 12);
+    t.Add(kButton, "&Add to Custom Colors", kAdd, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 152, 166, 142, 14);
+    return t.Build();
+}
+
+void CentreOverOwner(HWND dlg) {
+    RECT r, over;
+    GetWindowRect(dlg, &r);
+    HWND owner = GetParent(dlg);
+    if (owner) GetWindowRect(owner, &over);
+    else SetRect(&over, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int x = (over.left + over.right - w) / 2, y = (over.top + over.bottom - h) / 2;
+    x = std::clamp(x, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - w));
+    y = std::clamp(y, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - h));
+    MoveWindow(dlg, int16_t(x), int16_t(y), int16_t(w), int16_t(h), FALSE);
+}
+
+void AddCustom() {
+    Chooser &c = *chooser;
+    int slot = c.nextCustom;
+    c.custom[slot] = c.rgb;
+    c.cc->lpCustColors[slot] = c.rgb;
+    c.nextCustom = (slot + 1) % kCustomCount;
+    Repaint(kCustomGrid);
+}
+
+BOOL ChooserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+    Chooser &c = *chooser;
+    switch (message) {
+    case WM_INITDIALOG: {
+        c.dlg = dlg;
+        CentreOverOwner(dlg);
+        for (WORD id = kHueEdit; id <= kBlueEdit; id++) SendDlgItemMessage(dlg, id, EM_LIMITTEXT, 3, 0);
+        COLORREF start = (c.cc->Flags & CC_RGBINIT) ? c.cc->rgbResult & 0xFFFFFF : RGB(0, 0, 0);
+        for (int i = 0; i < kBasicCount; i++)
+            if (kBasic[i] == start) {
+                c.selected[0] = c.focus[0] = i;
+                break;
+            }
+        SetRgb(start, 0);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        switch (wParam) {
+        case IDOK:
+            c.cc->rgbResult = c.rgb;
+            EndDialog(dlg, 1);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dlg, 0);
+            return TRUE;
+        case kAdd:
+            AddCustom();
+            return TRUE;
+        case kHueEdit: case kSatEdit: case kLumEdit: case kRedEdit: case kGreenEdit: case kBlueEdit:
+            if (HIWORD(lParam) == EN_CHANGE) FieldChanged(wParam);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+bool RegisterClasses() {
+    const struct { const char *name; WNDPROC proc; } classes[] = {
+        {kGridClass, GridProc}, {kSpectrumClass, SpectrumProc}, {kLumClass, LumProc}, {kSampleClass, SampleProc},
+    };
+    for (const auto &k : classes) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = k.proc;
+        wc.lpszClassName = k.name;
+        wc.hCursor = LoadCursor(0, IDC_ARROW);
+        // Refused when an earlier chooser of this run registered it; the
+        // class is the same.
+        RegisterClass(&wc);
+    }
+    return true;
+}
+
+}  // namespace
+}  // namespace platform::commdlg
+
+using namespace platform::commdlg;
+
+BOOL ChooseColor(LPCHOOSECOLOR cc) {
+    if (!cc || cc->lStructSize != CHOOSECOLOR_SIZE || !cc->lpCustColors) return FALSE;
+    if (cc->hwndOwner && !IsWindow(cc->hwndOwner)) return FALSE;
+    if (chooser) return FALSE;   // one at a time
+    RegisterClasses();
+    HGLOBAL tmpl = BuildTemplate();
+    if (!tmpl) return FALSE;
+    Chooser state;
+    state.cc = cc;
+    std::memcpy(state.custom, cc->lpCustColors, sizeof state.custom);
+    std::memcpy(state.original, cc->lpCustColors, sizeof state.original);
+    chooser = &state;
+    int16_t result = DialogBoxIndirect(0, tmpl, cc->hwndOwner, (FARPROC)ChooserProc);
+    chooser = nullptr;
+    GlobalFree(tmpl);
+    // Cancel changes nothing, the custom colours added meanwhile included.
+    if (result != 1) std::memcpy(cc->lpCustColors, state.original, sizeof state.original);
+    return result == 1;
+}

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Under the real XScreenSaver daemon, as an ordinary user (the daemon
+# refuses to run hacks as root): with solvane in its programs line,
+# "xscreensaver-command -activate" shows the flock in the daemon's window
+# with the options of that line, and "-deactivate" ends it, quietly.
+# Needs root to make the user, and Debian's xscreensaver; skipped without.
+source "$(dirname "$0")/common.bash"
+
+USER_NAME=solvane-e2e
+if [ "$(id -u)" != 0 ] || ! command -v xscreensaver >/dev/null || ! command -v runuser >/dev/null; then
+    echo "SKIP: needs root, xscreensaver and runuser"
+    exit 77
+fi
+getent passwd "$USER_NAME" >/dev/null ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$USER_NAME" ||
+    fail "cannot make the user $USER_NAME"
+if ! runuser -u "$USER_NAME" -- test -x "$SOLVANE"; then
+    echo "SKIP: $USER_NAME cannot run $SOLVANE"
+    exit 77
+fi
+
+start_xvfb 640x480
+chmod 711 "$WORK"
+HOME_DIR=$WORK/daemon-home
+mkdir -p "$HOME_DIR"
+cat >"$HOME_DIR/.xscreensaver" <<CONF
+mode:		one
+selected:	0
+timeout:	0:30:00
+lock:		False
+fade:		False
+unfade:		False
+splash:		False
+programs:	$SOLVANE --root --background '#336699' --count 5 \\n\\
+CONF
+chown -R "$USER_NAME" "$HOME_DIR"
+
+as_user() {
+    runuser -u "$USER_NAME" -- env -i HOME="$HOME_DIR" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
+        XDG_CONFIG_HOME="$HOME_DIR/config" XDG_RUNTIME_DIR="$HOME_DIR/run" "$@"
+}
+stop_daemon() { as_user xscreensaver-command -exit >/dev/null 2>&1 || true; }
+trap 'stop_daemon; cleanup' EXIT
+
+as_user xscreensaver -no-splash >"$WORK/daemon.log" 2>&1 &
+PIDS+=($!)
+for ((i = 0; i < 100; i++)); do as_user xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
+as_user xscreensaver-command -version >/dev/null 2>&1 || fail "the daemon did not start: $(cat "$WORK/daemon.log")"
+
+for round in 1 2; do
+    as_user xscreensaver-command -activate >/dev/null || fail "-activate failed"
+    for ((i = 0; i < 100; i++)); do pgrep -u "$USER_NAME" -x solvane >/dev/null && break; sleep 0.1; done
+    pgrep -u "$USER_NAME" -x solvane >/dev/null || fail "round $round: the daemon did not start solvane: $(tail -5 "$WORK/daemon.log")"
+    sleep 1.5
+    screenshot "$WORK/screen.xwd"
+    picture_stats "$WORK/screen.xwd" 336699
+    (( STATS[background] > 640 * 480 - 5 * 69 * 100 )) ||
+        fail "round $round: the flock's background covers only ${STATS[background]} pixels"
+    (( STATS[other] > 100 && STATS[other_colours] >= 3 )) || fail "round $round: no sprites in the daemon's window"
+
+    as_user xscreensaver-command -deactivate >/dev/null || fail "-deactivate failed"
+    for ((i = 0; i < 50; i++)); do
+        pgrep -u "$USER_NAME" -x solvane -r R,S,D >/dev/null || break
+        sleep 0.1
+    done
+    pgrep -u "$USER_NAME" -x solvane -r R,S,D >/dev/null && fail "round $round: solvane still runs after -deactivate"
+done
+! grep -q '^solvane:' "$WORK/daemon.log" || fail "solvane complained: $(grep '^solvane:' "$WORK/daemon.log")"
+echo PASS

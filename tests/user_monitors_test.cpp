@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/display.h"
+#include "platform/backend/headless.h"
+#include "platform/user/startup.h"
+#include "platform/win16.h"
+#include "tests/support/headless_platform.h"
+
+namespace {
+
+// Two monitors of different sizes side by side, as a desk often has them:
+// 800 x 600 on the left, 1024 x 768 on the right, in a 1824 x 768 box.
+const std::vector<RECT> kTwo = {{0, 0, 800, 600}, {800, 0, 1824, 768}};
+
+class Monitors : public ::testing::Test {
+protected:
+    void Start(const std::vector<RECT> &monitors) {
+        platform::headless::ConfigureMonitors(monitors);
+        std::string why;
+        ASSERT_TRUE(platform::StartPlatform(platform::backend::Headless(), &why)) << why;
+        recorder.emplace();
+    }
+    void TearDown() override {
+        recorder.reset();
+        platform::StopPlatform();
+        platform::headless::Configure(640, 480);
+    }
+
+    // A top-level window made at r and then shown, with the pointer at p.
+    RECT ShownAt(DWORD style, RECT r, POINT p) {
+        SetCursorPos(p.x, p.y);
+        HWND h = recorder->Create(0, style, r);
+        ShowWindow(h, SW_SHOWNORMAL);
+        RECT got;
+        GetWindowRect(h, &got);
+        DestroyWindow(h);
+        return got;
+    }
+
+    std::optional<testsupport::Recorder> recorder;
+};
+
+TEST_F(Monitors, ScreenIsTheBoundingBoxAndTheHostReportsEachMonitor) {
+    Start(kTwo);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1824);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    ASSERT_EQ(platform::backend::Monitors().size(), 2u);
+    EXPECT_EQ(platform::backend::Monitors()[1].left, 800);
+    EXPECT_EQ(platform::backend::Monitors()[1].bottom, 768);
+}
+
+TEST_F(Monitors, OneMonitorWithoutConfiguring) {
+    platform::headless::Configure(320, 200);
+    std::string why;
+    ASSERT_TRUE(platform::StartPlatform(platform::backend::Headless(), &why)) << why;
+    ASSERT_EQ(platform::backend::Monitors().size(), 1u);
+    EXPECT_EQ(platform::backend::Monitors()[0].right, 320);
+    platform::StopPlatform();
+}
+
+struct SeamCase {
+    const char *name;
+    DWORD style;
+    RECT at;       // where the program put it
+    POINT pointer;
+    RECT expected; // where it is shown
+};
+
+// A dialog centred on the whole 1824 x 768 box straddles the seam at 800.
+const SeamCase kSeams[] = {
+    // Centre (912, 384) of the box is at 1/2, 1/2: the middle of the monitor under the pointer.
+    {"centred prompt to the right monitor", WS_POPUP | WS_CAPTION, {712, 334, 1112, 434}, {1000, 100},
+     {1112, 334, 1512, 434}},
+    {"centred prompt to the left monitor", WS_POPUP | WS_CAPTION, {712, 334, 1112, 434}, {10, 10},
+     {200, 250, 600, 350}},
+    // Centre at x 880 of 1824: 880 * 800 / 1824 = 385 on the left monitor.
+    {"same fraction, not the middle", WS_POPUP | WS_CAPTION, {780, 0, 980, 100}, {5, 5}, {285, 0, 485, 100}},
+    // Too tall for the left monitor's 600 rows: kept at its top.
+    {"kept inside the smaller monitor", WS_POPUP | WS_CAPTION, {700, 0, 900, 700}, {5, 5}, {250, 0, 450, 700}},
+    // Near the right edge of the box: clamped to the right monitor's edge.
+    {"clamped at the right edge", WS_POPUP | WS_CAPTION, {600, 0, 1824, 100}, {1000, 5}, {800, 0, 2024, 100}},
+    // Pointer below the left monitor (in the box, on no monitor): the nearest one.
+    {"pointer on no monitor", WS_POPUP | WS_CAPTION, {712, 334, 1112, 434}, {100, 700}, {200, 250, 600, 350}},
+    // Not moved: inside one monitor, without a caption, or the full-screen window.
+    {"inside one monitor", WS_POPUP | WS_CAPTION, {100, 100, 300, 200}, {1000, 100}, {100, 100, 300, 200}},
+    {"no caption", WS_POPUP | WS_BORDER, {712, 334, 1112, 434}, {1000, 100}, {712, 334, 1112, 434}},
+    {"full-screen popup", WS_POPUP, {0, 0, 1824, 768}, {1000, 100}, {0, 0, 1824, 768}},
+};
+
+TEST_F(Monitors, CaptionedWindowsOnASeamMoveToOneMonitor) {
+    Start(kTwo);
+    for (const SeamCase &c : kSeams) {
+        RECT got = ShownAt(c.style, c.at, c.pointer);
+        EXPECT_EQ(got.left, c.expected.left) << c.name;
+        EXPECT_EQ(got.top, c.expected.top) << c.name;
+        EXPECT_EQ(got.right, c.expected.right) << c.name;
+        EXPECT_EQ(got.bottom, c.expected.bottom) << c.name;
+    }
+}
+
+TEST_F(Monitors, OneMonitorMovesNothing) {
+    Start({{0, 0, 1824, 768}});
+    RECT got = ShownAt(WS_POPUP | WS_CAPTION, {712, 334, 1112, 434}, {1000, 100});
+    EXPECT_EQ(got.left, 712);
+    EXPECT_EQ(got.top, 334);
+}
+
+TEST(ScaleFactor, FromChoiceEnvironmentAndDpi) {
+    using platform::backend::ScaleFactor;
+    const struct {
+        int choice;
+        const char *solvane, *gdk;
+        double dpi;
+        int expected;
+    } cases[] = {
+        {0, nullptr, nullptr, 0, 1},     {0, nullptr, nullptr, 96, 1},  {0, nullptr, nullptr, 191, 1},
+        {0, nullptr, nullptr, 192, 2},   {0, nullptr, nullptr, 288, 3}, {0, nullptr, nullptr, 960, 3},
+        {0, nullptr, nullptr, 40, 1},    {0, nullptr, "2", 96, 2},      {0, nullptr, "1.5", 288, 1},
+        {0, "3", "2", 96, 3},            {2, "3", "1", 96, 2},          {0, "abc", "", 192, 2},
+        {0, "0", "-2", 0, 1},            {0, nullptr, "7", 0, 3},       {0, "2x", "inf", 0, 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScaleFactor(c.choice, c.solvane, c.gdk, c.dpi), c.expected)
+            << c.choice << " " << (c.solvane ? c.solvane : "-") << " " << (c.gdk ? c.gdk : "-") << " " << c.dpi;
+}
+
+}  // namespace
