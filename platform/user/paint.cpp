@@ -69,9 +69,14 @@ void InvalidateClient(HWND h, const RECT *r, bool erase) {
     if (IsRectEmpty(&part)) return;
     UnionRect(&w->update, &w->update, &part);
     if (erase) w->erase = true;
-    // A parent that does not clip its children paints over them.
-    if (w->style & WS_CLIPCHILDREN) return;
-    std::vector<HWND> kids = w->children;
+    InvalidateChildrenIn(*w, part, erase);
+}
+
+// A parent that does not clip its children paints over them: where it is
+// invalid, so are they.
+void InvalidateChildrenIn(const Window &parent, const RECT &part, bool erase) {
+    if (parent.style & WS_CLIPCHILDREN) return;
+    std::vector<HWND> kids = parent.children;
     for (HWND c : kids) {
         Window *cw = Get(c);
         RECT cr;
@@ -167,6 +172,10 @@ HDC BeginPaint(HWND h, PAINTSTRUCT *ps) {
     bool erase = w->erase;
     w->update = RECT{};
     w->erase = false;
+    // A child painted ahead of its parent (its own UpdateWindow) would be
+    // painted over now: it comes again after the parent.
+    InvalidateChildrenIn(*w, paint, erase);
+    if (!(w = Get(h))) return 0;
     HDC dc = NewScreenDc(h, true, paint);
     ps->hdc = dc;
     ps->rcPaint = paint;

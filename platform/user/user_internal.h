@@ -200,6 +200,7 @@ bool IsCloseGrayed(HWND h);                // its Close is greyed or disabled
 
 // Painting (paint.cpp).
 void InvalidateClient(HWND h, const RECT *clientRect, bool erase);
+void InvalidateChildrenIn(const Window &parent, const RECT &clientRect, bool erase);  // its children under clientRect, unless WS_CLIPCHILDREN
 HWND WindowToPaint(HWND filter);           // sends WM_NCPAINT to frames that want only that on the way
 void ReleaseWindowDCs(HWND h);
 
@@ -254,5 +255,8 @@ void ResetClipboard();                     // frees the blocks it holds
 // straddles monitors, about to be shown, moves onto the one under the
 // pointer.
 void PlaceOnOneMonitor(HWND h);
+// Where a window of this size goes, centred on the monitor under the
+// pointer (the whole screen when the host knows no monitors), kept inside it.
+POINT CentreOnPointerMonitor(int width, int height);
 
 }  // namespace platform::user
