@@ -334,7 +334,7 @@ std::string GetClipboardText() { return H().clipboard; }
 const backend::Display kHeadless = {
     "headless", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
-    SetClipboardText, GetClipboardText,
+    SetClipboardText, GetClipboardText, nullptr,
 };
 
 }  // namespace

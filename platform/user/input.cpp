@@ -351,7 +351,10 @@ void HandleHostEvent(const Event &e) {
         break;
     case EventType::FocusGained: HostFocusGained(); break;
     case EventType::CloseRequest:
-        if (HWND h = WindowOfNative(e.window); h && !IsCloseGrayed(h)) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // A disabled window (the owner of a modal dialog) takes no input,
+        // this one neither: closing it would pull the dialog's loop away.
+        if (HWND h = WindowOfNative(e.window); h && IsWindowEnabled(h) && !IsCloseGrayed(h))
+            PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case EventType::Exposed: Expose(e.window); break;
     case EventType::Terminate: Terminate(); break;
