@@ -136,6 +136,32 @@ TEST_F(ChangePasswordTest, BothStartingStatesAndTheirEnableAndDefaultRules) {
     }
 }
 
+// Tab walks the fields, OK, Help and Cancel in that order, leaving out
+// what is disabled in each starting state.
+TEST_F(ChangePasswordTest, TabSkipsWhatIsDisabled) {
+    struct Case {
+        const char *stored;
+        std::vector<int> focus;
+    } cases[] = {
+        {"secret", {IDC_OLD_EDIT, IDOK, IDC_PASSWORD_HELP, IDCANCEL, IDC_OLD_EDIT}},
+        {nullptr, {IDC_NEW_EDIT, IDC_RETYPE_EDIT, IDC_PASSWORD_HELP, IDCANCEL, IDC_NEW_EDIT}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored ? "a password stored" : "none stored");
+        Store(c.stored);
+        ModalScript s;
+        std::vector<int> focus;
+        for (int i = 0; i < 5; ++i)
+            s.At(20 + 10 * i, [&] {
+                focus.push_back(GetDlgCtrlID(GetFocus()));
+                headless::Key(VK_TAB);
+            });
+        headless::Key(VK_ESCAPE, s.T(80));
+        EXPECT_EQ(RunDialog(), 0);
+        EXPECT_EQ(focus, c.focus);
+    }
+}
+
 // OK with what was typed into the fields, in order: what it shows, what
 // the dialog looks like afterwards, and what is stored in the end.
 TEST_F(ChangePasswordTest, OkChecksTheOldPasswordAndTheRetypedOne) {

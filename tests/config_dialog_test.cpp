@@ -279,6 +279,30 @@ TEST_F(ConfigDialogTest, TheThumbSetsThePositionWhenReleasedExceptAtZero) {
     }
 }
 
+// The focus starts in the interval and Tab walks the settings in the order
+// they are read, then OK and Cancel, and comes round; with protection off
+// "&Set Password..." is left out.
+TEST_F(ConfigDialogTest, TabWalksTheSettingsThenOkAndCancel) {
+    for (bool protectedOn : {true, false}) {
+        SCOPED_TRACE(protectedOn ? "protection on" : "protection off");
+        WriteSettings(protectedOn ? "PWProtected=1" : "PWProtected=0");
+        ModalScript s;
+        std::vector<int> focus;
+        for (int i = 0; i < 8; ++i)
+            s.At(20 + 10 * i, [&] {
+                focus.push_back(GetDlgCtrlID(GetFocus()));
+                headless::Key(VK_TAB);
+            });
+        headless::Key(VK_ESCAPE, s.T(110));
+        EXPECT_EQ(RunDialog(), 0);
+        std::vector<int> expected = {IDC_REFRESH_EDIT, IDC_COUNT_SCROLL, IDC_CHANGE_COLOR, IDC_PROTECTED};
+        if (protectedOn) expected.push_back(IDC_SET_PASSWORD);
+        for (int id : {IDOK, IDCANCEL, IDC_REFRESH_EDIT, IDC_COUNT_SCROLL}) expected.push_back(id);
+        expected.resize(8);
+        EXPECT_EQ(focus, expected);
+    }
+}
+
 // The change-password dialog opens from "&Set Password..." by click and by
 // its mnemonic; when it ends the focus is on OK.
 TEST_F(ConfigDialogTest, TheFocusIsOnOkAfterTheChangePasswordDialog) {
