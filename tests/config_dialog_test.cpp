@@ -26,8 +26,20 @@ using testsupport::Click;
 using testsupport::ModalScript;
 using testsupport::PressKeys;
 
-// The colour chooser's Red, Green and Blue fields.
-constexpr int kChooserRed = 706, kChooserGreen = 707, kChooserBlue = 708;
+// The colour chooser's Red, Green and Blue fields, its custom colours and
+// its "Add to Custom Colors".
+constexpr int kChooserRed = 706, kChooserGreen = 707, kChooserBlue = 708, kChooserCustom = 721, kChooserAdd = 740;
+
+// What the chooser in front shows in the middle of its first custom colour
+// (the grid has 8 columns and 2 rows).
+uint32_t FirstCustomColour() {
+    HWND grid = GetDlgItem(GetActiveWindow(), kChooserCustom);
+    RECT r;
+    GetClientRect(grid, &r);
+    POINT p{int16_t(r.right / 8 / 2), int16_t(r.bottom / 2 / 2)};
+    ClientToScreen(grid, &p);
+    return headless::ShownPixel(p.x, p.y);
+}
 
 class ConfigDialogTest : public testsupport::SaverFixture {
 protected:
@@ -420,6 +432,31 @@ TEST_F(ConfigDialogTest, AChosenColourShowsInTheSwatchAndNoBrushOutlivesTheDialo
     EXPECT_EQ(Key("Background Color"), "0x996633");
     EXPECT_EQ(testsupport::CurrentLiveCounts(), before);
     EXPECT_EQ(hbrBackground, 0);
+}
+
+// Every time it opens, the chooser starts with all 16 custom colours
+// white: what was added to them in an earlier opening is gone.
+TEST_F(ConfigDialogTest, TheChooserStartsWithWhiteCustomColoursEveryTime) {
+    WriteSettings("Background Color=0xff");
+    ModalScript s;
+    std::vector<uint32_t> seen;
+    s.At(20, [] { Click(Item(IDC_CHANGE_COLOR)); });
+    s.At(60, [&] {
+        seen.push_back(FirstCustomColour());
+        Click(Item(kChooserAdd));
+    });
+    s.At(90, [&] {
+        seen.push_back(FirstCustomColour());
+        Click(Item(IDOK));
+    });
+    s.At(120, [] { Click(Item(IDC_CHANGE_COLOR)); });
+    s.At(160, [&] {
+        seen.push_back(FirstCustomColour());
+        headless::Key(VK_ESCAPE);
+    });
+    headless::Key(VK_ESCAPE, s.T(200));
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0xFFFFFF, 0xFF0000, 0xFFFFFF}));
 }
 
 }  // namespace
