@@ -14,7 +14,6 @@
 #include "platform/user/startup.h"
 #include "platform/win16.h"
 #include "tests/support/modal_script.h"
-#include "tests/support/saver_fixture.h"
 
 namespace {
 

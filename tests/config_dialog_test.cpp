@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 
 #include "platform/backend/headless.h"
-#include "platform/gdi/gdi_internal.h"
 #include "platform/win16.h"
 #include "settings/config_dialog.h"
 #include "shell/help_hook.h"
