@@ -36,13 +36,15 @@ struct Case {
     const char *shows;
 };
 
-// Dialogs 2001, 2002, 2003 and 2000 in both starting states, and the colour chooser.
+// Dialogs 2001, 2002, 2003 and 2000 in both starting states, a message box
+// of 2000, and the colour chooser.
 const Case kCases[] = {
     {"prompt", "the unlock prompt: exclamation icon, masked text, OK the default"},
     {"notice", "the wrong-password notice: stop icon, focus rectangle on OK"},
     {"config", "the configuration dialog: group boxes, scroll bar, swatch, check box"},
     {"password", "change password with none stored: Old and OK greyed, Cancel the default"},
     {"password-stored", "change password with one stored: New and Retype greyed"},
+    {"password-wrong", "the message box of a wrong old password: stop icon, two paragraphs"},
     {"chooser", "the colour chooser opened fully on the current colour"},
 };
 

@@ -70,6 +70,14 @@ const Scene kScenes[] = {
          Press(VK_TAB, 350);
          Press(VK_SPACE, 400);
      }},
+    {"config-f1", "the message box that F1 brings up in the configuration dialog", "/c", 800, 600, true,
+     Crop::kDialog, 600, [] { Press(VK_F1, 300); }},
+    {"password-wrong", "the message box of a wrong old password", "/c", 800, 600, true, Crop::kDialog, 1200,
+     [] {
+         Alt('S', 300);
+         headless::Type("guess", 700);
+         Press(VK_RETURN, 900);
+     }},
     {"help", "the help window on the password topic, from the change-password dialog", "/c", 800, 600, true, Crop::kDialog,
      1300,
      [] {
