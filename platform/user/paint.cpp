@@ -59,18 +59,11 @@ HWND WindowToPaintOnce(HWND filter) {
     return 0;
 }
 
-}  // namespace
-
-void InvalidateClient(HWND h, const RECT *r, bool erase) {
+// A parent that does not clip its children paints over them: the children
+// under part (client coordinates of h) are invalid with it.
+void InvalidateChildrenUnder(HWND h, const RECT &part, bool erase) {
     Window *w = Get(h);
-    if (!w) return;
-    RECT client = ClientRectOf(*w), part = client;
-    if (r && !IntersectRect(&part, r, &client)) return;
-    if (IsRectEmpty(&part)) return;
-    UnionRect(&w->update, &w->update, &part);
-    if (erase) w->erase = true;
-    // A parent that does not clip its children paints over them.
-    if (w->style & WS_CLIPCHILDREN) return;
+    if (!w || (w->style & WS_CLIPCHILDREN)) return;
     std::vector<HWND> kids = w->children;
     for (HWND c : kids) {
         Window *cw = Get(c);
@@ -82,6 +75,19 @@ void InvalidateClient(HWND h, const RECT *r, bool erase) {
         OffsetRect(&cr, int16_t(-cw->client.left), int16_t(-cw->client.top));
         InvalidateClient(c, &cr, erase);
     }
+}
+
+}  // namespace
+
+void InvalidateClient(HWND h, const RECT *r, bool erase) {
+    Window *w = Get(h);
+    if (!w) return;
+    RECT client = ClientRectOf(*w), part = client;
+    if (r && !IntersectRect(&part, r, &client)) return;
+    if (IsRectEmpty(&part)) return;
+    UnionRect(&w->update, &w->update, &part);
+    if (erase) w->erase = true;
+    InvalidateChildrenUnder(h, part, erase);
 }
 
 // Top-level windows top to bottom, each before its children (which a
@@ -167,6 +173,11 @@ HDC BeginPaint(HWND h, PAINTSTRUCT *ps) {
     bool erase = w->erase;
     w->update = RECT{};
     w->erase = false;
+    // What this paint covers of its children must be painted again after
+    // it, also where a child was painted since it was invalidated with its
+    // parent (UpdateWindow of the child alone).
+    InvalidateChildrenUnder(h, paint, erase);
+    if (!(w = Get(h))) return 0;
     HDC dc = NewScreenDc(h, true, paint);
     ps->hdc = dc;
     ps->rcPaint = paint;

@@ -13,7 +13,7 @@ for f in bin/solvane share/applications/solvane.desktop share/man/man1/solvane.1
     share/xscreensaver/config/solvane.xml; do
     [ -s "$PREFIX/$f" ] || fail "not installed: $f"
 done
-[ -d "$PREFIX/share/solvane" ] || fail "no data folder share/solvane"
+[ -s "$PREFIX/share/solvane/control.hlp" ] || fail "no help file in the data folder share/solvane"
 for size in 16 32 48 64 128 256; do
     icon=$PREFIX/share/icons/hicolor/${size}x$size/apps/solvane.png
     [ "$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]) if d[:8]==b"\x89PNG\r\n\x1a\n" else "-")' "$icon")" = \
@@ -47,7 +47,7 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     deb=$(ls "$WORK"/pkg/solvane_*.deb)
     dpkg-deb -c "$deb" >"$WORK/contents"
     for f in ./usr/bin/solvane ./usr/share/xscreensaver/config/solvane.xml ./usr/share/man/man1/solvane.1 \
-        ./usr/share/icons/hicolor/256x256/apps/solvane.png ./usr/share/solvane/; do
+        ./usr/share/icons/hicolor/256x256/apps/solvane.png ./usr/share/solvane/control.hlp; do
         grep -q " $f\$" "$WORK/contents" || fail "package lacks $f"
     done
     dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "package does not depend on SDL2"
