@@ -50,6 +50,7 @@ struct WindowSpec {
     int x, y, width, height;
     bool topmost;        // stays above windows that are not
     const char *title;   // Windows-1252
+    int owner = 0;       // native id of the window it belongs over (a dialog's owner), 0 if none
 };
 
 // A topmost native window that covers the whole screen is a screen
@@ -108,6 +109,12 @@ struct Display {
     // string is an empty clipboard.
     bool (*SetClipboardText)(const char *utf8);
     std::string (*GetClipboardText)();
+
+    // The platform activated the top-level window of native window id: the
+    // display's input focus goes to it, as soon as it can be seen (asked of
+    // the window manager too, when there is one), so that the keys come to
+    // the window that is active. Null for a host without a focus of its own.
+    void (*Activate)(int id);
 };
 
 // The host in use; StartPlatform sets it.

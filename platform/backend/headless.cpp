@@ -333,7 +333,7 @@ std::string GetClipboardText() { return H().clipboard; }
 const backend::Display kHeadless = {
     "headless", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
-    SetClipboardText, GetClipboardText,
+    SetClipboardText, GetClipboardText, nullptr,
 };
 
 }  // namespace

@@ -462,6 +462,9 @@ int CreateWindow(const WindowSpec &desc) {
     n.xid = XWindowOf(win, &host.sdlFd);
     host.windows[id] = n;
     if (n.xid) x11::AddWindow(n.xid, id);
+    // A window manager keeps it above the window it belongs to.
+    if (auto owner = host.windows.find(desc.owner); owner != host.windows.end() && !owner->second.foreign)
+        SDL_SetWindowModalFor(win, owner->second.window);
     return id;
 }
 
@@ -522,6 +525,14 @@ void ShowWindow(int id, bool show) {
         Unlock(id);
         SDL_HideWindow(n.window);
     }
+}
+
+// The lock's window has the keys through its grab; another program's
+// window is its owner's to focus.
+void Activate(int id) {
+    auto it = host.windows.find(id);
+    if (it == host.windows.end() || it->second.foreign || !it->second.xid || IsLock(it->second)) return;
+    x11::Focus(it->second.xid);
 }
 
 void SetTitle(int id, const char *title) {
@@ -854,7 +865,7 @@ std::string GetClipboardText() {
 const Display kSdl = {
     "sdl", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
-    SetClipboardText, GetClipboardText,
+    SetClipboardText, GetClipboardText, Activate,
 };
 
 }  // namespace

@@ -12,6 +12,10 @@
 namespace platform::backend::x11 {
 namespace {
 
+// A window waiting to be viewable is looked at this often, this many times.
+constexpr int kFocusRetryMs = 20;
+constexpr int kFocusTries = 100;
+
 constexpr const char *kKeyboardHeld = "cannot lock the screen: another program holds the keyboard";
 
 struct LockState {
@@ -31,6 +35,9 @@ struct Connection {
     int originX = 0, originY = 0;
     int scale = 1;                           // display pixels per screen pixel
     LockState lock;
+    ::Window focusWanted = 0;                // to get the input focus once it is viewable
+    int focusTries = 0;                      // looks at it left before giving up
+    Atom netActiveWindow = None;
 };
 
 Connection c;
@@ -199,7 +206,46 @@ void Handle(XEvent &ev, std::deque<Event> &out, uint32_t now) {
     }
 }
 
+// The focus can only go to a viewable window: under a window manager a
+// window is that only once its frame is mapped too, a little after our map.
+void TryFocus() {
+    ::Window w = c.focusWanted;
+    if (!w) return;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(c.display, w, &a)) {
+        c.focusWanted = 0;  // gone
+        return;
+    }
+    if (a.map_state != IsViewable) {
+        // Unmapped: hidden again before it could be seen.
+        if (a.map_state == IsUnmapped || --c.focusTries <= 0) c.focusWanted = 0;
+        return;
+    }
+    c.focusWanted = 0;
+    // A window manager keeps its own idea of the active window and stacks
+    // by it; without one nobody reads the message.
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = c.netActiveWindow;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 1;  // asked by the application itself
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(c.display, DefaultRootWindow(c.display), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    // Parent, not None: when this window goes away the keys must not go
+    // nowhere until a window manager, or nobody, picks another one.
+    XSetInputFocus(c.display, w, RevertToParent, CurrentTime);
+    XFlush(c.display);
+}
+
 }  // namespace
+
+void Focus(unsigned long xid) {
+    if (!c.display || !c.windows.count(xid)) return;
+    c.focusWanted = xid;
+    c.focusTries = kFocusTries;
+    TryFocus();
+}
 
 bool Open(const char *displayName, std::string *why) {
     Close();
@@ -209,6 +255,7 @@ bool Open(const char *displayName, std::string *why) {
         return false;
     }
     previousHandler = XSetErrorHandler(OnError);
+    c.netActiveWindow = XInternAtom(c.display, "_NET_ACTIVE_WINDOW", False);
     int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
     if (XkbQueryExtension(c.display, &opcode, &c.xkbEvent, &error, &major, &minor)) {
         XkbSelectEvents(c.display, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
@@ -249,6 +296,7 @@ void AddWindow(unsigned long xid, int id) {
 void RemoveWindow(unsigned long xid) {
     if (!c.display) return;
     if (c.lock.xid == xid) Unlock();
+    if (c.focusWanted == xid) c.focusWanted = 0;
     c.windows.erase(xid);
 }
 
@@ -287,13 +335,16 @@ bool Locked() { return c.lock.xid && c.lock.keyboard; }
 int Service(std::deque<Event> &out, uint32_t now) {
     if (!c.display) return -1;
     if (c.lock.xid && c.lock.retry && (c.lock.nextTry == 0 || !Later(c.lock.nextTry, now))) TryGrabs(out, now);
+    TryFocus();
     while (XPending(c.display)) {
         XEvent ev;
         XNextEvent(c.display, &ev);
         Handle(ev, out, now);
     }
-    if (!c.lock.xid || !c.lock.retry) return -1;
-    return c.lock.nextTry == 0 || !Later(c.lock.nextTry, now) ? 0 : int(c.lock.nextTry - now);
+    int retry = -1;
+    if (c.lock.xid && c.lock.retry) retry = c.lock.nextTry == 0 || !Later(c.lock.nextTry, now) ? 0 : int(c.lock.nextTry - now);
+    if (c.focusWanted && (retry < 0 || retry > kFocusRetryMs)) retry = kFocusRetryMs;
+    return retry;
 }
 
 bool Pending() { return c.display && XEventsQueued(c.display, QueuedAfterFlush) > 0; }

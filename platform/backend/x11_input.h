@@ -37,9 +37,16 @@ void Lock(unsigned long xid, int id);
 void Unlock();
 bool Locked();          // the keyboard grab is held now
 
+// Gives a window of ours the input focus (RevertToParent), and asks a
+// window manager, if any, to activate it. A window that cannot be seen
+// yet (a window manager has not framed and mapped it) gets the focus from
+// Service as soon as it can; a later request or its removal cancels it.
+void Focus(unsigned long xid);
+
 // Retries that are due, then every event waiting on the connection, as
 // the platform's events (with their server times, for merging with SDL's).
-// Returns the milliseconds until the next retry, -1 when none is planned.
+// Returns the milliseconds until the next retry (of the lock, or of a
+// focus waiting for its window), -1 when none is planned.
 int Service(std::deque<Event> &out, uint32_t nowMs);
 // Whether Service would find events: flushes what is to be sent and reads
 // what has come, without handling it.

@@ -39,6 +39,9 @@ void BecomeActive(HWND h, HWND old, bool click = false) {
         return;
     }
     BringToTop(h);
+    // The host's keyboard focus follows, or the keys would go on to the
+    // window it had last (or, when that one went away, nowhere).
+    if (const Window *w = Get(h); w && w->native && s.host && s.host->Activate) s.host->Activate(w->native);
     SendMessage(h, WM_NCACTIVATE, TRUE, 0);
     if (IsWindow(h)) SendMessage(h, WM_ACTIVATE, click ? WA_CLICKACTIVE : WA_ACTIVE, MAKELONG(old, 0));
     // A window that takes no focus on activation (its WM_ACTIVATE did not

@@ -54,6 +54,12 @@ RECT DialogWindowRect(const DialogTemplate &t, HWND owner, DWORD exStyle) {
             POINT origin = ClientOrigin(*o);
             x += origin.x;
             y += origin.y;
+        } else if (!o && (t.style & WS_CAPTION) == WS_CAPTION) {
+            // A window of its own on a desktop of several monitors: the
+            // template's place would be at the corner of the first one.
+            POINT at = CentreOnPointerMonitor(width, height);
+            x = at.x;
+            y = at.y;
         }
         x = std::max(0, std::min(x, S().screenWidth - width));
         y = std::max(0, std::min(y, S().screenHeight - height));
@@ -140,6 +146,10 @@ int16_t RunModalDialog(HWND dlg, HWND owner) {
     // The owner takes no input while the dialog runs; it is enabled again
     // before the dialog goes, so that the activation returns to it.
     bool disabledOwner = owner && IsWindowEnabled(owner);
+    // Disabling takes the focus out of the owner before it is deactivated:
+    // a dialog owner notes its focused control now, to have it back at the end.
+    if (DialogData *od = DialogOf(owner); od && disabledOwner && FocusWithin(owner) && GetFocus() != owner)
+        od->focusSave = GetFocus();
     if (disabledOwner) EnableWindow(owner, FALSE);
     if (ModalDialog *early = FindModal(dlg)) early->running = true;  // ended while it was being made
     else S().modal.push_back(ModalDialog{dlg, true});

@@ -44,6 +44,14 @@ int Place(int centre, int screen, int size, int low, int high) {
 
 }  // namespace
 
+POINT CentreOnPointerMonitor(int width, int height) {
+    const std::vector<RECT> &monitors = backend::Monitors();
+    RECT m{0, 0, int16_t(S().screenWidth), int16_t(S().screenHeight)};
+    if (!monitors.empty()) m = MonitorAt(monitors, S().pointer);
+    auto start = [](int size, int low, int high) { return std::max(low, std::min((low + high - size) / 2, high - size)); };
+    return POINT{int16_t(start(width, m.left, m.right)), int16_t(start(height, m.top, m.bottom))};
+}
+
 void PlaceOnOneMonitor(HWND h) {
     const Window *w = Get(h);
     const std::vector<RECT> &monitors = backend::Monitors();

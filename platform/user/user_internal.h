@@ -254,5 +254,8 @@ void ResetClipboard();                     // frees the blocks it holds
 // straddles monitors, about to be shown, moves onto the one under the
 // pointer.
 void PlaceOnOneMonitor(HWND h);
+// Where a window of this size goes, centred on the monitor under the
+// pointer (the whole screen when the host knows no monitors), kept inside it.
+POINT CentreOnPointerMonitor(int width, int height);
 
 }  // namespace platform::user

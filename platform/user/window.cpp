@@ -123,7 +123,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     } else {
         InsertTopLevel(h);
         RECT r = w->rect;
-        platform::backend::WindowSpec desc{r.left, r.top, r.right - r.left, r.bottom - r.top, IsTopmostBand(*w), w->text.c_str()};
+        const Window *owner = Get(w->owner);
+        platform::backend::WindowSpec desc{r.left, r.top, r.right - r.left, r.bottom - r.top, IsTopmostBand(*w), w->text.c_str(),
+                                           owner ? owner->native : 0};
         if (!FullScreenHostFor(w->owner)) w->native = s.host->CreateWindow(desc);
     }
     RefreshScreenDCs();

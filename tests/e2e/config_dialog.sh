@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The configuration dialog driven by the keyboard alone, on a bare X server
+# and under a window manager: OK writes the four keys, Esc leaves
+# "control.ini" as it was, a password set through the change-password
+# dialog is stored scrambled and unlocks the saver, and a colour chosen in
+# the colour chooser is the next saver's background.
+source "$(dirname "$0")/common.bash"
+
+INI=$XDG_CONFIG_HOME/solvane/control.ini
+
+# open_config: "/c" with its dialog mapped and taking keys.
+open_config() {
+    start_saver /c
+    wait_window "$SAVER_PID"
+    sleep 0.5
+}
+
+ini_value() { # SECTION KEY
+    awk -v s="[$1]" -v k="$2" '{sub(/\r$/, "")} /^\[/{ins=(tolower($0)==tolower(s))} ins && index(tolower($0), tolower(k)"=")==1{print substr($0, length(k)+2)}' "$INI"
+}
+
+run_flows() {
+    local mode=$1
+
+    # OK without a change writes every key, corrected as read.
+    write_profile "Refresh Speed=0" "Solvane=51" "Background Color=255"
+    open_config
+    xdotool key Return
+    wait_exit "$SAVER_PID" 5
+    [ "$EXIT_STATUS" = 1 ] || fail "$mode: /c ended with $EXIT_STATUS"
+    [ "$(ini_value ScreenSaver.Solvane 'Refresh Speed')" = 10 ] || fail "$mode: Refresh Speed: $(cat "$INI")"
+    [ "$(ini_value ScreenSaver.Solvane Solvane)" = 50 ] || fail "$mode: count: $(cat "$INI")"
+    [ "$(ini_value ScreenSaver.Solvane 'Background color')" = 0xff ] || fail "$mode: colour: $(cat "$INI")"
+    [ "$(ini_value ScreenSaver.Solvane PWProtected)" = 0 ] || fail "$mode: PWProtected: $(cat "$INI")"
+
+    # Esc writes nothing at all.
+    printf '; kept\r\n[ScreenSaver.Solvane]\r\nSolvane=3\r\n[Other]\r\nx=1\r\n' >"$INI"
+    cp "$INI" "$WORK/before.ini"
+    open_config
+    xdotool key Escape
+    wait_exit "$SAVER_PID" 5
+    cmp -s "$INI" "$WORK/before.ini" || fail "$mode: Esc changed control.ini"
+
+    # A password through the keyboard alone, then the saver asks for it.
+    rm -f "$INI"
+    open_config
+    xdotool key alt+p
+    sleep 0.2
+    xdotool key alt+s
+    sleep 0.5
+    xdotool type --delay 30 'Tiger7'
+    xdotool key Tab
+    xdotool type --delay 30 'tiger7'
+    xdotool key Return
+    sleep 0.5
+    xdotool key Return
+    wait_exit "$SAVER_PID" 5
+    local stored expected
+    stored=$(ini_value ScreenSaver Password)
+    expected=$("$BUILD/solvane-inspect" scramble 'Tiger7')
+    stored=$(printf '%s' "$stored" | od -An -tx1 | tr -d ' \n')
+    [ "$stored" = "$expected" ] || fail "$mode: stored '$stored', expected '$expected': $(cat "$INI")"
+    [ "$(ini_value ScreenSaver.Solvane PWProtected)" = 1 ] || fail "$mode: protection not on: $(cat "$INI")"
+
+    start_saver /s
+    wait_window "$SAVER_PID"
+    sleep 0.5
+    xdotool key a
+    sleep 0.5
+    xdotool type --delay 30 'wrong'
+    xdotool key Return
+    sleep 0.5
+    alive "$SAVER_PID" || fail "$mode: a wrong password ended the saver"
+    xdotool key Return    # the notice's OK
+    sleep 0.5
+    xdotool key a
+    sleep 0.5
+    xdotool type --delay 30 'TIGER7'
+    xdotool key Return
+    wait_exit "$SAVER_PID" 5
+    [ "$EXIT_STATUS" = 0 ] || fail "$mode: the right password gave status $EXIT_STATUS"
+
+    # A colour from the chooser becomes the saver's background.
+    rm -f "$INI"
+    open_config
+    xdotool key Tab Tab space       # the refresh field, the count bar, "Change color"
+    sleep 0.5
+    xdotool key alt+r
+    xdotool type '18'
+    xdotool key alt+g
+    xdotool type '52'
+    xdotool key alt+u
+    xdotool type '86'
+    xdotool key Return              # the chooser's OK
+    sleep 0.5
+    xdotool key Tab Tab Return      # the check box, then OK (Set Password is disabled)
+    wait_exit "$SAVER_PID" 5
+    [ "$(ini_value ScreenSaver.Solvane 'Background color')" = 0x563412 ] || fail "$mode: colour $(cat "$INI")"
+    write_profile "Background color=0x563412" "Solvane=0"
+    start_saver /s
+    wait_window "$SAVER_PID"
+    sleep 1
+    screenshot "$WORK/screen.xwd"
+    picture_stats "$WORK/screen.xwd" 123456
+    (( STATS[other] == 0 )) || fail "$mode: ${STATS[other]} pixels are not the chosen colour"
+    xdotool key a
+    wait_exit "$SAVER_PID" 5
+}
+
+start_xvfb 800x600
+run_flows bare
+start_openbox
+run_flows openbox
+echo PASS
