@@ -47,8 +47,10 @@ struct Scene {
 // key itself only asks the saver to close).
 void OpenPrompt() { Press(VK_SHIFT, 1500); }
 
+// Times are of the headless clock, which starts at 0 with the platform.
 const Scene kScenes[] = {
-    {"prompt", "the unlock prompt above the running saver, a few characters typed", "/s", 640, 480, true, Crop::kScreen, 2300,
+    {"prompt", "the unlock prompt above the running saver, a few characters typed", "/s", 640, 480, true,
+     Crop::kScreen, 2300,
      [] {
          OpenPrompt();
          headless::Type("abcd", 1900);
@@ -60,26 +62,26 @@ const Scene kScenes[] = {
          Press(VK_RETURN, 2000);
      }},
     {"config", "the configuration dialog", "/c", 800, 600, true, Crop::kDialog, 500, [] {}},
+    {"config-f1", "the message box that F1 brings up in the configuration dialog", "/c", 800, 600, true,
+     Crop::kDialog, 600, [] { Press(VK_F1, 300); }},
     {"password", "the change-password dialog, no password stored", "/c", 800, 600, false, Crop::kDialog, 800,
      [] { Alt('S', 300); }},
     {"password-stored", "the change-password dialog, a password stored", "/c", 800, 600, true, Crop::kDialog, 800,
      [] { Alt('S', 300); }},
-    {"chooser", "the colour chooser of the configuration dialog", "/c", 800, 600, true, Crop::kDialog, 900,
-     [] {
-         Press(VK_TAB, 300);
-         Press(VK_TAB, 350);
-         Press(VK_SPACE, 400);
-     }},
-    {"config-f1", "the message box that F1 brings up in the configuration dialog", "/c", 800, 600, true,
-     Crop::kDialog, 600, [] { Press(VK_F1, 300); }},
     {"password-wrong", "the message box of a wrong old password", "/c", 800, 600, true, Crop::kDialog, 1200,
      [] {
          Alt('S', 300);
          headless::Type("guess", 700);
          Press(VK_RETURN, 900);
      }},
-    {"help", "the help window on the password topic, from the change-password dialog", "/c", 800, 600, true, Crop::kDialog,
-     1300,
+    {"chooser", "the colour chooser of the configuration dialog", "/c", 800, 600, true, Crop::kDialog, 900,
+     [] {
+         Press(VK_TAB, 300);  // the count scroll bar
+         Press(VK_TAB, 350);  // "Change color"
+         Press(VK_SPACE, 400);
+     }},
+    {"help", "the help window on the password topic, from the change-password dialog", "/c", 800, 600, true,
+     Crop::kDialog, 1300,
      [] {
          Alt('S', 300);
          Alt('H', 800);
@@ -96,11 +98,8 @@ struct Capture {
 
 void TakePicture(HWND, UINT, UINT id, DWORD) {
     KillTimer(0, id);
-    int w = 0, h = 0;
     if (capture.crop == Crop::kScreen) {
-        w = GetSystemMetrics(SM_CXSCREEN);
-        h = GetSystemMetrics(SM_CYSCREEN);
-        *capture.picture = TakeShown(0, 0, w, h);
+        *capture.picture = TakeShown(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
         capture.taken = true;
         return;
     }
@@ -115,19 +114,22 @@ void TakePicture(HWND, UINT, UINT id, DWORD) {
     capture.taken = true;
 }
 
+// Protection on, a dozen creatures on a dark blue, and the password
+// "secret" when one is stored, under the names the program loads.
 void WriteProfile(bool passwordStored) {
     char section[SECTION_BUFFER_LEN];
     LoadString(hMainInstance, IDS_SAVER_SECTION, section, sizeof section);
-    WritePrivateProfileString(section, "PWProtected", "1", "control.ini");
-    WritePrivateProfileString(section, SZ_SPRITE_COUNT_KEY, "12", "control.ini");
-    WritePrivateProfileString(section, SZ_REFRESH_SPEED_KEY, "20", "control.ini");
-    WritePrivateProfileString(section, SZ_BACKGROUND_COLOR_WRITE_KEY, "0x804020", "control.ini");
+    LoadSaverStrings();
+    WritePrivateProfileString(section, szPWProtectedKey, "1", szIniFile);
+    WritePrivateProfileString(section, SZ_SPRITE_COUNT_KEY, "12", szIniFile);
+    WritePrivateProfileString(section, SZ_REFRESH_SPEED_KEY, "20", szIniFile);
+    WritePrivateProfileString(section, SZ_BACKGROUND_COLOR_WRITE_KEY, "0x804020", szIniFile);
     char stored[PASSWORD_LEN] = "";
     if (passwordStored) {
         strcpy(stored, kStoredPassword);
         ScramblePassword(stored);
     }
-    WritePrivateProfileString("ScreenSaver", "Password", stored, "control.ini");
+    WritePrivateProfileString(szSharedSection, szPasswordKey, stored, szIniFile);
 }
 
 }  // namespace

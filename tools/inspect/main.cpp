@@ -26,7 +26,7 @@ const Command kCommands[] = {
     {"render", "--t16 T --width W --height H [--frames K] --out FILE.png", RenderCommand},
     {"render-dialog",
      "NAME [--crop dialog|screen] [--width W --height H] --out FILE.png\n"
-     "      NAME: prompt, notice, config, config-f1, password, password-stored, password-wrong, chooser or help",
+     "      NAME: prompt, notice, config, config-f1, password, password-stored, password-wrong, chooser, help",
      RenderDialogCommand},
 };
 
