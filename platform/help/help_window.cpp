@@ -223,9 +223,14 @@ void Paint(HWND hwnd) {
         SetTextColor(dc, w.link >= 0 ? kLinkColor : GetSysColor(COLOR_WINDOWTEXT));
         TextOut(dc, r.left, r.top, w.text.c_str(), int16_t(w.text.size()));
         if (w.link >= 0) {
-            // Links are underlined, as help files show them.
+            // Links are underlined, as help files show them: one line under
+            // the whole link, the spaces between its words included.
             HBRUSH brush = CreateSolidBrush(kLinkColor);
             RECT under{r.left, int16_t(r.bottom - 2), r.right, int16_t(r.bottom - 1)};
+            if (i + 1 < help.words.size()) {
+                const Word &next = help.words[i + 1];
+                if (next.link == w.link && next.rect.top == w.rect.top) under.right = next.rect.left;
+            }
             FillRect(dc, &under, brush);
             DeleteObject(brush);
         }

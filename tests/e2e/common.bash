@@ -83,13 +83,14 @@ wait_exit() {
 # screenshot FILE: the whole screen as XWD.
 screenshot() { xwd -root -silent -display "$DISPLAY" >"$1"; }
 
-# picture_stats FILE RRGGBB: fills STATS (width, height, background, other,
-# other_colours) for a screenshot or PNG.
+# picture_stats FILE RRGGBB [LEFT TOP WIDTH HEIGHT]: fills STATS (width,
+# height, background, other, other_colours) for a screenshot or PNG, the
+# counts of the rectangle only when one is given.
 declare -A STATS
 picture_stats() {
     STATS=()
     local name value
-    while read -r name value; do STATS[$name]=$value; done < <(python3 "$E2E/picture_stats.py" "$1" "$2")
+    while read -r name value; do STATS[$name]=$value; done < <(python3 "$E2E/picture_stats.py" "$@")
     [ -n "${STATS[width]:-}" ] || fail "could not read $1"
 }
 

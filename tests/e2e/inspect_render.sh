@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# solvane-inspect render: the real saver on a headless screen, written as a PNG.
+# solvane-inspect render and render-dialog: the real saver and its dialogs
+# on a headless screen, written as PNGs.
 source "$(dirname "$0")/common.bash"
 INSPECT=$BUILD/solvane-inspect
 write_profile "Background Color=0x336699" "Solvane=12"
@@ -42,4 +43,32 @@ expect_status 2 --t16 x --width 320 --height 200 --out "$WORK/x.png"
 expect_status 2 --t16 1 --width 320 --height 200 --out "$WORK/x.png" --out "$WORK/y.png"
 expect_status 2 --t16 1 --width 320 --height 200 --depth 8 --out "$WORK/x.png"
 [ ! -e "$WORK/x.png" ] || fail "a refused render wrote a picture"
+
+# render-dialog: the prompt above the saver fills the screen, a dialog
+# alone is its window; the scene's own control.ini leaves the user's alone.
+before=$(cat "$XDG_CONFIG_HOME/solvane/control.ini")
+"$INSPECT" render-dialog prompt --out "$WORK/prompt.png" >/dev/null || fail "render-dialog prompt failed"
+picture_stats "$WORK/prompt.png" ffffff
+[ "${STATS[width]}x${STATS[height]}" = 640x480 ] || fail "the prompt's picture is ${STATS[width]}x${STATS[height]}"
+(( STATS[background] > 20000 )) || fail "no white dialog in the prompt's picture"
+"$INSPECT" render-dialog prompt --crop dialog --out "$WORK/dialog.png" >/dev/null
+picture_stats "$WORK/dialog.png" ffffff
+(( STATS[width] < 320 && STATS[height] < 240 )) || fail "the prompt alone is ${STATS[width]}x${STATS[height]}"
+[ "$(cat "$XDG_CONFIG_HOME/solvane/control.ini")" = "$before" ] || fail "render-dialog changed control.ini"
+
+expect_dialog_status() {
+    local want=$1 rc=0
+    shift
+    "$INSPECT" render-dialog "$@" >"$WORK/out" 2>"$WORK/err" || rc=$?
+    [ "$rc" = "$want" ] || fail "render-dialog $*: exit $rc, expected $want"
+    [ -s "$WORK/err" ] || fail "render-dialog $*: nothing on stderr"
+    [ ! -s "$WORK/out" ] || fail "render-dialog $*: printed $(cat "$WORK/out")"
+}
+expect_dialog_status 2 nosuch --out "$WORK/x.png"
+expect_dialog_status 2 --out "$WORK/x.png"
+expect_dialog_status 2 config
+expect_dialog_status 2 config --crop window --out "$WORK/x.png"
+expect_dialog_status 2 config --width 800 --out "$WORK/x.png"
+expect_dialog_status 1 config --out "$WORK/no/such/folder/x.png"
+[ ! -e "$WORK/x.png" ] || fail "a refused render-dialog wrote a picture"
 echo PASS

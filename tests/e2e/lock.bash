@@ -174,9 +174,86 @@ flow_protected() {
     stop_client "$thief"
 }
 
+# The prompt and the notice on a 640 x 480 screen, as the saver draws them
+# above its animation: the prompt is centred, with the exclamation icon at
+# its top left and a white client area; the notice, over it, has the stop
+# icon. Rectangles are LEFT TOP WIDTH HEIGHT.
+PROMPT_RECT="190 150 263 183"
+PROMPT_ICON="196 175 40 35"
+NOTICE_ICON="210 222 40 40"
+
+# shown COLOUR RECT MIN: whether a new screenshot has at least MIN pixels
+# of COLOUR in the rectangle.
+shown() {
+    screenshot "$WORK/shot.xwd"
+    # shellcheck disable=SC2086
+    picture_stats "$WORK/shot.xwd" "$1" $2
+    (( STATS[background] >= $3 ))
+}
+
+# wait_shown WHAT COLOUR RECT MIN: until shown (10 s).
+wait_shown() {
+    local i
+    for ((i = 0; i < 40; i++)); do
+        shown "$2" "$3" "$4" && return 0
+        sleep 0.25
+    done
+    fail "$1 never showed"
+}
+
+wait_prompt() {
+    wait_shown "the prompt's white area" ffffff "$PROMPT_RECT" 20000
+    wait_shown "the prompt's exclamation icon" ffff00 "$PROMPT_ICON" 200
+}
+
+# wait_no_dialog: until the middle of the screen is the saver's again.
+wait_no_dialog() {
+    local i
+    for ((i = 0; i < 40; i++)); do
+        shown ffffff "$PROMPT_RECT" 2000 || return 0
+        sleep 0.25
+    done
+    fail "a dialog stayed in front of the saver"
+}
+
+# A protected saver: a wrong password shows the notice, whose OK ends it
+# and the prompt both, and the animation goes on; the next key opens a
+# fresh prompt, where the right password in another letter case ends the
+# saver with 0.
+flow_password() {
+    write_profile "PWProtected=1" "Solvane=3" "Background Color=0x336699"
+    # The stored form of "secret" (solvane-inspect scramble secret).
+    local stored
+    stored=$("$BUILD/solvane-inspect" scramble secret | sed 's/../\\x&/g')
+    printf '[ScreenSaver]\nPassword=%b\n' "$stored" >>"$XDG_CONFIG_HOME/solvane/control.ini"
+    xdotool mousemove 50 50
+    start_saver /s
+    wait_window "$SAVER_PID"
+    sleep 0.5
+    xdotool key shift
+    wait_prompt
+    xdotool type wrong
+    xdotool key Return
+    wait_shown "the wrong-password notice's stop icon" ff0000 "$NOTICE_ICON" 200
+    alive "$SAVER_PID" || fail "the saver ended at a wrong password"
+    xdotool key Return
+    wait_no_dialog
+    alive "$SAVER_PID" || fail "the saver ended after the notice"
+    screenshot "$WORK/before.xwd"
+    sleep 0.5
+    screenshot "$WORK/after.xwd"
+    cmp -s "$WORK/before.xwd" "$WORK/after.xwd" && fail "the animation stopped after the notice"
+    xdotool key shift
+    wait_prompt
+    xdotool type SeCrEt
+    xdotool key Return
+    wait_exit "$SAVER_PID" 5
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the right password, expected 0"
+}
+
 run_lock_flows() {
     local flow
-    for flow in "focus_taken key" "focus_taken click" window_mapped_over window_unmapped protected keyboard_held; do
+    for flow in "focus_taken key" "focus_taken click" window_mapped_over window_unmapped protected keyboard_held password; do
         echo "flow: $flow"
         # shellcheck disable=SC2086
         flow_$flow

@@ -8,7 +8,10 @@ line:
   other             all other pixels
   other_colours     distinct colours among them
 
-usage: picture_stats.py FILE RRGGBB
+With LEFT TOP WIDTH HEIGHT the counts are of that rectangle only (width
+and height stay the whole picture's).
+
+usage: picture_stats.py FILE RRGGBB [LEFT TOP WIDTH HEIGHT]
 """
 import struct
 import sys
@@ -74,14 +77,18 @@ def main():
     path, colour = sys.argv[1], int(sys.argv[2], 16)
     data = open(path, "rb").read()
     width, height, rows = read_png(data) if data[:8] == b"\x89PNG\r\n\x1a\n" else read_xwd(data)
-    background = sum(row.count(colour) for row in rows)
+    counted = rows
+    if len(sys.argv) == 7:
+        left, top, w, h = (int(v) for v in sys.argv[3:7])
+        counted = [row[max(left, 0):max(left + w, 0)] for row in rows[max(top, 0):max(top + h, 0)]]
+    background = sum(row.count(colour) for row in counted)
     others = set()
-    for row in rows:
+    for row in counted:
         others.update(p for p in row if p != colour)
     print("width", width)
     print("height", height)
     print("background", background)
-    print("other", width * height - background)
+    print("other", sum(len(row) for row in counted) - background)
     print("other_colours", len(others))
 
 

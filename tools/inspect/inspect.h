@@ -25,6 +25,7 @@ int ScrambleCommand(int argc, char **argv, std::string &out);
 int FlockCommand(int argc, char **argv, std::string &out);
 int CoalesceCommand(int argc, char **argv, std::string &out);
 int RenderCommand(int argc, char **argv, std::string &out);
+int RenderDialogCommand(int argc, char **argv, std::string &out);
 
 // Print "solvane-inspect: <message>" on stderr and return the exit code.
 int Fail(const std::string &message);

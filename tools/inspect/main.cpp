@@ -24,6 +24,10 @@ const Command kCommands[] = {
     {"flock", "--t16 T --width W --height H --count N [--steps K]", FlockCommand},
     {"coalesce", "< rectangles (\"left top right bottom\" per line)", CoalesceCommand},
     {"render", "--t16 T --width W --height H [--frames K] --out FILE.png", RenderCommand},
+    {"render-dialog",
+     "NAME [--crop dialog|screen] [--width W --height H] --out FILE.png\n"
+     "      NAME: prompt, notice, config, config-f1, password, password-stored, password-wrong, chooser, help",
+     RenderDialogCommand},
 };
 
 void PrintUsage(FILE *to) {

@@ -2,8 +2,6 @@
 // with the settings of "control.ini" and the clock at T: the window is made
 // and shown, K timer ticks are rendered, and the screen as the display shows
 // it is written as an RGB PNG.
-#include <png.h>
-
 #include <iterator>
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include "shell/state.h"
 #include "shell/winmain.h"
 #include "tools/inspect/inspect.h"
+#include "tools/inspect/picture.h"
 
 namespace inspect {
 namespace {
@@ -47,38 +46,6 @@ bool RunTicks(int64_t ticks) {
     return true;
 }
 
-bool WritePng(const char *path, int width, int height, std::string *why) {
-    FILE *f = fopen(path, "wb");
-    if (!f) {
-        *why = std::string(path) + ": " + strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<png_byte> row(size_t(width) * 3);
-    bool ok = png && info && !setjmp(png_jmpbuf(png));
-    if (ok) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                uint32_t p = platform::headless::ShownPixel(x, y);
-                row[size_t(x) * 3] = png_byte(p >> 16);
-                row[size_t(x) * 3 + 1] = png_byte(p >> 8);
-                row[size_t(x) * 3 + 2] = png_byte(p);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    if (fclose(f) != 0) ok = false;
-    if (!ok) *why = std::string(path) + ": the picture could not be written";
-    return ok;
-}
-
 }  // namespace
 
 int RenderCommand(int argc, char **argv, std::string &out) {
@@ -103,7 +70,7 @@ int RenderCommand(int argc, char **argv, std::string &out) {
 
     bool ok = CreateSaverWindow(hMainInstance, 0) && RunTicks(options[3].value);
     if (!ok) why = "the saver window did not run";
-    if (ok) ok = WritePng(outPath, width, height, &why);
+    if (ok) ok = WritePng(outPath, TakeShown(0, 0, width, height), &why);
     platform::StopPlatform();
     if (!ok) return Fail(why);
 
