@@ -59,6 +59,14 @@ PaintBrush::~PaintBrush() {
     if (made_) DeleteObject(made_);
 }
 
+bool FillBackground(HWND h, HDC dc, WORD kind) {
+    RECT r = ClientOf(h);
+    PaintBrush pb(h, dc, kind);
+    if (!IsWindow(h)) return false;
+    FillRect(dc, &r, pb.brush());
+    return true;
+}
+
 void FillSolid(HDC dc, RECT r, COLORREF color) {
     if (IsRectEmpty(&r)) return;
     HBRUSH b = CreateSolidBrush(color);

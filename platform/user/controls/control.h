@@ -60,6 +60,29 @@ private:
     HBRUSH brush_ = 0, made_ = 0;
 };
 
+// Fills the client area with a PaintBrush of that kind. False when the
+// control did not survive WM_CTLCOLOR.
+bool FillBackground(HWND h, HDC dc, WORD kind);
+
+// BeginPaint for as long as it lives, then EndPaint, unless the control
+// went while it painted (its DC went with it). dc() is 0 when there is
+// nothing to paint.
+class Painting {
+public:
+    explicit Painting(HWND h) : h_(h), dc_(BeginPaint(h, &ps_)) {}
+    ~Painting() {
+        if (dc_ && IsWindow(h_)) EndPaint(h_, &ps_);
+    }
+    Painting(const Painting &) = delete;
+    Painting &operator=(const Painting &) = delete;
+    HDC dc() const { return dc_; }
+
+private:
+    HWND h_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+};
+
 // Drawing with brushes only, so that frames and bevels need no pens.
 void FillSolid(HDC dc, RECT r, COLORREF color);
 void FrameSolid(HDC dc, RECT r, COLORREF color, int thickness = 1);

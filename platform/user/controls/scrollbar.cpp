@@ -124,14 +124,10 @@ void PaintArrow(HDC dc, RECT r, bool left, bool enabled, bool pressed) {
 }
 
 void Paint(HWND h) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc) return;
+    Painting paint(h);
+    HDC dc = paint.dc();
     const ScrollBar *st = StateOf<ScrollBar>(h);
-    if (!st) {
-        EndPaint(h, &ps);
-        return;
-    }
+    if (!dc || !st) return;
     ScrollBar s = *st;
     bool enabled = IsWindowEnabled(h);
     Geometry g = Measure(h, s, s.pos);
@@ -158,7 +154,6 @@ void Paint(HWND h) {
         focus = RECT{int16_t(thumb.left + 2), 2, int16_t(thumb.right - 2), int16_t(g.height - 2)};
     }
     if (s.focus && !IsRectEmpty(&focus)) DottedFocus(dc, focus);
-    EndPaint(h, &ps);
 }
 
 // ---------------------------------------------------------------------------
