@@ -360,17 +360,10 @@ LRESULT ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case BM_SETSTYLE:
         return SetStyle(h, wParam, lParam);
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(h, message, wParam, lParam);
-        InvalidateRect(h, nullptr, TRUE);
-        return r;
-    }
-    case WM_SETFONT:
-        return SetFont(h, wParam, lParam);
-    case WM_GETFONT:
-        return GetFont(h);
+    case WM_SETTEXT:
+        return SetShownText(h, wParam, lParam);
     default:
-        return DefWindowProc(h, message, wParam, lParam);
+        return ControlDefProc(h, message, wParam, lParam);
     }
 }
 

@@ -122,4 +122,21 @@ LRESULT GetFont(HWND h) {
     return s ? s->font : 0;
 }
 
+LRESULT ControlDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SETFONT:
+        return SetFont(h, wParam, lParam);
+    case WM_GETFONT:
+        return GetFont(h);
+    default:
+        return DefWindowProc(h, message, wParam, lParam);
+    }
+}
+
+LRESULT SetShownText(HWND h, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(h, WM_SETTEXT, wParam, lParam);
+    InvalidateRect(h, nullptr, TRUE);
+    return r;
+}
+
 }  // namespace platform::user::controls

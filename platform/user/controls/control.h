@@ -98,6 +98,12 @@ struct ControlState : ControlData {
 LRESULT SetFont(HWND h, WPARAM font, LPARAM redraw);
 LRESULT GetFont(HWND h);
 
+// Where the procedures end: WM_SETFONT and WM_GETFONT keep the control's
+// font, everything else goes to DefWindowProc.
+LRESULT ControlDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_SETTEXT of a control that shows its window text: paints it again.
+LRESULT SetShownText(HWND h, WPARAM wParam, LPARAM lParam);
+
 // Text (draw.cpp), in the control's font, selected into the DC by
 // UseFont for as long as it lives.
 class UseFont {

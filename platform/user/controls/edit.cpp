@@ -590,10 +590,8 @@ LRESULT EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         if (const Edit *e = E(h); e && e->focus) MakeCaret(h);
         return r;
     }
-    case WM_GETFONT:
-        return GetFont(h);
     default:
-        return DefWindowProc(h, message, wParam, lParam);
+        return ControlDefProc(h, message, wParam, lParam);
     }
 }
 

@@ -324,12 +324,8 @@ LRESULT ScrollBarProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP:
         if (KeyCode(wParam) >= 0) Tell(h, SB_ENDSCROLL);
         return 0;
-    case WM_SETFONT:
-        return SetFont(h, wParam, lParam);
-    case WM_GETFONT:
-        return GetFont(h);
     default:
-        return DefWindowProc(h, message, wParam, lParam);
+        return ControlDefProc(h, message, wParam, lParam);
     }
 }
 

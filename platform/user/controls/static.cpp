@@ -126,17 +126,10 @@ LRESULT StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
         InvalidateRect(h, nullptr, FALSE);
         return 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(h, message, wParam, lParam);
-        InvalidateRect(h, nullptr, TRUE);
-        return r;
-    }
-    case WM_SETFONT:
-        return SetFont(h, wParam, lParam);
-    case WM_GETFONT:
-        return GetFont(h);
+    case WM_SETTEXT:
+        return SetShownText(h, wParam, lParam);
     default:
-        return DefWindowProc(h, message, wParam, lParam);
+        return ControlDefProc(h, message, wParam, lParam);
     }
 }
 
