@@ -226,10 +226,7 @@ void Paint(HWND h) {
 
 void ButtonDown(HWND h) {
     if (TypeOf(h) == BS_GROUPBOX) return;
-    if (GetFocus() != h) {
-        SetFocus(h);
-        if (!IsWindow(h)) return;
-    }
+    if (!TakeFocus(h)) return;
     Button *b = StateOf<Button>(h);
     if (!b) return;
     b->tracking = true;

@@ -31,12 +31,19 @@ void RegisterControlClasses() {
 
 namespace platform::user::controls {
 
+bool SendToParent(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HWND parent = GetParent(h)) SendMessage(parent, message, wParam, lParam);
+    return IsWindow(h);
+}
+
 bool Notify(HWND h, WORD code) {
     const Window *w = Get(h);
     if (!w) return false;
-    HWND parent = GetParent(h);
-    WORD id = w->id;
-    if (parent) SendMessage(parent, WM_COMMAND, id, MAKELONG(h, code));
+    return SendToParent(h, WM_COMMAND, w->id, MAKELONG(h, code));
+}
+
+bool TakeFocus(HWND h) {
+    if (GetFocus() != h) SetFocus(h);
     return IsWindow(h);
 }
 

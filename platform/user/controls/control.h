@@ -40,9 +40,15 @@ inline DWORD StyleOf(HWND h) {
     return w ? w->style : 0;
 }
 
+// Sends a message to the parent, if there is one. False when the control
+// did not survive it.
+bool SendToParent(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
 // WM_COMMAND(id, MAKELONG(h, code)) to the parent. False when the control
 // did not survive it.
 bool Notify(HWND h, WORD code);
+// A click gives the control the focus first. False when the control did
+// not survive the change of focus.
+bool TakeFocus(HWND h);
 
 // The brush to fill a control with while it paints: the parent's answer to
 // WM_CTLCOLOR, used for this paint only, or the system's colours. The

@@ -328,10 +328,7 @@ int IndexAt(HWND h, int x) {
 }
 
 void ButtonDown(HWND h, WPARAM keys, LPARAM lParam) {
-    if (GetFocus() != h) {
-        SetFocus(h);
-        if (!IsWindow(h)) return;
-    }
+    if (!TakeFocus(h)) return;
     Edit *e = E(h);
     if (!e) return;
     int at = IndexAt(h, int16_t(LOWORD(lParam)));

@@ -82,10 +82,8 @@ Part HitTest(const Geometry &g, POINT p) {
 
 // WM_HSCROLL to the parent; false when the bar did not survive it.
 bool Tell(HWND h, WORD code, int16_t pos = 0) {
-    HWND parent = GetParent(h);
     bool withPos = code == SB_THUMBTRACK || code == SB_THUMBPOSITION;
-    if (parent) SendMessage(parent, WM_HSCROLL, code, MAKELONG(withPos ? pos : 0, h));
-    return IsWindow(h);
+    return SendToParent(h, WM_HSCROLL, code, MAKELONG(withPos ? pos : 0, h));
 }
 
 WORD CodeOf(Part p) {
@@ -168,10 +166,7 @@ bool StillOver(HWND h, const ScrollBar &s, POINT p) {
 }
 
 void ButtonDown(HWND h, LPARAM lParam) {
-    if ((StyleOf(h) & WS_TABSTOP) && GetFocus() != h) {
-        SetFocus(h);
-        if (!IsWindow(h)) return;
-    }
+    if ((StyleOf(h) & WS_TABSTOP) && !TakeFocus(h)) return;
     ScrollBar *s = StateOf<ScrollBar>(h);
     if (!s || s->track != Part::None) return;
     POINT p = PointOf(lParam);
