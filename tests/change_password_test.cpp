@@ -274,9 +274,13 @@ TEST_F(ChangePasswordTest, F1AndHelpOpenTheHelpOnThePasswordTopic) {
 TEST_F(ChangePasswordTest, HelpIsEndedWhenTheDialogEndsIfItWasStarted) {
     Store(nullptr);
     auto openHelp = [] { WinHelp(0, "control.hlp", HELP_CONTEXT, 1); };
-    // Let the help window stand aside, as a user would move it, so that the
-    // dialog's buttons can be clicked.
-    auto aside = [] {
+    // Let the dialog and the help window stand apart, as a user would move
+    // them, so that the dialog's buttons can be clicked: the dialog, centred
+    // on the screen, would be under the help window.
+    auto aside = [](HWND dlg) {
+        RECT d;
+        GetWindowRect(dlg, &d);
+        MoveWindow(dlg, 0, 0, d.right - d.left, d.bottom - d.top, TRUE);
         if (HWND h = HelpWindow()) {
             RECT r;
             GetWindowRect(h, &r);
@@ -318,7 +322,7 @@ TEST_F(ChangePasswordTest, HelpIsEndedWhenTheDialogEndsIfItWasStarted) {
             platform::testing::SetExecutablePath(kDataFolderExe);
             if (!HelpWindow()) openHelp();
             helpShown = HelpWindow() != 0;
-            aside();
+            aside(dlg);
             Click(GetDlgItem(dlg, IDC_NEW_EDIT));
             headless::Type("pw");
             headless::Key(VK_TAB);
