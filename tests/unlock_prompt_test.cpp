@@ -252,6 +252,44 @@ TEST_F(UnlockPromptTest, DeactivationIsRefusedExceptForTheNotice) {
     EXPECT_TRUE(checkedNotice);
 }
 
+// The same refusals through the real path: the host's focus goes to
+// another program while the prompt is up, then while the notice is. Each
+// stays the active window with its focus, and the keys typed after the
+// focus comes back still reach it.
+TEST_F(UnlockPromptTest, LosingTheHostFocusLeavesThePromptAndTheNoticeActive) {
+    Start("secret");
+    HWND prompt = 0, notice = 0;
+    HWND promptActive = 0, noticeActive = 0, promptFocus = 0, noticeFocus = 0;
+    headless::Key('A', T(10));
+    At(40, [&] { prompt = Front(); });
+    headless::Type("gu", T(50));
+    headless::FocusLost(T(80));
+    At(110, [&] {
+        promptActive = GetActiveWindow();
+        promptFocus = GetFocus() == GetDlgItem(prompt, IDC_PASSWORD_EDIT) ? GetFocus() : 0;
+    });
+    headless::FocusGained(T(120));
+    headless::Type("ess", T(130));
+    headless::Key(VK_RETURN, T(160));
+    At(200, [&] { notice = Front(); });
+    headless::FocusLost(T(210));
+    At(240, [&] {
+        noticeActive = GetActiveWindow();
+        noticeFocus = GetFocus() == GetDlgItem(notice, IDOK) ? GetFocus() : 0;
+        EXPECT_TRUE(IsWindow(prompt));
+    });
+    headless::FocusGained(T(250));
+    headless::Key(VK_RETURN, T(260));
+    EXPECT_TRUE(RunsUntil(400)) << "the wrong password typed across the focus loss was checked";
+    ASSERT_NE(prompt, 0);
+    ASSERT_NE(notice, 0);
+    ASSERT_NE(notice, prompt);
+    EXPECT_EQ(promptActive, prompt);
+    EXPECT_NE(promptFocus, 0) << "the focus stays in the password field";
+    EXPECT_EQ(noticeActive, notice);
+    EXPECT_NE(noticeFocus, 0) << "the focus stays on the notice's OK";
+}
+
 TEST_F(UnlockPromptTest, TheFieldTakesTwentyCharacters) {
     Start("abcdefghijklmnopqrst");
     headless::Key('A', T(10));
