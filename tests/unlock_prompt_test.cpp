@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "password/may_close.h"
 #include "password/scramble.h"
@@ -42,9 +43,9 @@ protected:
         SaverFixture::TearDown();
     }
     // A saver with protection on and, unless null, that password stored.
-    void Start(const char *password, int width = 320, int height = 200) {
+    void Start(const char *password, int width = 320, int height = 200, int count = 2) {
         StartScreen(width, height);
-        WriteSettings("Solvane=2\nPWProtected=1");
+        WriteSettings("Solvane=" + std::to_string(count) + "\nPWProtected=1");
         if (password) {
             char stored[PASSWORD_LEN] = {0};
             lstrcpy(stored, password);
@@ -288,6 +289,41 @@ TEST_F(UnlockPromptTest, LosingTheHostFocusLeavesThePromptAndTheNoticeActive) {
     EXPECT_NE(promptFocus, 0) << "the focus stays in the password field";
     EXPECT_EQ(noticeActive, notice);
     EXPECT_NE(noticeFocus, 0) << "the focus stays on the notice's OK";
+}
+
+// The saver's frames go on behind the prompt, which its modal loop
+// dispatches, and never paint over it: between two looks the screen around
+// the prompt changed and the prompt did not (its field aside, whose caret
+// blinks).
+TEST_F(UnlockPromptTest, TheAnimationGoesOnBehindThePromptAndNeverOverIt) {
+    Start("secret", 320, 200, 50);
+    headless::Key('A', T(10));
+    std::vector<uint32_t> first, second;
+    RECT prompt{}, field{};
+    At(60, [&] {
+        ASSERT_NE(Front(), 0);
+        GetWindowRect(Front(), &prompt);
+        GetWindowRect(GetDlgItem(Front(), IDC_PASSWORD_EDIT), &field);
+        first = Shown();
+    });
+    At(400, [&] {
+        ASSERT_NE(Front(), 0);
+        second = Shown();
+    });
+    headless::Key(VK_ESCAPE, T(450));
+    ASSERT_TRUE(RunsUntil(500));
+    ASSERT_EQ(first.size(), second.size());
+    size_t changedAround = 0, changedOver = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            size_t i = size_t(y) * width + x;
+            if (first[i] == second[i]) continue;
+            POINT p{int16_t(x), int16_t(y)};
+            if (!PtInRect(&prompt, p)) ++changedAround;
+            else if (!PtInRect(&field, p)) ++changedOver;
+        }
+    EXPECT_GT(changedAround, 0u) << "the flock moved while the prompt was up";
+    EXPECT_EQ(changedOver, 0u) << "pixels of the prompt changed under the animation";
 }
 
 TEST_F(UnlockPromptTest, TheFieldTakesTwentyCharacters) {
