@@ -92,6 +92,13 @@ LRESULT SaverDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         SetCursor(0);
         break;
 
+    case WM_CLOSE:
+        // A close from outside (the session asking the program to end) is
+        // a close under way too: the deactivation that destroying the
+        // window brings must not open the password prompt.
+        fClosing = TRUE;
+        break;
+
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
         // Losing the activation (another task came up) counts as a movement.

@@ -174,4 +174,37 @@ TEST_F(SaverCloseTest, SignalsCloseEvenAProtectedSaver) {
     EXPECT_TRUE(Closed());
 }
 
+// Counts the messages that modal dialog loops take.
+int dialogLoopMessages = 0;
+FARPROC previousFilter = nullptr;
+LRESULT CountDialogLoop(int16_t code, WPARAM w, LPARAM l) {
+    if (code == MSGF_DIALOGBOX) ++dialogLoopMessages;
+    return DefHookProc(code, w, l, &previousFilter);
+}
+
+// A protected saver whose prompt was cancelled, with the pointer moved far
+// from the reference meanwhile (over the prompt, so the saver saw no move):
+// the end that a signal asks for ends it at once. Destroying the window
+// deactivates it, which must not open a prompt on the way out.
+TEST_F(SaverCloseTest, ASignalAfterACancelledPromptEndsTheSaverWithoutAPrompt) {
+    Start("Solvane=4\nPWProtected=1");
+    Move(100, 100);
+    ASSERT_TRUE(Running());
+    uint32_t t = headless::Now();
+    headless::Key('A', t + 10);
+    headless::MouseMove(160, 100, t + 40);
+    headless::Key(VK_ESCAPE, t + 70);
+    ASSERT_TRUE(!RunFor(150) && IsWindow(hwndSaver));
+    ASSERT_EQ(GetActiveWindow(), hwndSaver);
+    dialogLoopMessages = 0;
+    previousFilter = SetWindowsHook(WH_MSGFILTER, reinterpret_cast<FARPROC>(CountDialogLoop));
+    headless::Terminate();
+    bool ended = RunFor(500);
+    UnhookWindowsHook(WH_MSGFILTER, reinterpret_cast<FARPROC>(CountDialogLoop));
+    EXPECT_TRUE(ended) << "the saver did not end";
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(IsWindow(hwndSaver));
+    EXPECT_EQ(dialogLoopMessages, 0) << "a prompt ran while the saver went away";
+}
+
 }  // namespace
