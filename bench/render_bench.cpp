@@ -244,6 +244,17 @@ void BM_RenderFrame(benchmark::State &state) {
         if (tick < Clock::now()) tick = Clock::now() + kTick;
         std::this_thread::sleep_until(tick);
     };
+    // Past start-up first: whatever the platform does once a picture is in
+    // use (caches, page layout) is not a frame's cost.
+    for (int i = 0; i < kRecordedFrames; ++i) {
+        if (i == 0) {
+            std::memcpy(Flock, start, sizeof start);
+            crt::srand(kSeed);
+        }
+        RenderFrame();
+        platform::gdi::TakeScreenDamage();
+        floor.Frame(frames[size_t(i)]);
+    }
     int64_t n = 0;
     Clock::duration real{}, floorTime{};
     for (auto _ : state) {

@@ -101,12 +101,15 @@ using Picture = std::map<std::string, std::map<std::string, std::string>>;
 
 Picture Read() {
     Picture pic;
-    static char value[32767];
+    static char value[32767], other[32767];
     for (const std::string &s : Names(nullptr)) {
         auto &keys = pic[Fold(s)];
         for (const std::string &k : Names(s.c_str())) {
-            GetPrivateProfileString(s.c_str(), k.c_str(), "\x01" "absent", value, sizeof value, kFile);
-            if (!strcmp(value, "\x01" "absent")) Fail("a listed key reads as absent", s + " / " + k);
+            // Absent only when two different defaults both come back (the
+            // file may hold either as a value).
+            GetPrivateProfileString(s.c_str(), k.c_str(), "\x01", other, sizeof other, kFile);
+            GetPrivateProfileString(s.c_str(), k.c_str(), "\x02", value, sizeof value, kFile);
+            if (!strcmp(other, "\x01") && !strcmp(value, "\x02")) Fail("a listed key reads as absent", s + " / " + k);
             keys[Fold(k)] = value;
         }
     }

@@ -209,14 +209,21 @@ TEST_F(ButtonTest, OwnerDrawAsksForColoursThenDrawItem) {
     EXPECT_EQ(Shown(swatch, 10, 5), RGB(0, 0, 255));
     ASSERT_EQ(items.size(), 2u);
 
-    // Pressed, it says so.
+    // Focus and pressing draw just what changed, at once, with no colours asked.
+    size_t paints = colorDcs.size();
+    items.clear();
     Press(swatch, 5, 5);
     Settle();
-    ASSERT_GE(items.size(), 3u);
-    EXPECT_NE(items.back().itemState & ODS_SELECTED, 0);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].itemAction, ODA_FOCUS);
+    EXPECT_EQ(items[0].itemState, ODS_FOCUS);
+    EXPECT_EQ(items[1].itemAction, ODA_SELECT);
+    EXPECT_EQ(items[1].itemState, ODS_FOCUS | ODS_SELECTED);
     headless::ButtonUp(1);
     Settle();
-    EXPECT_EQ(items.back().itemState & ODS_SELECTED, 0);
+    EXPECT_EQ(items.back().itemAction, ODA_SELECT);
+    EXPECT_EQ(items.back().itemState, ODS_FOCUS);
+    EXPECT_EQ(colorDcs.size(), paints);
     EXPECT_EQ(Codes(swatch), std::vector<WORD>{BN_CLICKED});
 
     DestroyWindow(swatch);
@@ -227,40 +234,43 @@ TEST_F(ButtonTest, OwnerDrawAsksForColoursThenDrawItem) {
 // A dialog may end, destroying its buttons, inside any notification or
 // while it hands out colours; the button touches nothing of itself after.
 TEST_F(ButtonTest, DestroyedByItsParentWhileTelling) {
+    enum class How { Paint, Click, Space };
     struct Case {
         const char *name;
         DWORD style;
-        UINT message;  // at which the parent destroys the button
-        bool bySpace;
+        UINT message;     // at which the parent destroys the button
+        How how;
+        bool stateDraw;   // only at a WM_DRAWITEM for a change of state
     } cases[] = {
-        {"push, click", BS_PUSHBUTTON, WM_COMMAND, false},
-        {"push, space", BS_PUSHBUTTON, WM_COMMAND, true},
-        {"check box, click", BS_AUTOCHECKBOX, WM_COMMAND, false},
-        {"owner draw, colours", BS_OWNERDRAW, WM_CTLCOLOR, false},
-        {"owner draw, draw item", BS_OWNERDRAW, WM_DRAWITEM, false},
-        {"push, colours", BS_PUSHBUTTON, WM_CTLCOLOR, false},
+        {"push, click", BS_PUSHBUTTON, WM_COMMAND, How::Click, false},
+        {"push, space", BS_PUSHBUTTON, WM_COMMAND, How::Space, false},
+        {"check box, click", BS_AUTOCHECKBOX, WM_COMMAND, How::Click, false},
+        {"push, colours", BS_PUSHBUTTON, WM_CTLCOLOR, How::Paint, false},
+        {"owner draw, colours", BS_OWNERDRAW, WM_CTLCOLOR, How::Paint, false},
+        {"owner draw, draw item", BS_OWNERDRAW, WM_DRAWITEM, How::Paint, false},
+        {"owner draw, focus or press drawn", BS_OWNERDRAW, WM_DRAWITEM, How::Click, true},
+        {"owner draw, click", BS_OWNERDRAW, WM_COMMAND, How::Click, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         HWND b = 0;
         bool destroyed = false;
-        parentLog->answer = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-            if (m == c.message && b && IsWindow(b)) {
-                DestroyWindow(b);
-                destroyed = true;
-                return 0;
-            }
-            return std::nullopt;
+        parentLog->answer = [&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+            if (m != c.message || !b || !IsWindow(b)) return std::nullopt;
+            if (c.stateDraw && static_cast<const DRAWITEMSTRUCT *>(LParamToPtr(l))->itemAction == ODA_DRAWENTIRE)
+                return std::nullopt;
+            DestroyWindow(b);
+            destroyed = true;
+            return 0;
         };
         b = Make("BUTTON", "Go", c.style, RECT{10, 10, 70, 34}, 7);
         ASSERT_NE(b, 0);
-        if (c.message != WM_CTLCOLOR && c.message != WM_DRAWITEM) {
-            if (c.bySpace) {
-                SetFocus(b);
-                headless::Key(VK_SPACE);
-            } else {
-                Click(b, 20, 10);
-            }
+        Settle();  // painted
+        if (c.how == How::Click) {
+            Click(b, 20, 10);
+        } else if (c.how == How::Space && IsWindow(b)) {
+            SetFocus(b);
+            headless::Key(VK_SPACE);
         }
         Settle();
         EXPECT_TRUE(destroyed);
@@ -268,7 +278,7 @@ TEST_F(ButtonTest, DestroyedByItsParentWhileTelling) {
         EXPECT_EQ(GetCapture(), 0);
         parentLog->answer = nullptr;
         headless::MouseMove(200, 150);
-        Settle();
+        RunMessageLoopFor(600);  // no double click with the next case
     }
 }
 

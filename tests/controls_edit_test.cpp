@@ -349,6 +349,30 @@ TEST_F(EditTest, LongTextScrollsToTheCaret) {
     EXPECT_LT(p.x, client.right);
 }
 
+// Held beyond an edge, a drag goes on selecting what is out of view.
+TEST_F(EditTest, DragBeyondTheEdgeScrollsAndSelects) {
+    std::string text(100, 'w');
+    HWND e = MakeEdit(0, text.c_str());
+    Press(e, 5, 10);
+    MoveTo(e, 200, 10);
+    RunMessageLoopFor(20000);
+    headless::ButtonUp(1);
+    Settle();
+    EXPECT_EQ(Sel(e).second, 100) << "to the end of the text";
+    EXPECT_LE(Sel(e).first, 1);
+    Press(e, 60, 10);
+    MoveTo(e, -50, 10);
+    RunMessageLoopFor(20000);
+    MoveTo(e, 60, 10);  // back inside: it stops there
+    Settle();
+    int caret = Sel(e).first;
+    RunMessageLoopFor(1000);
+    EXPECT_EQ(Sel(e).first, caret);
+    headless::ButtonUp(1);
+    Settle();
+    EXPECT_LT(caret, 10);
+}
+
 TEST_F(EditTest, SelectionShowsInTheHighlightColourWhileFocused) {
     HWND e = MakeEdit(0, "MMMMMMMM");
     SetFocus(e);

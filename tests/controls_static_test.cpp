@@ -58,6 +58,16 @@ TEST_F(StaticTest, LongTextWrapsAndDisabledTextIsGrey) {
     Extent e = Where(s, ink);
     EXPECT_GT(e.bottom, 20) << "more than one line";
     EXPECT_LT(e.right, 100);
+    // A line feed breaks the line; two leave an empty one between.
+    HWND notice = Make("STATIC", "Incorrect;\n\nCheck", SS_LEFT, RECT{120, 10, 250, 70});
+    Settle();
+    Extent n = Where(notice, ink);
+    TEXTMETRIC tm{};
+    HDC dc = GetDC(notice);
+    GetTextMetrics(dc, &tm);
+    ReleaseDC(notice, dc);
+    EXPECT_GE(n.bottom - n.top, 2 * tm.tmHeight) << "the last line is the third";
+    EXPECT_LT(n.bottom - n.top, 3 * tm.tmHeight);
     EnableWindow(s, FALSE);
     Settle();
     EXPECT_EQ(Where(s, ink).count, 0);

@@ -18,6 +18,7 @@
 #include "shell/winmain.h"
 #include "animation/render.h"
 #include "platform/gdi/fault_injection.h"
+#include "platform/kernel/testing.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/saver_fixture.h"
 #include "tests/support/temp_home.h"
@@ -30,8 +31,10 @@ using testsupport::Fault;
 size_t presents = 0;  // what the last run of the saver showed
 
 // The saver as the desktop starts it: WinMain with "/s", its whole start-up
-// (settings, drawing resources, sheets, flock), one frame at the fastest
-// rate, then a key that closes it, and the platform stopped again.
+// (settings, drawing resources, sheets, flock), one frame, then a key that
+// makes a close attempt, and the platform stopped again. Unprotected, the
+// key closes it; protected, it runs the unlock prompt, and a terminate
+// request (as SIGTERM gives) ends the run after a few more frames.
 void SaverStartUpAndOneFrame() {
     platform::RegisterModuleResources(&kSolvaneResources);
     headless::Configure(320, 200);
@@ -40,6 +43,7 @@ void SaverStartUpAndOneFrame() {
     shell::testing::ResetInputWatch();
     hwndSaver = 0;
     headless::Key('A', headless::Now() + 15);  // after the first tick, at 10 ms
+    headless::Terminate(headless::Now() + 45);
     std::string line = "/s";
     EXPECT_EQ(WinMain(platform::ProgramInstance(), 0, line.data(), SW_SHOWNORMAL), 0);
     EXPECT_FALSE(IsWindow(hwndSaver));
@@ -64,6 +68,21 @@ TEST_P(FaultSweep, SaverStartUpAndOneFrame) {
     EXPECT_GT(points, 0);
     std::cout << "saver start-up and one frame: " << points << " " << testsupport::FaultName(GetParam())
               << " points swept\n";
+    RecordProperty("points", points);
+}
+
+// The same run, protected: the close attempt goes through the unlock prompt
+// (its dialog made and destroyed, and its procedure instance).
+TEST_P(FaultSweep, CloseAttemptThroughTheUnlockPrompt) {
+    home.WriteFile(home.ProfilePath(), "[ScreenSaver.Solvane]\nRefresh Speed=10\nSolvane=50\nPWProtected=1\n");
+    platform::testing::FailNthProcInstance(1000);
+    SaverStartUpAndOneFrame();
+    int made = 1000 - platform::testing::PendingProcInstanceFailure();
+    platform::testing::FailNthProcInstance(0);
+    ASSERT_EQ(made, 2) << "the help hook's and the prompt's procedure instances";
+    int points = testsupport::SweepFailures(GetParam(), SaverStartUpAndOneFrame);
+    std::cout << "saver start-up, one frame and a close attempt through the unlock prompt: " << points << " "
+              << testsupport::FaultName(GetParam()) << " points swept\n";
     RecordProperty("points", points);
 }
 

@@ -3,6 +3,8 @@
 // Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -200,6 +202,31 @@ TEST_F(SdlTest, CursorPositionIsCurrentAfterAWarp) {
 
 // A signal that comes while the loop waits ends the wait soon: the host
 // looks at the flag at least every 100 ms.
+// Text on the clipboard goes to the X selection as UTF-8 and comes back
+// as Windows-1252.
+TEST_F(SdlTest, ClipboardTextGoesThroughTheDisplay) {
+    Recorder rec;
+    HWND w = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    ASSERT_TRUE(OpenClipboard(w));
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, 6);
+    std::memcpy(GlobalLock(mem), "caf\xE9" "!", 6);
+    GlobalUnlock(mem);
+    EXPECT_EQ(SetClipboardData(CF_TEXT, mem), mem);
+    CloseClipboard();
+    char *utf8 = SDL_GetClipboardText();
+    EXPECT_STREQ(utf8, "caf\xC3\xA9!");
+    SDL_free(utf8);
+    SDL_SetClipboardText("\xE2\x82\xAC" "1");
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(w));
+    HANDLE got = GetClipboardData(CF_TEXT);
+    ASSERT_NE(got, 0);
+    EXPECT_STREQ(static_cast<const char *>(GlobalLock(got)), "\x80" "1");
+    GlobalUnlock(got);
+    CloseClipboard();
+}
+
 TEST_F(SdlTest, SigtermDuringTheWaitClosesTheWindow) {
     Recorder rec;
     rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
@@ -291,6 +318,21 @@ TEST_F(SdlKeysTest, ANewLayoutCountsFromTheNextKey) {
     EXPECT_EQ(Chars(rec), expected);
 }
 
+// A program that types a character the layout lacks maps a key to it for a
+// moment (as xdotool and password managers do): the key is looked up in
+// the keymap it was pressed with, and its release lets go of what it
+// pressed.
+TEST_F(SdlKeysTest, CharactersTheLayoutLacksTypedByAnotherProgram) {
+    Recorder rec;
+    Window(rec, 0, RECT{0, 0, 200, 200});
+    // Typed while the loop runs, as it is in use.
+    ASSERT_EQ(std::system("(sleep 0.1; xdotool type --delay 50 'a\xC3\xA9\xE2\x82\xAC') &"), 0);
+    RunMessageLoopFor(1500);
+    std::vector<std::pair<UINT, WPARAM>> expected = {{WM_CHAR, 'a'}, {WM_CHAR, 0xE9}, {WM_CHAR, 0x80}};
+    EXPECT_EQ(Chars(rec), expected);
+    for (int vk = 1; vk < 256; ++vk) EXPECT_GE(GetKeyState(int16_t(vk)), 0) << "held: " << vk;
+}
+
 // The saver's window holds the keyboard: no other client can take it, and
 // keys reach the window wherever the input focus goes.
 TEST_F(SdlKeysTest, AFullScreenTopmostWindowHoldsTheKeyboard) {
@@ -328,3 +370,88 @@ TEST(SdlStartup, NoDisplaySaysWhy) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// A scale of 2: the program's screen is half the display, what it draws is
+// shown twice as large, and the pointer comes back in its own pixels, also
+// over a window wider than the display.
+
+class SdlScaledTest : public SdlTest {
+protected:
+    void SetUp() override {
+        platform::backend::HostChoices choices;
+        choices.scale = 2;
+        platform::backend::SetHostChoices(choices);
+        SdlTest::SetUp();
+    }
+    void TearDown() override {
+        SdlTest::TearDown();
+        platform::backend::SetHostChoices({});
+    }
+    // Where the X server has the one top-level window of width x height.
+    bool NativeAt(int width, int height, int *left, int *top) {
+        ::Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        bool found = false;
+        XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n && !found; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable && a.width == width &&
+                a.height == height)
+                *left = a.x, *top = a.y, found = true;
+        }
+        if (children) XFree(children);
+        return found;
+    }
+    // A click at display point (px, py); the client coordinates of the
+    // WM_LBUTTONDOWN that came of it.
+    POINT ClickAt(Recorder &rec, HWND h, int px, int py) {
+        rec.Clear();
+        XTestFakeMotionEvent(x, DefaultScreen(x), px, py, 0);
+        XTestFakeButtonEvent(x, 1, True, 0);
+        XTestFakeButtonEvent(x, 1, False, 0);
+        XSync(x, False);
+        for (int i = 0; i < 20 && rec.Of(h, WM_LBUTTONDOWN).empty(); ++i) RunMessageLoopFor(25);
+        auto downs = rec.Of(h, WM_LBUTTONDOWN);
+        if (downs.empty()) return POINT{-1, -1};
+        return POINT{int16_t(LOWORD(downs.back().lParam)), int16_t(HIWORD(downs.back().lParam))};
+    }
+};
+
+TEST_F(SdlScaledTest, HalfTheDisplayDrawnTwiceAsLarge) {
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 240);
+    Recorder rec;
+    HWND h = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{10, 10, 60, 50});
+    ASSERT_NE(h, 0);
+    HDC dc = GetDC(h);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT all{0, 0, 50, 40};
+    FillRect(dc, &all, blue);
+    RunMessageLoopFor(50);
+    XSync(x, False);
+    EXPECT_EQ(ScreenPixel(20, 20), 0x0000FFu) << "the window's first pixel, at twice its place";
+    EXPECT_EQ(ScreenPixel(119, 99), 0x0000FFu) << "its last pixel, twice as large";
+    EXPECT_NE(ScreenPixel(120, 100), 0x0000FFu);
+    EXPECT_EQ(ClickAt(rec, h, 41, 61).x, 10);  // display 41 is the program's 20: client 10
+    EXPECT_EQ(ClickAt(rec, h, 41, 61).y, 20);
+    DeleteObject(blue);
+    ReleaseDC(h, dc);
+}
+
+TEST_F(SdlScaledTest, AClickOnAWindowWiderThanTheDisplayHitsWhatIsShownThere) {
+    Recorder rec;
+    HWND h = rec.Create(0, WS_POPUP, RECT{40, 20, 140, 120});
+    ASSERT_NE(h, 0);
+    MoveWindow(h, 51, 20, 400, 100, FALSE);  // 400 of 320 pixels wide, as a dialog may be
+    ShowWindow(h, SW_SHOWNORMAL);
+    RunMessageLoopFor(100);
+    XSync(x, False);
+    int left = 0, top = 0;
+    ASSERT_TRUE(NativeAt(800, 200, &left, &top));
+    // The window shows its client area from its own left edge, wherever
+    // the display put that edge.
+    POINT p = ClickAt(rec, h, left + 301, top + 51);
+    EXPECT_EQ(p.x, 150);
+    EXPECT_EQ(p.y, 25);
+}

@@ -56,7 +56,8 @@ struct Host {
     int sdlFd = -1;                 // SDL's X connection, to wait on
     ::Display *sdlDisplay = nullptr; // ... and its Xlib display
     uint32_t lastGather = 0;        // SDL_GetTicks of the last Gather
-    int retryAt = -1;               // lock retries: ticks of the next, -1 none
+    bool retrying = false;          // the lock wants another try ...
+    uint32_t retryAt = 0;           // ... at these ticks
     int lockId = 0;                 // the window whose lock is held or being taken
     bool focusLost = false;         // FocusLost was reported and not yet undone
     int lastX = 0, lastY = 0;       // the pointer as the last motion event left it
@@ -617,6 +618,7 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
 }
 
 // The screen position of a window-relative point.
+
 bool ToScreen(Uint32 windowId, int x, int y, int *sx, int *sy) {
     SDL_Window *w = SDL_GetWindowFromID(windowId);
     if (!w) return false;
@@ -779,23 +781,30 @@ int Gather() {
 // it is pumped now and then all the same.
 constexpr uint32_t kGatherEveryMs = 50;
 
+// A Gather that must happen whatever the connections say: without SDL's
+// display to ask, SDL's own delays, or a retry of the lock.
+bool GatherDue(uint32_t now) {
+    return !host.sdlDisplay || now - host.lastGather >= kGatherEveryMs ||
+           (host.retrying && int32_t(now - host.retryAt) >= 0);
+}
+
 bool MayHaveEvents(uint32_t now) {
-    if (!host.sdlDisplay || now - host.lastGather >= kGatherEveryMs) return true;
-    if (host.retryAt >= 0 && int32_t(now - uint32_t(host.retryAt)) >= 0) return true;
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    if (GatherDue(now) || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
     return XEventsQueued(host.sdlDisplay, QueuedAfterFlush) > 0 || x11::Pending();
 }
 
-// idle: a poll of both connections has just found nothing to read, so
-// nothing can have come in the libraries' queues either.
+// Gathers if anything may have come; returns the milliseconds until the
+// lock wants another try, -1 if never. idle: a poll of both connections
+// has just found nothing to read, so nothing can have come in the
+// libraries' queues either.
 int GatherIfAny(bool idle) {
     uint32_t now = SDL_GetTicks();
-    bool due = !host.sdlDisplay || now - host.lastGather >= kGatherEveryMs ||
-               (host.retryAt >= 0 && int32_t(now - uint32_t(host.retryAt)) >= 0);
-    if (idle ? !due : !MayHaveEvents(now)) return host.retryAt < 0 ? -1 : std::max(0, int(uint32_t(host.retryAt) - now));
+    if (idle ? !GatherDue(now) : !MayHaveEvents(now))
+        return host.retrying ? std::max(0, int32_t(host.retryAt - now)) : -1;
     int retry = Gather();
     host.lastGather = now;
-    host.retryAt = retry < 0 ? -1 : int(now + uint32_t(retry));
+    host.retrying = retry >= 0;
+    host.retryAt = now + uint32_t(std::max(retry, 0));
     return retry;
 }
 
@@ -822,10 +831,11 @@ bool WaitEvent(Event *event, int timeoutMs) {
             wait = std::min(left, wait);
         }
         if (retry >= 0) wait = std::min(retry, wait);
-        pollfd fds[2];
+        pollfd fds[3];
         nfds_t n = 0;
         if (host.sdlFd >= 0) fds[n++] = pollfd{host.sdlFd, POLLIN, 0};
         if (x11::Fd() >= 0) fds[n++] = pollfd{x11::Fd(), POLLIN, 0};
+        if (x11::DesktopFd() >= 0) fds[n++] = pollfd{x11::DesktopFd(), POLLIN, 0};  // layout changes
         idle = poll(fds, n, wait) == 0;
     }
 }

@@ -137,6 +137,8 @@ bool LayoutChanged() {
     return changed;
 }
 
+int DesktopFd() { return desktop ? ConnectionNumber(desktop) : -1; }
+
 void CloseDesktop() {
     if (desktop) XCloseDisplay(desktop);
     desktop = nullptr;

@@ -36,6 +36,7 @@ bool ForeignWindowGone(const SDL_Event *event);
 std::vector<Box> Monitors();
 // True when the layout changed since the last call (never blocks).
 bool LayoutChanged();
+int DesktopFd();  // that connection, to wait on; -1 when there is none
 void CloseDesktop();
 
 // The Xft.dpi resource of the screen, 0 when unset.

@@ -325,42 +325,15 @@ void SpectrumAt(HWND hwnd, int x, int y) {
     SetHls(hls, 0);
 }
 
-// The spectrum and the luminosity bar follow the mouse while the button is
-// held, the spectrum's arrows move hue and saturation, the bar's up and
-// down the luminosity.
-LRESULT SpectrumProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!chooser) return DefWindowProc(h, message, wParam, lParam);
-    switch (message) {
-    case WM_PAINT: PaintSpectrum(h); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: InvalidateRect(h, NULL, FALSE); return 0;
-    case WM_LBUTTONDOWN:
-        SetFocus(h);
-        SetCapture(h);
-        SpectrumAt(h, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
-        return 0;
-    case WM_MOUSEMOVE:
-        if (GetCapture() == h) SpectrumAt(h, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
-        return 0;
-    case WM_LBUTTONUP:
-        if (GetCapture() == h) ReleaseCapture();
-        return 0;
-    case WM_KEYDOWN: {
-        Hls hls = chooser->hls;
-        switch (wParam) {
-        case VK_LEFT: hls.hue = std::max(0, hls.hue - 1); break;
-        case VK_RIGHT: hls.hue = std::min(kHlsMax - 1, hls.hue + 1); break;
-        case VK_UP: hls.sat = std::min(kHlsMax, hls.sat + 1); break;
-        case VK_DOWN: hls.sat = std::max(0, hls.sat - 1); break;
-        default: return DefWindowProc(h, message, wParam, lParam);
-        }
-        SetHls(hls, 0);
-        return 0;
+// The spectrum's arrows move hue and saturation.
+bool SpectrumKey(WPARAM vk, Hls &hls) {
+    switch (vk) {
+    case VK_LEFT: hls.hue = std::max(0, hls.hue - 1); return true;
+    case VK_RIGHT: hls.hue = std::min(kHlsMax - 1, hls.hue + 1); return true;
+    case VK_UP: hls.sat = std::min(kHlsMax, hls.sat + 1); return true;
+    case VK_DOWN: hls.sat = std::max(0, hls.sat - 1); return true;
     }
-    }
-    return DefWindowProc(h, message, wParam, lParam);
+    return false;
 }
 
 void PaintLum(HWND hwnd) {
@@ -396,10 +369,31 @@ void LumAt(HWND hwnd, int y) {
     SetHls(hls, 0);
 }
 
-LRESULT LumProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+// The bar's up and down keys move the luminosity, its page keys by ten.
+bool LumKey(WPARAM vk, Hls &hls) {
+    switch (vk) {
+    case VK_UP: hls.lum = std::min(kHlsMax, hls.lum + 1); return true;
+    case VK_DOWN: hls.lum = std::max(0, hls.lum - 1); return true;
+    case VK_PRIOR: hls.lum = std::min(kHlsMax, hls.lum + 10); return true;
+    case VK_NEXT: hls.lum = std::max(0, hls.lum - 10); return true;
+    }
+    return false;
+}
+
+// What the spectrum and the luminosity bar do differently; the rest of
+// their procedure is one.
+struct Tracker {
+    void (*paint)(HWND);
+    void (*at)(HWND, int x, int y);   // the mouse is there with the button held
+    bool (*key)(WPARAM vk, Hls &hls);
+};
+
+// Both follow the mouse while the button is held and take the focus on a
+// click, so the arrows work on them.
+LRESULT TrackingProc(const Tracker &t, HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!chooser) return DefWindowProc(h, message, wParam, lParam);
     switch (message) {
-    case WM_PAINT: PaintLum(h); return 0;
+    case WM_PAINT: t.paint(h); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_SETFOCUS:
@@ -407,28 +401,34 @@ LRESULT LumProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
         SetFocus(h);
         SetCapture(h);
-        LumAt(h, int16_t(HIWORD(lParam)));
+        t.at(h, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
         return 0;
     case WM_MOUSEMOVE:
-        if (GetCapture() == h) LumAt(h, int16_t(HIWORD(lParam)));
+        if (GetCapture() == h) t.at(h, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
         return 0;
     case WM_LBUTTONUP:
         if (GetCapture() == h) ReleaseCapture();
         return 0;
     case WM_KEYDOWN: {
         Hls hls = chooser->hls;
-        switch (wParam) {
-        case VK_UP: hls.lum = std::min(kHlsMax, hls.lum + 1); break;
-        case VK_DOWN: hls.lum = std::max(0, hls.lum - 1); break;
-        case VK_PRIOR: hls.lum = std::min(kHlsMax, hls.lum + 10); break;
-        case VK_NEXT: hls.lum = std::max(0, hls.lum - 10); break;
-        default: return DefWindowProc(h, message, wParam, lParam);
-        }
+        if (!t.key(wParam, hls)) break;
         SetHls(hls, 0);
         return 0;
     }
     }
     return DefWindowProc(h, message, wParam, lParam);
+}
+
+void LumAtPoint(HWND h, int, int y) { LumAt(h, y); }
+
+LRESULT SpectrumProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    static const Tracker kTracker{PaintSpectrum, SpectrumAt, SpectrumKey};
+    return TrackingProc(kTracker, h, message, wParam, lParam);
+}
+
+LRESULT LumProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    static const Tracker kTracker{PaintLum, LumAtPoint, LumKey};
+    return TrackingProc(kTracker, h, message, wParam, lParam);
 }
 
 // The sample: on a 32-bit screen every colour is solid, so both halves of

@@ -87,7 +87,13 @@ void ReleaseScreenBuffer() {
     ScreenState &s = S();
     if (!s.adopted) return;
     PixelBuffer own = AllocatePixels(size_t(s.surface.width) * size_t(s.surface.height));
-    if (!own) return;
+    if (!own) {
+        // Without memory the screen has no pixels (drawing on it fails)
+        // rather than pixels that are about to go.
+        s.surface.pixels = nullptr;
+        s.adopted = false;
+        return;
+    }
     CopyRows(s.surface, own.get(), s.surface.width);
     s.pixels = std::move(own);
     s.surface.pixels = s.pixels.get();

@@ -22,6 +22,19 @@ struct Mirror {
     int copies = 0;          // of this bitmap at this offset
 };
 
+// Scratch lists of a copy, kept between copies so that a frame allocates
+// nothing.
+struct Scratch {
+    std::vector<Box> kept, parts, copied;
+    std::vector<int> edges;
+    std::vector<std::pair<int, int>> spans;
+};
+
+Scratch &Temp() {
+    static Scratch s;
+    return s;
+}
+
 constexpr int kCopiesBeforeHugePages = 200;
 
 Mirror &M() {
@@ -44,8 +57,8 @@ void AddStale(const Box &b) {
 // stale minus box: each stale box that box cuts leaves up to four pieces.
 void Freshen(const Box &box) {
     std::vector<Box> &stale = M().stale;
-    std::vector<Box> kept;
-    kept.reserve(stale.size());
+    std::vector<Box> &kept = Temp().kept;
+    kept.clear();
     for (const Box &s : stale) {
         if (!Overlap(s, box)) {
             kept.push_back(s);
@@ -66,8 +79,10 @@ void Freshen(const Box &box) {
 // boxes overlap (a sprite's old and new place), so the piece is cut into
 // bands of rows between their edges, and each band into merged spans.
 void CopyStale(const Box &piece, const Rows &dst, const ReadRows &src, int dx, int dy) {
-    std::vector<Box> parts;
-    std::vector<int> edges;
+    std::vector<Box> &parts = Temp().parts;
+    std::vector<int> &edges = Temp().edges;
+    parts.clear();
+    edges.clear();
     for (const Box &s : M().stale) {
         Box b = Intersect(s, piece);
         if (b.Empty()) continue;
@@ -78,7 +93,7 @@ void CopyStale(const Box &piece, const Rows &dst, const ReadRows &src, int dx, i
     if (parts.empty()) return;
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    std::vector<std::pair<int, int>> spans;
+    std::vector<std::pair<int, int>> &spans = Temp().spans;
     for (size_t e = 0; e + 1 < edges.size(); ++e) {
         int top = edges[e], bottom = edges[e + 1];
         spans.clear();
@@ -127,7 +142,8 @@ void CopyBitmapToScreen(const Target &screen, const Bitmap &src, const ReadRows 
     // A bitmap that keeps being copied to the screen is a program's picture,
     // drawn every frame: past start-up it goes onto huge pages.
     if (++m.copies == kCopiesBeforeHugePages) AdviseHugePages(src.pixels);
-    std::vector<Box> copied;
+    std::vector<Box> &copied = Temp().copied;
+    copied.clear();
     Write(screen, to, [&](const Box &p, const Rows &rows) {
         CopyStale(p, rows, pixels, dx, dy);
         copied.push_back(p);

@@ -47,6 +47,16 @@ bool Take(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
     return TakeTimerMessage(msg, filter, first, last, remove);
 }
 
+// Nothing could be taken now but a timer that is not due: the wait that
+// follows asks the host itself, so pumping it first would only read
+// nothing twice.
+bool OnlyWaitingLeft(HWND filter, UINT first, UINT last) {
+    State &s = S();
+    if (!s.posted.empty() || !s.input.empty() || s.quit) return false;
+    if (InRange(WM_PAINT, first, last) && WindowToPaint(filter)) return false;
+    return MsUntilTimer(filter, first, last) != 0;
+}
+
 void PumpHost() {
     backend::Event e;
     while (S().host && S().host->WaitEvent(&e, 0)) HandleHostEvent(e);
@@ -137,7 +147,7 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
             *msg = MSG{0, WM_QUIT, 0, 0, 0, POINT{}};
             return FALSE;
         }
-        if (!quiet) PumpHost();
+        if (!quiet && !OnlyWaitingLeft(h, first, last)) PumpHost();
         if (Take(msg, h, first, last, true)) {
             s.messageTime = msg->time;
             return msg->message != WM_QUIT;

@@ -59,24 +59,12 @@ HWND WindowToPaintOnce(HWND filter) {
     return 0;
 }
 
-}  // namespace
-
-void InvalidateClient(HWND h, const RECT *r, bool erase) {
+// A parent that does not clip its children paints over them: the children
+// under part (client coordinates of h) are invalid with it.
+void InvalidateChildrenUnder(HWND h, const RECT &part, bool erase) {
     Window *w = Get(h);
-    if (!w) return;
-    RECT client = ClientRectOf(*w), part = client;
-    if (r && !IntersectRect(&part, r, &client)) return;
-    if (IsRectEmpty(&part)) return;
-    UnionRect(&w->update, &w->update, &part);
-    if (erase) w->erase = true;
-    InvalidateChildrenIn(*w, part, erase);
-}
-
-// A parent that does not clip its children paints over them: where it is
-// invalid, so are they.
-void InvalidateChildrenIn(const Window &parent, const RECT &part, bool erase) {
-    if (parent.style & WS_CLIPCHILDREN) return;
-    std::vector<HWND> kids = parent.children;
+    if (!w || (w->style & WS_CLIPCHILDREN)) return;
+    std::vector<HWND> kids = w->children;
     for (HWND c : kids) {
         Window *cw = Get(c);
         RECT cr;
@@ -87,6 +75,19 @@ void InvalidateChildrenIn(const Window &parent, const RECT &part, bool erase) {
         OffsetRect(&cr, int16_t(-cw->client.left), int16_t(-cw->client.top));
         InvalidateClient(c, &cr, erase);
     }
+}
+
+}  // namespace
+
+void InvalidateClient(HWND h, const RECT *r, bool erase) {
+    Window *w = Get(h);
+    if (!w) return;
+    RECT client = ClientRectOf(*w), part = client;
+    if (r && !IntersectRect(&part, r, &client)) return;
+    if (IsRectEmpty(&part)) return;
+    UnionRect(&w->update, &w->update, &part);
+    if (erase) w->erase = true;
+    InvalidateChildrenUnder(h, part, erase);
 }
 
 // Top-level windows top to bottom, each before its children (which a
@@ -172,9 +173,10 @@ HDC BeginPaint(HWND h, PAINTSTRUCT *ps) {
     bool erase = w->erase;
     w->update = RECT{};
     w->erase = false;
-    // A child painted ahead of its parent (its own UpdateWindow) would be
-    // painted over now: it comes again after the parent.
-    InvalidateChildrenIn(*w, paint, erase);
+    // What this paint covers of its children must be painted again after
+    // it, also where a child was painted since it was invalidated with its
+    // parent (UpdateWindow of the child alone).
+    InvalidateChildrenUnder(h, paint, erase);
     if (!(w = Get(h))) return 0;
     HDC dc = NewScreenDc(h, true, paint);
     ps->hdc = dc;

@@ -70,6 +70,10 @@ void StopPlatform() {
     for (HWND t : s.topLevel)
         if (const Window *w = Get(t); w && w->native) host->DestroyWindow(w->native);
     for (const ScreenDc &d : s.dcs) DeleteDC(d.dc);
+    // The brushes of the system colours that dialogs were painted with
+    // belong to USER and go with it.
+    for (HBRUSH &b : s.sysBrushes)
+        if (b) DeleteObject(b);
     ResetUser();
     host->Close();
     backend::RestoreSignalHandlers();

@@ -82,6 +82,7 @@ struct RawInput {
     bool stale = false;    // a press from before the host's focus went: it holds nothing down
     WORD vk = 0;           // Key
     uint32_t keycode = 0, mods = 0, group = 0;  // Key: the hardware key and the modifiers before it
+    uint32_t keymap = 0;                        // ... and the keymap it was pressed with
     int button = 0;        // Button: 1 left, 2 middle, 3 right
     POINT pt{};            // where the pointer was
     DWORD time = 0;
@@ -200,7 +201,6 @@ bool IsCloseGrayed(HWND h);                // its Close is greyed or disabled
 
 // Painting (paint.cpp).
 void InvalidateClient(HWND h, const RECT *clientRect, bool erase);
-void InvalidateChildrenIn(const Window &parent, const RECT &clientRect, bool erase);  // its children under clientRect, unless WS_CLIPCHILDREN
 HWND WindowToPaint(HWND filter);           // sends WM_NCPAINT to frames that want only that on the way
 void ReleaseWindowDCs(HWND h);
 

@@ -13,7 +13,7 @@ for f in bin/solvane share/applications/solvane.desktop share/man/man1/solvane.1
     share/xscreensaver/config/solvane.xml; do
     [ -s "$PREFIX/$f" ] || fail "not installed: $f"
 done
-[ -d "$PREFIX/share/solvane" ] || fail "no data folder share/solvane"
+[ -s "$PREFIX/share/solvane/control.hlp" ] || fail "no help file in the data folder share/solvane"
 for size in 16 32 48 64 128 256; do
     icon=$PREFIX/share/icons/hicolor/${size}x$size/apps/solvane.png
     [ "$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]) if d[:8]==b"\x89PNG\r\n\x1a\n" else "-")' "$icon")" = \
@@ -21,6 +21,7 @@ for size in 16 32 48 64 128 256; do
 done
 grep -qx 'Exec=solvane /c' "$PREFIX/share/applications/solvane.desktop" || fail "desktop entry does not open the settings"
 grep -qx 'Icon=solvane' "$PREFIX/share/applications/solvane.desktop" || fail "desktop entry names no icon"
+desktop-file-validate "$PREFIX/share/applications/solvane.desktop" || fail "the desktop entry is not valid"
 python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.argv[1])' "$PREFIX/share/xscreensaver/config/solvane.xml" ||
     fail "XScreenSaver settings file is not well-formed XML"
 man -l "$PREFIX/share/man/man1/solvane.1" 2>"$WORK/man.err" | grep -q 'EXIT STATUS' || fail "manual page: $(cat "$WORK/man.err")"
@@ -47,7 +48,7 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     deb=$(ls "$WORK"/pkg/solvane_*.deb)
     dpkg-deb -c "$deb" >"$WORK/contents"
     for f in ./usr/bin/solvane ./usr/share/xscreensaver/config/solvane.xml ./usr/share/man/man1/solvane.1 \
-        ./usr/share/icons/hicolor/256x256/apps/solvane.png ./usr/share/solvane/; do
+        ./usr/share/icons/hicolor/256x256/apps/solvane.png ./usr/share/solvane/control.hlp; do
         grep -q " $f\$" "$WORK/contents" || fail "package lacks $f"
     done
     dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "package does not depend on SDL2"

@@ -2,7 +2,8 @@
 # Two monitors of different sizes on a real X server (the dummy video
 # driver; Xvfb shows one monitor only): the saver covers both, and when the
 # layout changes while it runs its window covers the new bounding box at
-# once, black where the saver's own screen does not reach.
+# once, black where the saver's own screen does not reach; a prompt goes to
+# the monitor under the pointer.
 # Needs root (the X server opens no device, but Xorg wants root) and
 # Debian's xserver-xorg-core and xserver-xorg-video-dummy; skipped without.
 source "$(dirname "$0")/common.bash"
@@ -105,4 +106,52 @@ region "$WORK/grown.xwd" 0 0 800 600 336699
 xdotool key a
 wait_exit "$SAVER_PID" 5
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+# A monitor resized while the saver runs: the same.
+xrandr --output DUMMY1 --off
+xrandr --addmode DUMMY0 1024x768
+start_saver /s
+wait_window "$SAVER_PID"
+sleep 1
+xrandr --output DUMMY0 --mode 1024x768
+sleep 1
+screenshot "$WORK/resized.xwd"
+picture_stats "$WORK/resized.xwd" 336699
+[ "${STATS[width]}x${STATS[height]}" = 1024x768 ] || fail "after the resize the screen is ${STATS[width]}x${STATS[height]}"
+region "$WORK/resized.xwd" 800 0 1024 768 000000
+[ "$OTHER" = 0 ] || fail "$OTHER pixels of the enlarged monitor beyond the saver are not black"
+region "$WORK/resized.xwd" 0 0 800 600 336699
+(( COUNT > 800 * 600 - 40 * 69 * 100 )) || fail "after the resize the saver left its screen ($COUNT background pixels)"
+xdotool key a
+wait_exit "$SAVER_PID" 5
+xrandr --output DUMMY0 --mode 800x600 --output DUMMY1 --mode 1024x768 --pos 800x0
+
+# The unlock prompt centres itself on the whole box, across the seam; it
+# appears in the middle of the monitor under the pointer instead.
+write_profile "Background Color=0x000000" "Solvane=0" "PWProtected=1"
+for place in "1300 400 1312 384" "100 100 400 300"; do
+    read -r px py cx cy <<<"$place"
+    xdotool mousemove "$px" "$py"
+    start_saver /s
+    wait_window "$SAVER_PID"
+    sleep 1
+    xdotool key a
+    sleep 1
+    screenshot "$WORK/prompt.xwd"
+    read -r left right top bottom < <(python3 - "$WORK/prompt.xwd" <<'PY'
+import os, sys
+sys.path.insert(0, os.environ["E2E"])
+import picture_stats
+width, height, rows = picture_stats.read_xwd(open(sys.argv[1], "rb").read())
+xs = [x for y in range(height) for x in range(width) if rows[y][x]]
+ys = [y for y in range(height) for x in range(width) if rows[y][x]]
+print(min(xs), max(xs) + 1, min(ys), max(ys) + 1) if xs else print(0, 0, 0, 0)
+PY
+)
+    (( right > left )) || fail "pointer at $px,$py: no prompt on the screen"
+    (( ${cx} - 3 <= (left + right) / 2 && (left + right) / 2 <= ${cx} + 3 &&
+       ${cy} - 3 <= (top + bottom) / 2 && (top + bottom) / 2 <= ${cy} + 3 )) ||
+        fail "pointer at $px,$py: the prompt is at $left..$right x $top..$bottom, not centred on $cx,$cy"
+    kill -TERM "$SAVER_PID"
+    wait_exit "$SAVER_PID" 5
+done
 echo PASS

@@ -26,11 +26,34 @@ bool IsCheckBox(DWORD type) { return type == BS_CHECKBOX || type == BS_AUTOCHECK
 
 void Redraw(HWND h) { InvalidateRect(h, nullptr, FALSE); }
 
+void DrawItem(HWND h, HDC dc, UINT action) {
+    const Button *b = StateOf<Button>(h);
+    HWND parent = GetParent(h);
+    const Window *w = Get(h);
+    if (!b || !parent || !w) return;
+    UINT state = (b->pushed ? ODS_SELECTED : 0) | (b->focus ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+    DRAWITEMSTRUCT dis{ODT_BUTTON, w->id, 0, action, state, h, dc, ClientOf(h), 0};
+    SendMessage(parent, WM_DRAWITEM, w->id, PtrToLParam(&dis));
+}
+
+// A change of state: an owner-drawn button has its parent draw just that
+// (ODA_SELECT or ODA_FOCUS) at once; the others paint again.
+void StateChanged(HWND h, UINT action) {
+    if (TypeOf(h) != BS_OWNERDRAW || !IsWindowVisible(h)) {
+        Redraw(h);
+        return;
+    }
+    HDC dc = GetDC(h);
+    if (!dc) return;
+    DrawItem(h, dc, action);
+    if (IsWindow(h)) ReleaseDC(h, dc);  // else it went with the window
+}
+
 void SetPushed(HWND h, bool pushed) {
     Button *b = StateOf<Button>(h);
     if (!b || b->pushed == pushed) return;
     b->pushed = pushed;
-    Redraw(h);
+    StateChanged(h, ODA_SELECT);
 }
 
 void Click(HWND h) {
@@ -49,8 +72,8 @@ void CancelPress(HWND h) {
     if (!b) return;
     bool tracking = b->tracking;
     b->tracking = b->spaceDown = false;
-    SetPushed(h, false);
     if (tracking && GetCapture() == h) ReleaseCapture();
+    SetPushed(h, false);
 }
 
 LRESULT DlgCode(HWND h) {
@@ -180,19 +203,14 @@ void PaintGroupBox(HWND h, HDC dc) {
 
 // The parent draws: first WM_CTLCOLOR, whose brush fills the control for
 // this paint only (the parent may delete it afterwards), then WM_DRAWITEM.
-void PaintOwnerDraw(HWND h, HDC dc, const Button &b) {
+void PaintOwnerDraw(HWND h, HDC dc) {
     RECT r = ClientOf(h);
-    UINT state = (b.pushed ? ODS_SELECTED : 0) | (b.focus ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
     {
         PaintBrush pb(h, dc, CTLCOLOR_BTN);
         if (!IsWindow(h)) return;
         FillRect(dc, &r, pb.brush());
     }
-    HWND parent = GetParent(h);
-    const Window *w = Get(h);
-    if (!parent || !w) return;
-    DRAWITEMSTRUCT dis{ODT_BUTTON, w->id, 0, ODA_DRAWENTIRE, state, h, dc, r, 0};
-    SendMessage(parent, WM_DRAWITEM, w->id, PtrToLParam(&dis));
+    DrawItem(h, dc, ODA_DRAWENTIRE);
 }
 
 void Paint(HWND h) {
@@ -208,7 +226,7 @@ void Paint(HWND h) {
         case BS_CHECKBOX:
         case BS_AUTOCHECKBOX: PaintCheckBox(h, dc, copy); break;
         case BS_GROUPBOX: PaintGroupBox(h, dc); break;
-        case BS_OWNERDRAW: PaintOwnerDraw(h, dc, copy); break;
+        case BS_OWNERDRAW: PaintOwnerDraw(h, dc); break;
         default: break;
         }
     }
@@ -246,7 +264,7 @@ void ButtonUp(HWND h) {
     bool clicked = b->pushed;
     if (GetCapture() == h) ReleaseCapture();
     SetPushed(h, false);
-    if (clicked) Click(h);
+    if (clicked && IsWindow(h)) Click(h);
 }
 
 void KeyDown(HWND h, WPARAM vk, LPARAM lParam) {
@@ -263,7 +281,7 @@ void KeyUp(HWND h, WPARAM vk) {
     b->spaceDown = false;
     bool clicked = b->pushed;
     SetPushed(h, false);
-    if (clicked) Click(h);
+    if (clicked && IsWindow(h)) Click(h);
 }
 
 LRESULT SetCheck(HWND h, WPARAM value) {
@@ -293,9 +311,9 @@ LRESULT GetState(HWND h) {
 
 void SetFocusShown(HWND h, bool focus) {
     Button *b = StateOf<Button>(h);
-    if (!b) return;
+    if (!b || b->focus == focus) return;
     b->focus = focus;
-    Redraw(h);
+    StateChanged(h, ODA_FOCUS);
 }
 
 }  // namespace

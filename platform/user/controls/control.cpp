@@ -52,7 +52,6 @@ PaintBrush::PaintBrush(HWND h, HDC dc, WORD kind) {
     SetTextColor(dc, Sys(COLOR_WINDOWTEXT));
     SetBkColor(dc, DefaultBackground(kind));
     if (HWND parent = GetParent(h)) brush_ = HBRUSH(SendMessage(parent, WM_CTLCOLOR, dc, MAKELONG(h, kind)));
-    fromParent_ = brush_ != 0;
     if (!brush_) brush_ = made_ = CreateSolidBrush(DefaultBackground(kind));
 }
 

@@ -55,11 +55,9 @@ public:
     PaintBrush(const PaintBrush &) = delete;
     PaintBrush &operator=(const PaintBrush &) = delete;
     HBRUSH brush() const { return brush_; }
-    bool fromParent() const { return fromParent_; }
 
 private:
     HBRUSH brush_ = 0, made_ = 0;
-    bool fromParent_ = false;
 };
 
 // Drawing with brushes only, so that frames and bevels need no pens.

@@ -341,19 +341,38 @@ void ButtonDown(HWND h, WPARAM keys, LPARAM lParam) {
     else Select(h, at, at);
 }
 
-void MouseMove(HWND h, LPARAM lParam) {
+// Selecting with the pointer beyond an edge goes on a character at a time
+// on this timer, for as long as the pointer stays out there.
+constexpr UINT kDragScrollTimer = 1;
+constexpr UINT kDragScrollMs = 100;
+
+void DragTo(HWND h, int x) {
     const Edit *e = E(h);
     if (!e || !e->tracking) return;
-    int x = int16_t(LOWORD(lParam));
     int at = IndexAt(h, x);
+    bool beyond = x < kMargin || x >= ClientOf(h).right - kMargin;
     if (x >= ClientOf(h).right - kMargin) at = std::min(int(e->text.size()), std::max(at, e->caret + 1));
     MoveCaret(h, at, true);
+    if (beyond) SetTimer(h, kDragScrollTimer, kDragScrollMs, nullptr);
+    else KillTimer(h, kDragScrollTimer);
+}
+
+void MouseMove(HWND h, LPARAM lParam) { DragTo(h, int16_t(LOWORD(lParam))); }
+
+void DragScroll(HWND h) {
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(h, &p);
+    const Edit *e = E(h);
+    if (e && e->tracking) DragTo(h, p.x);
+    else KillTimer(h, kDragScrollTimer);
 }
 
 void StopTracking(HWND h) {
     Edit *e = E(h);
     if (!e || !e->tracking) return;
     e->tracking = false;
+    KillTimer(h, kDragScrollTimer);
     if (GetCapture() == h) ReleaseCapture();
 }
 
@@ -513,6 +532,9 @@ LRESULT EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEMOVE:
         MouseMove(h, lParam);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kDragScrollTimer) DragScroll(h);
         return 0;
     case WM_LBUTTONUP:
     case WM_CANCELMODE:
