@@ -27,6 +27,7 @@ struct ScrollBar : ControlState {
 };
 
 constexpr UINT kRepeatTimer = 1;
+constexpr int kFocusInset = 2;  // the focus caret leaves the thumb's outline and bevel alone
 constexpr UINT kFirstRepeatMs = 350, kRepeatMs = 50;
 
 int16_t Low(const ScrollBar &s) { return std::min(s.minPos, s.maxPos); }
@@ -145,13 +146,15 @@ void Paint(HWND h) {
     PaintArrow(dc, left, true, enabled, leftDown);
     PaintButtonFace(dc, right, rightDown);
     PaintArrow(dc, right, false, enabled, rightDown);
-    RECT focus{int16_t(g.shaftLeft + 2), 2, int16_t(g.shaftRight - 2), int16_t(g.height - 2)};
+    int focusLeft = g.shaftLeft;
     if (g.thumb) {
         RECT thumb{int16_t(g.thumbLeft), 0, int16_t(g.thumbLeft + g.thumb), int16_t(g.height)};
         PaintButtonFace(dc, thumb, false);
-        focus = RECT{int16_t(thumb.left + 2), 2, int16_t(thumb.right - 2), int16_t(g.height - 2)};
+        focusLeft = thumb.left;
     }
-    if (s.focus && !IsRectEmpty(&focus)) DottedFocus(dc, focus);
+    // The focus blinks in the thumb, as the caret: EndPaint shows it again
+    // at the place the thumb was just drawn.
+    if (s.focus && GetFocus() == h) SetCaretPos(int16_t(focusLeft + kFocusInset), kFocusInset);
 }
 
 // ---------------------------------------------------------------------------
@@ -264,11 +267,21 @@ int KeyCode(WPARAM vk) {
     }
 }
 
+// A focused bar shows a caret the size of the thumb's face, which blinks
+// there (Paint places it).
 void SetFocusShown(HWND h, bool focus) {
-    if (ScrollBar *s = StateOf<ScrollBar>(h)) {
-        s->focus = focus;
-        Redraw(h);
+    ScrollBar *s = StateOf<ScrollBar>(h);
+    if (!s) return;
+    s->focus = focus;
+    if (focus) {
+        int16_t side = int16_t(std::max(0, Measure(h, *s, s->pos).height - 2 * kFocusInset));
+        CreateCaret(h, 0, side, side);
+        SetCaretPos(-side, -side);  // off the bar until the next paint places it
+        ShowCaret(h);
+    } else {
+        DestroyCaret();
     }
+    Redraw(h);
 }
 
 ScrollBar *BarOf(HWND h, int16_t bar) { return bar == SB_CTL ? StateOf<ScrollBar>(h) : nullptr; }
