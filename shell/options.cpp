@@ -23,6 +23,7 @@
 #include "animation/sprites.h"
 #include "settings/settings.h"
 #include "shell/state.h"
+#include "shell/winmain.h"
 
 namespace shell {
 namespace {
@@ -44,11 +45,6 @@ constexpr OptionName kOptions[] = {
 constexpr int kMaxCount = MAX_SPRITE_COUNT;
 constexpr long kMaxDelayUsec = 65535L * 1000;  // the longest timer interval, 65535 ms
 constexpr int kMaxScale = 3;
-
-// The command lines that run the saver, as WinMain compares them.
-bool IsSaverCommandLine(std::string_view line) {
-    return line == "/s" || line == "/S" || line == "-s" || line == "-S" || line == "s" || line == "S";
-}
 
 const OptionName *FindOption(std::string_view name) {
     for (const OptionName &o : kOptions)
@@ -192,14 +188,14 @@ StartAction ParseStartOptions(int argc, const char *const *argv, const char *env
     if (root || hasWindowId) {
         // The daemon's way of saying "run the saver here": another command
         // line beside it contradicts it.
-        if (!rest.empty() && !IsSaverCommandLine(rest)) {
+        if (!rest.empty() && !IsSaverCommandLine(rest.c_str())) {
             why = std::string(hasWindowId ? "--window-id" : "--root") + " runs the saver; " + Quoted(rest.c_str()) +
                   " cannot go with it";
             return StartAction::Refused;
         }
         o.foreign = true;
         if (!hasWindowId) o.windowId = environmentId;  // 0 without one: the root window
-    } else if (fromEnvironment && (rest.empty() || IsSaverCommandLine(rest))) {
+    } else if (fromEnvironment && (rest.empty() || IsSaverCommandLine(rest.c_str()))) {
         o.foreign = true;
         o.windowId = environmentId;
     }
@@ -207,7 +203,7 @@ StartAction ParseStartOptions(int argc, const char *const *argv, const char *env
 
     // The configuration dialog would show these values and write them on
     // OK; they are for one run of the saver only.
-    if (!IsSaverCommandLine(o.commandLine) && (o.spriteCount || o.refreshInterval || o.background)) {
+    if (!IsSaverCommandLine(o.commandLine.c_str()) && (o.spriteCount || o.refreshInterval || o.background)) {
         why = "--count, --delay and --background are for the saver only (with /s, --root or --window-id)";
         return StartAction::Refused;
     }
@@ -227,6 +223,7 @@ const char *StartUsage() {
            "  --delay USEC         USEC microseconds per frame, for this run\n"
            "  --background COLOR   #rrggbb or an X colour name, for this run\n"
            "  --scale N            draw every pixel N times as large, 1 to 3\n"
+           "                       (else SOLVANE_SCALE, GDK_SCALE or the Xft.dpi resource)\n"
            "  --help               show this text\n"
            "\n"
            "Settings live in control.ini in ${XDG_CONFIG_HOME:-~/.config}/solvane/; the\n"

@@ -64,6 +64,7 @@ TEST(Memory, ARecycledSmallBlockIsLikeANewOne) {
     ASSERT_NE(q, nullptr);
     for (int i = 0; i < 12; ++i) ASSERT_EQ(q[i], 0) << "zero-filled again at " << i;
     EXPECT_EQ(LocalHandle(q), b);
+    EXPECT_EQ(LocalHandle(q + 1), 0) << "only a block's start maps to its handle";
     EXPECT_EQ(LocalSize(b), 12u);
     EXPECT_NE(b, a) << "handles still go round-robin";
 

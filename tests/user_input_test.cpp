@@ -625,7 +625,8 @@ TEST_F(InputTest, SigtermPostsCloseToTheTopLevelWindows) {
 }
 
 // A window manager's close button is the system menu's Close: WM_SYSCOMMAND
-// SC_CLOSE, which a window may swallow.
+// SC_CLOSE, which a window may swallow. A disabled window (a modal
+// dialog's owner) takes none.
 TEST_F(InputTest, CloseRequestIsScClose) {
     Recorder rec;
     HWND h = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
@@ -634,6 +635,11 @@ TEST_F(InputTest, CloseRequestIsScClose) {
         if (m == WM_SYSCOMMAND && w == SC_CLOSE && swallow) return 0;
         return std::nullopt;
     };
+    EnableWindow(h, FALSE);
+    headless::CloseRequest();
+    RunMessageLoopFor(1);
+    EXPECT_TRUE(rec.Of(h, WM_SYSCOMMAND).empty());
+    EnableWindow(h, TRUE);
     headless::CloseRequest();
     RunMessageLoopFor(1);
     ASSERT_EQ(rec.Of(h, WM_SYSCOMMAND).size(), 1u);

@@ -318,6 +318,21 @@ TEST_F(SdlKeysTest, ANewLayoutCountsFromTheNextKey) {
     EXPECT_EQ(Chars(rec), expected);
 }
 
+// A program that types a character the layout lacks maps a key to it for a
+// moment (as xdotool and password managers do): the key is looked up in
+// the keymap it was pressed with, and its release lets go of what it
+// pressed.
+TEST_F(SdlKeysTest, CharactersTheLayoutLacksTypedByAnotherProgram) {
+    Recorder rec;
+    Window(rec, 0, RECT{0, 0, 200, 200});
+    // Typed while the loop runs, as it is in use.
+    ASSERT_EQ(std::system("(sleep 0.1; xdotool type --delay 50 'a\xC3\xA9\xE2\x82\xAC') &"), 0);
+    RunMessageLoopFor(1500);
+    std::vector<std::pair<UINT, WPARAM>> expected = {{WM_CHAR, 'a'}, {WM_CHAR, 0xE9}, {WM_CHAR, 0x80}};
+    EXPECT_EQ(Chars(rec), expected);
+    for (int vk = 1; vk < 256; ++vk) EXPECT_GE(GetKeyState(int16_t(vk)), 0) << "held: " << vk;
+}
+
 // The saver's window holds the keyboard: no other client can take it, and
 // keys reach the window wherever the input focus goes.
 TEST_F(SdlKeysTest, AFullScreenTopmostWindowHoldsTheKeyboard) {

@@ -157,9 +157,11 @@ TEST_F(WindowTest, ExtraBytesAndText) {
     char text[8];
     EXPECT_EQ(GetWindowText(h, text, sizeof text), 5);
     EXPECT_STREQ(text, "Title");
-    SetWindowText(h, "A longer title");
+    EXPECT_EQ(platform::headless::Windows().back().title, "Title") << "the native window has the title";
+    SetWindowText(h, "A longer title \xE9");
     EXPECT_EQ(GetWindowText(h, text, sizeof text), 7) << "cut to the buffer";
     EXPECT_STREQ(text, "A longe");
+    EXPECT_EQ(platform::headless::Windows().back().title, "A longer title \xC3\xA9") << "and follows it, in UTF-8";
     EXPECT_FALSE(UnregisterClass("Extra", 0)) << "a window of the class exists";
     DestroyWindow(h);
     EXPECT_TRUE(UnregisterClass("Extra", 0));

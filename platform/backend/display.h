@@ -38,6 +38,7 @@ struct Event {
     // The hardware key and the modifier state before it, as an X key event
     // has them (see keyboard.h); keycode 0 when the host does not know it.
     uint32_t keycode = 0, mods = 0, group = 0;
+    uint32_t keymap = 0;  // the keymap it was pressed with (keyboard::CurrentKeymap)
     int x = 0, y = 0; // pointer
     int button = 0;
     uint32_t time = 0;          // the display server's time of the event, 0 if unknown

@@ -111,6 +111,7 @@ bool Apply(Event &e) {
             keyboard::HardwareState(h.keys, &e.mods, &e.group);
             keyboard::HardwareKey(h.keys, e.keycode, e.type == EventType::KeyDown);
             e.vk = keyboard::VirtualKey(e.keycode, e.mods, e.group);
+            e.keymap = keyboard::CurrentKeymap();
         }
         return true;
     case EventType::LockFailed: {

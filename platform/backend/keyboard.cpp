@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "platform/backend/display.h"
@@ -19,13 +20,31 @@ namespace {
 // did not have: one of the values left to OEMs, so that no program takes
 // it for a key it knows.
 constexpr WORD kVkCompose = 0xE1;
+// ... and for a key of no PC keyboard that types a character (programs
+// that type through the X server give characters the layout lacks such
+// keys of their own for a moment).
+constexpr WORD kVkOtherCharacter = 0xDF;
 
-struct Layout {
-    xkb_context *context = nullptr;
+// A keymap, and the ones before it for a while: a key waiting in the queue
+// is looked up in the keymap it was pressed with, even when the layout
+// changed since (a program typing a character the layout lacks maps a key
+// to it, presses it and maps it back, all before we take the key).
+constexpr size_t kKeptKeymaps = 8;
+
+struct Map {
+    uint32_t id = 0;
     xkb_keymap *keymap = nullptr;
     xkb_state *lookup = nullptr;   // the state of the key message taken last
     xkb_state *scratch = nullptr;  // for questions about other states
     xkb_mod_index_t real[8] = {};  // xkb's index of each X modifier bit
+};
+
+struct Layout {
+    xkb_context *context = nullptr;
+    std::deque<Map> maps;          // oldest first; the last is in force
+    uint32_t nextId = 1;
+    uint32_t taken = 0;            // the keymap of the key message taken last
+    uint32_t takenKeycode = 0;     // ... and its key
     xkb_compose_table *composeTable = nullptr;
     xkb_compose_state *compose = nullptr;
     bool composeTried = false;     // the table is read at the first key typed, not at start
@@ -33,6 +52,20 @@ struct Layout {
 };
 
 Layout layout;
+
+Map &Current() { return layout.maps.back(); }
+
+Map &Taken() {
+    for (Map &m : layout.maps)
+        if (m.id == layout.taken) return m;
+    return Current();
+}
+
+void Free(Map &m) {
+    xkb_state_unref(m.lookup);
+    xkb_state_unref(m.scratch);
+    xkb_keymap_unref(m.keymap);
+}
 
 // Windows-1252 code of a character, -1 when it has none. Control codes
 // other than NUL are kept.
@@ -67,18 +100,18 @@ void ResetState() {
 
 bool IsDead(xkb_keysym_t sym) { return sym >= XKB_KEY_dead_grave && sym <= XKB_KEY_dead_greek; }
 
-xkb_mod_mask_t MaskOf(uint32_t mods) {
+xkb_mod_mask_t MaskOf(const Map &m, uint32_t mods) {
     xkb_mod_mask_t mask = 0;
     for (int i = 0; i < 8; ++i)
-        if ((mods & (1u << i)) && layout.real[i] != XKB_MOD_INVALID) mask |= xkb_mod_mask_t(1) << layout.real[i];
+        if ((mods & (1u << i)) && m.real[i] != XKB_MOD_INVALID) mask |= xkb_mod_mask_t(1) << m.real[i];
     return mask;
 }
 
 // X puts the state into an event as it was before the key: for looking up
 // the key's level it does not matter which modifiers are latched, locked
 // or held.
-void SetState(xkb_state *state, uint32_t mods, uint32_t group) {
-    xkb_state_update_mask(state, MaskOf(mods), 0, 0, 0, 0, group);
+void SetState(const Map &m, xkb_state *state, uint32_t mods, uint32_t group) {
+    xkb_state_update_mask(state, MaskOf(m, mods), 0, 0, 0, 0, group);
 }
 
 void OpenCompose() {
@@ -106,16 +139,19 @@ void OpenCompose() {
 // context and the compose table stay for the whole run.
 bool Install(xkb_keymap *keymap) {
     if (!keymap) return false;
-    xkb_state_unref(layout.lookup);
-    xkb_state_unref(layout.scratch);
-    xkb_keymap_unref(layout.keymap);
-    layout.keymap = keymap;
-    layout.lookup = xkb_state_new(keymap);
-    layout.scratch = xkb_state_new(keymap);
+    Map m;
+    m.id = layout.nextId++;
+    m.keymap = keymap;
+    m.lookup = xkb_state_new(keymap);
+    m.scratch = xkb_state_new(keymap);
     static const char *const kNames[8] = {XKB_MOD_NAME_SHIFT, XKB_MOD_NAME_CAPS, XKB_MOD_NAME_CTRL, XKB_MOD_NAME_ALT,
                                           XKB_MOD_NAME_NUM,   "Mod3",           XKB_MOD_NAME_LOGO, "Mod5"};
-    for (int i = 0; i < 8; ++i) layout.real[i] = xkb_keymap_mod_get_index(keymap, kNames[i]);
-    ResetState();
+    for (int i = 0; i < 8; ++i) m.real[i] = xkb_keymap_mod_get_index(keymap, kNames[i]);
+    layout.maps.push_back(m);
+    if (layout.maps.size() > kKeptKeymaps) {
+        Free(layout.maps.front());
+        layout.maps.pop_front();
+    }
     return true;
 }
 
@@ -127,10 +163,11 @@ bool HaveContext(std::string *why) {
 
 xkb_keysym_t Level1(uint32_t keycode, uint32_t group) {
     const xkb_keysym_t *syms = nullptr;
-    xkb_layout_index_t n = xkb_keymap_num_layouts_for_key(layout.keymap, keycode);
+    xkb_keymap *keymap = Current().keymap;
+    xkb_layout_index_t n = xkb_keymap_num_layouts_for_key(keymap, keycode);
     if (n == 0) return XKB_KEY_NoSymbol;
     if (group >= n) group = 0;
-    return xkb_keymap_key_get_syms_by_level(layout.keymap, keycode, group, 0, &syms) == 1 ? syms[0] : XKB_KEY_NoSymbol;
+    return xkb_keymap_key_get_syms_by_level(keymap, keycode, group, 0, &syms) == 1 ? syms[0] : XKB_KEY_NoSymbol;
 }
 
 // Virtual keys by the evdev code of the key, for the keys whose virtual
@@ -199,8 +236,8 @@ WORD PadKey(uint32_t keycode, uint32_t mods, uint32_t group) {
                                            VK_END,  VK_DOWN, VK_NEXT,  VK_INSERT, VK_DELETE};
     for (size_t i = 0; i < sizeof kPad / sizeof kPad[0]; ++i) {
         if (kPad[i] != keycode - 8) continue;
-        SetState(layout.scratch, mods, group);
-        xkb_keysym_t sym = xkb_state_key_get_one_sym(layout.scratch, keycode);
+        SetState(Current(), Current().scratch, mods, group);
+        xkb_keysym_t sym = xkb_state_key_get_one_sym(Current().scratch, keycode);
         if (sym >= XKB_KEY_KP_0 && sym <= XKB_KEY_KP_9) return WORD(VK_NUMPAD0 + (sym - XKB_KEY_KP_0));
         if (sym == XKB_KEY_KP_Decimal || sym == XKB_KEY_KP_Separator) return VK_DECIMAL;
         return kNavigation[i];
@@ -234,10 +271,11 @@ Typed Chars(std::initializer_list<int> codes, bool dead = false) {
 // control codes are typed (Ctrl+A gives 1), and nothing with Ctrl and Alt
 // together, as on Windows.
 int PlainChar(uint32_t keycode) {
-    uint32_t c = xkb_state_key_get_utf32(layout.lookup, keycode);
-    bool ctrl = xkb_state_mod_name_is_active(layout.lookup, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0 &&
-                !xkb_state_mod_index_is_consumed(layout.lookup, keycode, layout.real[2]);
-    bool alt = xkb_state_mod_name_is_active(layout.lookup, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+    const Map &m = Taken();
+    uint32_t c = xkb_state_key_get_utf32(m.lookup, keycode);
+    bool ctrl = xkb_state_mod_name_is_active(m.lookup, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0 &&
+                !xkb_state_mod_index_is_consumed(m.lookup, keycode, m.real[2]);
+    bool alt = xkb_state_mod_name_is_active(m.lookup, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
     if (ctrl && (alt || (c >= 0x20 && c != 0x7F))) return -1;
     return Cp1252Of(c);
 }
@@ -275,17 +313,17 @@ bool LoadFromNames(const char *layoutName, const char *variant, const char *opti
 void Unload() {
     xkb_compose_state_unref(layout.compose);
     xkb_compose_table_unref(layout.composeTable);
-    xkb_state_unref(layout.lookup);
-    xkb_state_unref(layout.scratch);
-    xkb_keymap_unref(layout.keymap);
+    for (Map &m : layout.maps) Free(m);
     xkb_context_unref(layout.context);
     layout = Layout{};
 }
 
-bool Loaded() { return layout.keymap != nullptr; }
+bool Loaded() { return !layout.maps.empty(); }
+
+uint32_t CurrentKeymap() { return Loaded() ? Current().id : 0; }
 
 WORD VirtualKey(uint32_t keycode, uint32_t mods, uint32_t group) {
-    if (!layout.keymap || keycode < 8) return 0;
+    if (!Loaded() || keycode < 8) return 0;
     xkb_keysym_t sym = Level1(keycode, group);
     if (sym >= XKB_KEY_a && sym <= XKB_KEY_z) return WORD('A' + (sym - XKB_KEY_a));
     if (sym >= XKB_KEY_A && sym <= XKB_KEY_Z) return WORD('A' + (sym - XKB_KEY_A));
@@ -300,7 +338,8 @@ WORD VirtualKey(uint32_t keycode, uint32_t mods, uint32_t group) {
         break;
     }
     if (WORD pad = PadKey(keycode, mods, group)) return pad;
-    return PositionalKey(keycode - 8);
+    if (WORD vk = PositionalKey(keycode - 8)) return vk;
+    return xkb_keysym_to_utf32(sym) ? kVkOtherCharacter : 0;
 }
 
 uint32_t ScanBits(uint32_t keycode) {
@@ -321,8 +360,17 @@ uint32_t KeycodeOf(uint32_t scanBits) {
     return 0;
 }
 
-void KeyTaken(uint32_t mods, uint32_t group) {
-    if (layout.lookup) SetState(layout.lookup, mods, group);
+void KeyTaken(uint32_t keycode, uint32_t mods, uint32_t group, uint32_t keymap) {
+    if (!Loaded()) return;
+    layout.taken = keymap;
+    layout.takenKeycode = keycode;
+    Map &m = Taken();
+    SetState(m, m.lookup, mods, group);
+}
+
+uint32_t KeycodeOfMessage(uint32_t scanBits) {
+    if (layout.takenKeycode && ScanBits(layout.takenKeycode) == scanBits) return layout.takenKeycode;
+    return KeycodeOf(scanBits);
 }
 
 void ResetCompose() { ResetState(); }
@@ -332,9 +380,9 @@ void ResetCompose() { ResetState(); }
 // key that ends no sequence types the dead key's own character and then
 // its own, as on Windows.
 Typed TypeKey(uint32_t keycode) {
-    if (!layout.keymap) return Typed{};
+    if (!Loaded()) return Typed{};
     if (!layout.composeTried) OpenCompose();
-    xkb_keysym_t sym = xkb_state_key_get_one_sym(layout.lookup, keycode);
+    xkb_keysym_t sym = xkb_state_key_get_one_sym(Taken().lookup, keycode);
     if (!layout.compose || xkb_compose_state_feed(layout.compose, sym) == XKB_COMPOSE_FEED_IGNORED)
         return Chars({PlainChar(keycode)});
     switch (xkb_compose_state_get_status(layout.compose)) {
@@ -368,9 +416,10 @@ Typed TypeKey(uint32_t keycode) {
 }
 
 bool ChordFor(uint32_t keysym, Chord *chord) {
-    if (!layout.keymap || !chord) return false;
+    if (!Loaded() || !chord) return false;
+    xkb_keymap *keymap = Current().keymap;
     uint32_t shift = 0, altGr = 0;
-    xkb_keycode_t min = xkb_keymap_min_keycode(layout.keymap), max = xkb_keymap_max_keycode(layout.keymap);
+    xkb_keycode_t min = xkb_keymap_min_keycode(keymap), max = xkb_keymap_max_keycode(keymap);
     for (xkb_keycode_t k = min; k <= max; ++k) {
         xkb_keysym_t s = Level1(k, 0);
         if (!shift && s == XKB_KEY_Shift_L) shift = k;
@@ -381,7 +430,7 @@ bool ChordFor(uint32_t keysym, Chord *chord) {
     if (altGr) combos.push_back({altGr, 0});
     if (shift && altGr) combos.push_back({shift, altGr});
     for (const auto &combo : combos) {
-        xkb_state *st = xkb_state_new(layout.keymap);
+        xkb_state *st = xkb_state_new(keymap);
         for (uint32_t m : combo)
             if (m) xkb_state_update_key(st, m, XKB_KEY_DOWN);
         for (xkb_keycode_t k = min; k <= max; ++k) {
@@ -400,8 +449,8 @@ bool ChordFor(uint32_t keysym, Chord *chord) {
 }
 
 uint32_t KeycodeOfVirtualKey(WORD vk) {
-    if (!layout.keymap) return 0;
-    xkb_keycode_t min = xkb_keymap_min_keycode(layout.keymap), max = xkb_keymap_max_keycode(layout.keymap);
+    if (!Loaded()) return 0;
+    xkb_keycode_t min = xkb_keymap_min_keycode(Current().keymap), max = xkb_keymap_max_keycode(Current().keymap);
     for (uint32_t mods : {0u, kMod2})
         for (xkb_keycode_t k = min; k <= max; ++k)
             if (VirtualKey(k, mods, 0) == vk) return k;
@@ -414,7 +463,7 @@ struct Hardware {
     xkb_state *state;
 };
 
-Hardware *NewHardware() { return layout.keymap ? new Hardware{xkb_state_new(layout.keymap)} : nullptr; }
+Hardware *NewHardware() { return Loaded() ? new Hardware{xkb_state_new(Current().keymap)} : nullptr; }
 
 void FreeHardware(Hardware *hw) {
     if (!hw) return;
@@ -431,8 +480,9 @@ void HardwareState(const Hardware *hw, uint32_t *mods, uint32_t *group) {
     *group = 0;
     if (!hw) return;
     xkb_mod_mask_t mask = xkb_state_serialize_mods(hw->state, XKB_STATE_MODS_EFFECTIVE);
+    const Map &m = Current();
     for (int i = 0; i < 8; ++i)
-        if (layout.real[i] != XKB_MOD_INVALID && (mask & (xkb_mod_mask_t(1) << layout.real[i]))) *mods |= 1u << i;
+        if (m.real[i] != XKB_MOD_INVALID && (mask & (xkb_mod_mask_t(1) << m.real[i]))) *mods |= 1u << i;
     *group = xkb_state_serialize_layout(hw->state, XKB_STATE_LAYOUT_EFFECTIVE);
 }
 

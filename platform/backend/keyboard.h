@@ -36,6 +36,10 @@ constexpr uint32_t kShift = 1u << 0, kLock = 1u << 1, kControl = 1u << 2, kMod1 
 // other keys go by their position on a PC keyboard.
 WORD VirtualKey(uint32_t keycode, uint32_t mods, uint32_t group);
 
+// The keymap in force now, by a number that a key event carries: a key is
+// looked up in the keymap it was pressed with.
+uint32_t CurrentKeymap();
+
 // The key's PC scan code (set 1) and whether it is an extended key, for
 // bits 16..24 of a key message's lParam; 0 when it has none. KeycodeOf
 // goes back from those bits.
@@ -43,8 +47,11 @@ uint32_t ScanBits(uint32_t keycode);
 uint32_t KeycodeOf(uint32_t scanBits);
 
 // The lookup state, set when a key message is taken from the input: the
-// modifiers that were in force when the key went down.
-void KeyTaken(uint32_t mods, uint32_t group);
+// key, the modifiers that were in force when it went down and its keymap.
+void KeyTaken(uint32_t keycode, uint32_t mods, uint32_t group, uint32_t keymap);
+// The key of a key message with these lParam bits 16..24: the key taken
+// last when it has them (it may be a key of no PC keyboard).
+uint32_t KeycodeOfMessage(uint32_t scanBits);
 
 // What a key press types in the lookup state, as TranslateMessage posts it.
 struct Typed {

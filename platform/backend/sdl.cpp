@@ -48,6 +48,11 @@ struct Host {
     std::deque<Event> pending;      // events ready for WaitEvent
     std::deque<Event> sdlBatch, xBatch;  // read from each connection, to be merged
     uint32_t sdlTime = 0;           // the X time of the event SDL translates now
+    // Where on the root the pointer event SDL translates now happened: its
+    // window-relative point is of the window's place then, which may have
+    // changed since (a window dragged by its caption moves under it).
+    bool sdlRoot = false;
+    int sdlRootX = 0, sdlRootY = 0;
     int sdlFd = -1;                 // SDL's X connection, to wait on
     ::Display *sdlDisplay = nullptr; // ... and its Xlib display
     uint32_t lastGather = 0;        // SDL_GetTicks of the last Gather
@@ -348,6 +353,9 @@ bool Open(std::string *why) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The click that brings a window to the front is a click, as the
+    // platform's WM_MOUSEACTIVATE decides (a caption dragged at once).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // With no display named at all, say so before SDL tries every driver:
     // the Wayland client library would print lines of its own on the way.
     if (!std::getenv("SDL_VIDEODRIVER") && !*EnvOrEmpty("DISPLAY") && !*EnvOrEmpty("WAYLAND_DISPLAY")) {
@@ -610,18 +618,13 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
 }
 
 // The screen position of a window-relative point.
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 bool ToScreen(Uint32 windowId, int x, int y, int *sx, int *sy) {
     SDL_Window *w = SDL_GetWindowFromID(windowId);
     if (!w) return false;
-    // Relative to what the window shows, which is drawn from where the
-    // platform put it, even where a window manager placed the window
-    // elsewhere.
-    auto it = host.windows.find(int(windowId));
-    if (it != host.windows.end() && !CoversScreen(it->second)) {
-        *sx = it->second.x + FloorDiv(x, host.scale);
-        *sy = it->second.y + FloorDiv(y, host.scale);
+    if (host.sdlRoot) {
+        *sx = (host.sdlRootX - host.originX) / host.scale;
+        *sy = (host.sdlRootY - host.originY) / host.scale;
         return true;
     }
     int wx, wy;
@@ -671,9 +674,20 @@ void TranslateWindowEvent(const SDL_WindowEvent &w) {
 void NoteTime(const SDL_SysWMmsg *m) {
     if (!m || m->subsystem != SDL_SYSWM_X11) return;
     const XEvent &x = m->msg.x11.event;
+    host.sdlRoot = false;
     switch (x.type) {
-    case ButtonPress: case ButtonRelease: host.sdlTime = uint32_t(x.xbutton.time); break;
-    case MotionNotify: host.sdlTime = uint32_t(x.xmotion.time); break;
+    case ButtonPress: case ButtonRelease:
+        host.sdlTime = uint32_t(x.xbutton.time);
+        host.sdlRoot = true;
+        host.sdlRootX = x.xbutton.x_root;
+        host.sdlRootY = x.xbutton.y_root;
+        break;
+    case MotionNotify:
+        host.sdlTime = uint32_t(x.xmotion.time);
+        host.sdlRoot = true;
+        host.sdlRootX = x.xmotion.x_root;
+        host.sdlRootY = x.xmotion.y_root;
+        break;
     case EnterNotify: case LeaveNotify: host.sdlTime = uint32_t(x.xcrossing.time); break;
     default: break;
     }
@@ -698,7 +712,9 @@ void Translate(const SDL_Event &se) {
     }
     case SDL_MOUSEMOTION: {
         Event e = Of(EventType::MouseMove, int(se.motion.windowID));
-        if (!ToScreen(se.motion.windowID, se.motion.x, se.motion.y, &e.x, &e.y)) break;
+        bool ok = ToScreen(se.motion.windowID, se.motion.x, se.motion.y, &e.x, &e.y);
+        host.sdlRoot = false;
+        if (!ok) break;
         host.lastX = e.x;
         host.lastY = e.y;
         PushSdl(e);
@@ -712,7 +728,9 @@ void Translate(const SDL_Event &se) {
         Event e = Of(se.type == SDL_MOUSEBUTTONDOWN ? EventType::ButtonDown : EventType::ButtonUp,
                      int(se.button.windowID));
         e.button = se.button.button;
-        if (!ToScreen(se.button.windowID, se.button.x, se.button.y, &e.x, &e.y)) break;
+        bool ok = ToScreen(se.button.windowID, se.button.x, se.button.y, &e.x, &e.y);
+        host.sdlRoot = false;
+        if (!ok) break;
         PushSdl(e);
         break;
     }

@@ -32,6 +32,7 @@ struct Connection {
     ::Display *display = nullptr;
     int xkbEvent = -1;                       // first event number of the XKB extension
     std::map<::Window, int> windows;         // ours: X window -> native id
+    std::map<unsigned, WORD> downVk;         // keys held: the virtual key each pressed
     int originX = 0, originY = 0;
     int scale = 1;                           // display pixels per screen pixel
     LockState lock;
@@ -101,6 +102,15 @@ void KeyEvent(const XKeyEvent &k, std::deque<Event> &out) {
     e.mods = k.state & 0xFF;
     e.group = (k.state >> 13) & 3;
     e.vk = keyboard::VirtualKey(e.keycode, e.mods, e.group);
+    // A key lets go of the virtual key it pressed, even when the keymap
+    // changed while it was down.
+    if (k.type == KeyPress) {
+        c.downVk[k.keycode] = e.vk;
+    } else if (auto it = c.downVk.find(k.keycode); it != c.downVk.end()) {
+        e.vk = it->second;
+        c.downVk.erase(it);
+    }
+    e.keymap = keyboard::CurrentKeymap();
     e.time = uint32_t(k.time);
     out.push_back(e);
 }

@@ -6,10 +6,13 @@
 //
 // Small blocks are pooled: a program that allocates a node per rectangle
 // and frees it again at the end of every frame would otherwise pay for
-// three native allocations and a hash-map insertion each time. A freed
-// small block keeps its bytes and its entry in the pointer map (naming no
-// handle while spare), and the next small allocation takes it back.
+// three native allocations and two hash-map updates each time, on memory
+// that is cold after every pause. Small blocks live in slabs of slots that
+// are reused last-freed first; a slab knows the handle in each slot, so
+// finding a handle from a pointer needs no map.
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -22,20 +25,31 @@
 namespace platform {
 namespace {
 
+// Blocks up to this size come from the pool.
+constexpr size_t kPoolBlockBytes = 32;
+constexpr size_t kSlotsPerSlab = 128;
+constexpr size_t kMaxSpareBlocks = 1024;
+
+struct Slab {
+    std::unique_ptr<uint8_t[]> bytes;        // kSlotsPerSlab slots of kPoolBlockBytes
+    uint16_t handles[kSlotsPerSlab] = {};    // the block in each slot, 0 when free
+};
+
 struct Block {
-    std::unique_ptr<uint8_t[]> bytes;
+    uint8_t *data = nullptr;             // the block's bytes: in a slab, or own
+    std::unique_ptr<uint8_t[]> own;
+    Slab *slab = nullptr;                // pooled: the slab and the slot
+    size_t slot = 0;
     size_t size = 0;
     int locks = 0;
 };
 
-// Blocks up to this size come from the pool; at most kMaxSpare wait there.
-constexpr size_t kPoolBlockBytes = 32;
-constexpr size_t kMaxSpare = 1024;
-
 struct Heap {
     HandleTable<Block> table;
-    std::unordered_map<const void *, uint16_t> byPointer;  // 0 for a spare block's bytes
-    std::vector<std::unique_ptr<Block>> spare;             // freed small blocks, kPoolBlockBytes each
+    std::unordered_map<const void *, uint16_t> byPointer;  // blocks not pooled
+    std::vector<std::unique_ptr<Slab>> slabs;              // sorted by address
+    std::vector<std::pair<Slab *, size_t>> freeSlots;      // the last freed at the back
+    std::vector<std::unique_ptr<Block>> spareBlocks;       // Block records to reuse
     Heap(uint16_t first, uint16_t last) : table(first, last) {}
 };
 
@@ -60,23 +74,51 @@ bool ShouldFail(size_t bytes) {
     return --failCountdown == 0;
 }
 
+bool AddSlab(Heap &heap) {
+    auto slab = std::make_unique<Slab>();
+    slab->bytes.reset(new (std::nothrow) uint8_t[kSlotsPerSlab * kPoolBlockBytes]());
+    if (!slab->bytes) return false;
+    for (size_t i = kSlotsPerSlab; i-- > 0;) heap.freeSlots.emplace_back(slab.get(), i);
+    auto at = std::lower_bound(heap.slabs.begin(), heap.slabs.end(), slab,
+                               [](const std::unique_ptr<Slab> &a, const std::unique_ptr<Slab> &b) {
+                                   return std::less<const uint8_t *>()(a->bytes.get(), b->bytes.get());
+                               });
+    heap.slabs.insert(at, std::move(slab));
+    return true;
+}
+
 uint16_t AllocateSmall(Heap &heap, UINT flags, size_t bytes) {
+    if (heap.freeSlots.empty() && !AddSlab(heap)) return 0;
+    auto [slab, slot] = heap.freeSlots.back();
     std::unique_ptr<Block> block;
-    if (!heap.spare.empty()) {
-        block = std::move(heap.spare.back());
-        heap.spare.pop_back();
-        if (flags & GMEM_ZEROINIT) std::memset(block->bytes.get(), 0, kPoolBlockBytes);
-    } else {
+    if (heap.spareBlocks.empty()) {
         block = std::make_unique<Block>();
-        block->bytes.reset(new (std::nothrow) uint8_t[kPoolBlockBytes]());
-        if (!block->bytes) return 0;
+    } else {
+        block = std::move(heap.spareBlocks.back());
+        heap.spareBlocks.pop_back();
     }
+    block->data = slab->bytes.get() + slot * kPoolBlockBytes;
+    block->slab = slab;
+    block->slot = slot;
     block->size = bytes;
     block->locks = 0;
-    const void *p = block->bytes.get();
+    if (flags & GMEM_ZEROINIT) std::memset(block->data, 0, kPoolBlockBytes);
     uint16_t h = heap.table.Add(std::move(block));
-    if (h) heap.byPointer[p] = h;  // a spare block's entry is already there
+    if (!h) return 0;
+    heap.freeSlots.pop_back();
+    slab->handles[slot] = h;
     return h;
+}
+
+// The slab holding p, or null.
+const Slab *SlabOf(const Heap &heap, const void *p) {
+    auto *q = static_cast<const uint8_t *>(p);
+    std::less<const uint8_t *> before;
+    auto it = std::upper_bound(heap.slabs.begin(), heap.slabs.end(), q,
+                               [&](const uint8_t *x, const std::unique_ptr<Slab> &s) { return before(x, s->bytes.get()); });
+    if (it == heap.slabs.begin()) return nullptr;
+    const Slab *s = (it - 1)->get();
+    return before(q, s->bytes.get() + kSlotsPerSlab * kPoolBlockBytes) ? s : nullptr;
 }
 
 uint16_t Allocate(Heap &heap, UINT flags, size_t bytes) {
@@ -84,12 +126,12 @@ uint16_t Allocate(Heap &heap, UINT flags, size_t bytes) {
     if (ShouldFail(bytes)) return 0;
     if (bytes <= kPoolBlockBytes) return AllocateSmall(heap, flags, bytes);
     auto block = std::make_unique<Block>();
-    // A zero-byte block still gets a distinct address.
-    size_t n = bytes ? bytes : 1;
-    block->bytes.reset((flags & GMEM_ZEROINIT) ? new (std::nothrow) uint8_t[n]() : new (std::nothrow) uint8_t[n]);
-    if (!block->bytes) return 0;
+    size_t n = bytes;
+    block->own.reset((flags & GMEM_ZEROINIT) ? new (std::nothrow) uint8_t[n]() : new (std::nothrow) uint8_t[n]);
+    if (!block->own) return 0;
+    block->data = block->own.get();
     block->size = bytes;
-    const void *p = block->bytes.get();
+    const void *p = block->data;
     uint16_t h = heap.table.Add(std::move(block));
     if (h) heap.byPointer[p] = h;
     return h;
@@ -99,7 +141,7 @@ void *Lock(Heap &heap, uint16_t h) {
     Block *b = heap.table.Get(h);
     if (!b) return nullptr;
     ++b->locks;
-    return b->bytes.get();
+    return b->data;
 }
 
 BOOL Unlock(Heap &heap, uint16_t h) {
@@ -111,17 +153,22 @@ BOOL Unlock(Heap &heap, uint16_t h) {
 uint16_t Free(Heap &heap, uint16_t h) {
     auto b = heap.table.Remove(h);
     if (!b) return h;
-    if (b->size <= kPoolBlockBytes && heap.spare.size() < kMaxSpare) {
-        heap.byPointer[b->bytes.get()] = 0;
-        heap.spare.push_back(std::move(b));
+    if (b->slab) {
+        b->slab->handles[b->slot] = 0;
+        heap.freeSlots.emplace_back(b->slab, b->slot);
+        if (heap.spareBlocks.size() < kMaxSpareBlocks) heap.spareBlocks.push_back(std::move(b));
         return 0;
     }
-    heap.byPointer.erase(b->bytes.get());
+    heap.byPointer.erase(b->data);
     return 0;
 }
 
 uint16_t HandleOf(Heap &heap, const void *p) {
     if (!p) return 0;
+    if (const Slab *s = SlabOf(heap, p)) {
+        size_t offset = size_t(static_cast<const uint8_t *>(p) - s->bytes.get());
+        return offset % kPoolBlockBytes ? 0 : s->handles[offset / kPoolBlockBytes];
+    }
     auto it = heap.byPointer.find(p);
     return it == heap.byPointer.end() ? 0 : it->second;
 }
@@ -130,7 +177,7 @@ uint16_t HandleOf(Heap &heap, const void *p) {
 
 HGLOBAL GlobalAllocBytes(const void *bytes, size_t n) {
     HGLOBAL h = Allocate(GlobalHeap(), GMEM_MOVEABLE, n);
-    if (h) std::memcpy(GlobalHeap().table.Get(h)->bytes.get(), bytes, n);
+    if (h) std::memcpy(GlobalHeap().table.Get(h)->data, bytes, n);
     return h;
 }
 

@@ -141,7 +141,7 @@ Resolved ResolveKey(const RawInput &in) {
 // The layout looks the key up in the modifier state it was pressed in.
 void CommitKey(const RawInput &in, const Resolved &r) {
     State &s = S();
-    if (in.keycode) backend::keyboard::KeyTaken(in.mods, in.group);
+    if (in.keycode) backend::keyboard::KeyTaken(in.keycode, in.mods, in.group, in.keymap);
     WORD vk = in.vk;
     bool wasDown = IsDown(vk);
     if (!in.down) s.keys[vk] &= BYTE(~0x80);
@@ -332,7 +332,8 @@ void HandleHostEvent(const Event &e) {
     case EventType::KeyUp:
         if (e.vk > 0 && e.vk < 256)
             Queue(RawInput{.kind = RawInput::Kind::Key, .down = e.type == EventType::KeyDown, .vk = e.vk,
-                           .keycode = e.keycode, .mods = e.mods, .group = e.group, .pt = S().pointer});
+                           .keycode = e.keycode, .mods = e.mods, .group = e.group, .keymap = e.keymap,
+                           .pt = S().pointer});
         break;
     case EventType::MouseMove:
     case EventType::ButtonDown:
@@ -350,7 +351,10 @@ void HandleHostEvent(const Event &e) {
         break;
     case EventType::FocusGained: HostFocusGained(); break;
     case EventType::CloseRequest:
-        if (HWND h = WindowOfNative(e.window); h && !IsCloseGrayed(h)) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // A disabled window (the owner of a modal dialog) takes no input,
+        // this one neither: closing it would pull the dialog's loop away.
+        if (HWND h = WindowOfNative(e.window); h && IsWindowEnabled(h) && !IsCloseGrayed(h))
+            PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case EventType::Exposed: Expose(e.window); break;
     case EventType::Terminate: Terminate(); break;

@@ -1,6 +1,6 @@
 // TranslateMessage: the characters of a key press, by the keyboard layout
 // in force. The key comes back from the scan code in the message's lParam
-// and is looked up in the modifier state it was pressed in; a dead key
+// and is looked up in the keymap and the modifier state it was pressed in; a dead key
 // gives WM_DEADCHAR and the next key the composed character. Characters
 // that Windows-1252 lacks are not typed. A system key (Alt held) gives
 // WM_SYSCHAR and WM_SYSDEADCHAR instead, for menu and dialog mnemonics.
@@ -12,7 +12,7 @@ namespace keyboard = platform::backend::keyboard;
 
 BOOL TranslateMessage(const MSG *msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    uint32_t keycode = keyboard::KeycodeOf(uint32_t(msg->lParam >> 16) & 0x1FF);
+    uint32_t keycode = keyboard::KeycodeOfMessage(uint32_t(msg->lParam >> 16) & 0x1FF);
     if (!keycode) return FALSE;
     keyboard::Typed t = keyboard::TypeKey(keycode);
     if (t.count == 0) return FALSE;

@@ -82,6 +82,7 @@ struct RawInput {
     bool stale = false;    // a press from before the host's focus went: it holds nothing down
     WORD vk = 0;           // Key
     uint32_t keycode = 0, mods = 0, group = 0;  // Key: the hardware key and the modifiers before it
+    uint32_t keymap = 0;                        // ... and the keymap it was pressed with
     int button = 0;        // Button: 1 left, 2 middle, 3 right
     POINT pt{};            // where the pointer was
     DWORD time = 0;

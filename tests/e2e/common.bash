@@ -53,9 +53,15 @@ start_saver() {
 }
 
 # wait_window PID: until the program has mapped its window (at most 10 s).
+# A search fails now and then when another window goes away during it (a
+# window manager's frame), so it is asked again.
 wait_window() {
-    timeout 10 xdotool search --sync --onlyvisible --pid "$1" >/dev/null ||
-        fail "no window of process $1 appeared"
+    local i
+    for ((i = 0; i < 100; i++)); do
+        xdotool search --onlyvisible --pid "$1" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "no window of process $1 appeared"
 }
 
 alive() { kill -0 "$1" 2>/dev/null; }

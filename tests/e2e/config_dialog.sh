@@ -15,6 +15,11 @@ open_config() {
     sleep 0.5
 }
 
+# window_named NAME: the visible window of the program with that title.
+window_named() {
+    xdotool search --all --onlyvisible --pid "$SAVER_PID" --name "^$1\$" | head -1
+}
+
 ini_value() { # SECTION KEY
     awk -v s="[$1]" -v k="$2" '{sub(/\r$/, "")} /^\[/{ins=(tolower($0)==tolower(s))} ins && index(tolower($0), tolower(k)"=")==1{print substr($0, length(k)+2)}' "$INI"
 }
@@ -37,9 +42,49 @@ run_flows() {
     printf '; kept\r\n[ScreenSaver.Solvane]\r\nSolvane=3\r\n[Other]\r\nx=1\r\n' >"$INI"
     cp "$INI" "$WORK/before.ini"
     open_config
+    # Dragging the caption moves the window on the display.
+    local win x0 y0
+    win=$(window_named Solvane)
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    x0=$X y0=$Y
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) mousedown 1
+    sleep 0.2
+    xdotool mousemove_relative -- 20 15
+    sleep 0.2
+    xdotool mousemove_relative -- 20 15
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$X,$Y" = "$((x0 + 40)),$((y0 + 30))" ] || fail "$mode: dragged from $x0,$y0 to $X,$Y"
     xdotool key Escape
     wait_exit "$SAVER_PID" 5
     cmp -s "$INI" "$WORK/before.ini" || fail "$mode: Esc changed control.ini"
+
+    if [ "$mode" = openbox ]; then
+        # The task list's names and its Close: the window manager's close
+        # request is the system menu's Close, which a modal dialog's owner
+        # does not take while the dialog runs.
+        open_config
+        win=$(window_named Solvane)
+        [ "$("$BUILD/tests/x11_witness" names "$win")" = $'Solvane\nSolvane' ] || fail "$mode: names of the window"
+        xdotool key alt+p
+        sleep 0.2
+        xdotool key alt+s
+        sleep 0.5
+        local pwin
+        pwin=$(window_named 'Change Password')
+        [ -n "$pwin" ] || fail "$mode: no change-password window"
+        "$BUILD/tests/x11_witness" close "$win"
+        sleep 0.5
+        [ -n "$(window_named 'Change Password')" ] || fail "$mode: closing the owner closed the dialog"
+        "$BUILD/tests/x11_witness" close "$pwin"
+        sleep 0.5
+        [ -z "$(window_named 'Change Password')" ] || fail "$mode: the change-password dialog did not close"
+        "$BUILD/tests/x11_witness" close "$win"
+        wait_exit "$SAVER_PID" 5
+        cmp -s "$INI" "$WORK/before.ini" || fail "$mode: Close changed control.ini"
+    fi
 
     # A password through the keyboard alone, then the saver asks for it.
     rm -f "$INI"

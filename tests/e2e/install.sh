@@ -21,6 +21,7 @@ for size in 16 32 48 64 128 256; do
 done
 grep -qx 'Exec=solvane /c' "$PREFIX/share/applications/solvane.desktop" || fail "desktop entry does not open the settings"
 grep -qx 'Icon=solvane' "$PREFIX/share/applications/solvane.desktop" || fail "desktop entry names no icon"
+desktop-file-validate "$PREFIX/share/applications/solvane.desktop" || fail "the desktop entry is not valid"
 python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.argv[1])' "$PREFIX/share/xscreensaver/config/solvane.xml" ||
     fail "XScreenSaver settings file is not well-formed XML"
 man -l "$PREFIX/share/man/man1/solvane.1" 2>"$WORK/man.err" | grep -q 'EXIT STATUS' || fail "manual page: $(cat "$WORK/man.err")"

@@ -30,7 +30,14 @@ wait_line() {
     fail "$1 never said \"$2\": $(cat "$WORK/$1.log")"
 }
 
-saver_window() { timeout 5 xdotool search --onlyvisible --pid "$1" | head -n 1; }
+saver_window() {
+    local i id
+    for ((i = 0; i < 50; i++)); do
+        id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && break
+        sleep 0.1
+    done
+    echo "$id"
+}
 
 # An unprotected saver runs; another program maps a window under the
 # pointer and takes the input focus. It gets neither the key (or click)
@@ -125,6 +132,48 @@ flow_keyboard_held() {
     stop_client "$grabber"
 }
 
+# write_password TEXT: protection on, and TEXT (UTF-8) as the stored
+# password, scrambled as the saver stores it.
+write_password() {
+    local hex
+    hex=$("$BUILD/solvane-inspect" scramble "$1") || fail "cannot scramble $1"
+    write_profile "PWProtected=1"
+    printf '[ScreenSaver]\nPassword=%b\n' "$(sed 's/../\\x&/g' <<<"$hex")" >>"$XDG_CONFIG_HOME/solvane/control.ini"
+}
+
+# A protected saver while another program has the focus: the first key
+# opens the prompt, which the keys typed reach (on a German layout, with a
+# dead key and AltGr); a wrong password lets the saver go on, the right one
+# ends it with 0. The other program gets nothing all along.
+flow_protected() {
+    setxkbmap de
+    write_password $'P\xC3\xA4s\xC3\xA9\xE2\x82\xAC'  # "Päsé€"
+    xdotool mousemove 50 50
+    start_saver /s
+    wait_window "$SAVER_PID"
+    sleep 0.5
+    start_client thief watch --focus 0 0 100 100
+    local thief=$CLIENT_PID
+    wait_line thief focused
+    sleep 0.3
+    xdotool key a
+    sleep 0.5
+    xdotool type wrong
+    xdotool key Return
+    sleep 0.5
+    xdotool key Return  # the notice
+    sleep 0.5
+    alive "$SAVER_PID" || fail "a wrong password ended the saver"
+    xdotool key a
+    sleep 0.5
+    xdotool key shift+p adiaeresis s dead_acute e ISO_Level3_Shift+e Return
+    wait_exit "$SAVER_PID" 5
+    setxkbmap us
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the right password, expected 0"
+    ! grep -q '^key\|^button' "$WORK/thief.log" || fail "the other program got input: $(cat "$WORK/thief.log")"
+    stop_client "$thief"
+}
+
 # The prompt and the notice on a 640 x 480 screen, as the saver draws them
 # above its animation: the prompt is centred, with the exclamation icon at
 # its top left and a white client area; the notice, over it, has the stop
@@ -167,16 +216,12 @@ wait_no_dialog() {
     fail "a dialog stayed in front of the saver"
 }
 
-# A protected saver: a wrong password shows the notice, whose OK ends it
-# and the prompt both, and the animation goes on; the next key opens a
-# fresh prompt, where the right password in another letter case ends the
-# saver with 0.
-flow_password() {
-    write_profile "PWProtected=1" "Solvane=3" "Background Color=0x336699"
-    # The stored form of "secret" (solvane-inspect scramble secret).
-    local stored
-    stored=$("$BUILD/solvane-inspect" scramble secret | sed 's/../\\x&/g')
-    printf '[ScreenSaver]\nPassword=%b\n' "$stored" >>"$XDG_CONFIG_HOME/solvane/control.ini"
+# A protected saver seen on the screen: a wrong password shows the notice,
+# whose OK ends it and the prompt both, and the animation goes on; the next
+# key opens a fresh prompt, where the right password in another letter case
+# ends the saver with 0.
+flow_notice() {
+    write_password secret
     xdotool mousemove 50 50
     start_saver /s
     wait_window "$SAVER_PID"
@@ -204,7 +249,7 @@ flow_password() {
 
 run_lock_flows() {
     local flow
-    for flow in "focus_taken key" "focus_taken click" window_mapped_over window_unmapped keyboard_held password; do
+    for flow in "focus_taken key" "focus_taken click" window_mapped_over window_unmapped protected notice keyboard_held; do
         echo "flow: $flow"
         # shellcheck disable=SC2086
         flow_$flow

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The saver's lock on a bare X server: while it runs, nothing typed or
-# clicked reaches another program and no window covers it; without the
-# keyboard it ends with 1; protected, it goes on after a wrong password and
-# ends with 0 after the right one.
+# clicked reaches another program and no window covers it, the unlock
+# prompt gets the keys typed on the server's layout; without the keyboard
+# it ends with 1; protected, it goes on after a wrong password and ends with
+# 0 after the right one.
 source "$(dirname "$0")/common.bash"
 source "$E2E/lock.bash"
 

@@ -106,6 +106,25 @@ region "$WORK/grown.xwd" 0 0 800 600 336699
 xdotool key a
 wait_exit "$SAVER_PID" 5
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+# A monitor resized while the saver runs: the same.
+xrandr --output DUMMY1 --off
+xrandr --addmode DUMMY0 1024x768
+start_saver /s
+wait_window "$SAVER_PID"
+sleep 1
+xrandr --output DUMMY0 --mode 1024x768
+sleep 1
+screenshot "$WORK/resized.xwd"
+picture_stats "$WORK/resized.xwd" 336699
+[ "${STATS[width]}x${STATS[height]}" = 1024x768 ] || fail "after the resize the screen is ${STATS[width]}x${STATS[height]}"
+region "$WORK/resized.xwd" 800 0 1024 768 000000
+[ "$OTHER" = 0 ] || fail "$OTHER pixels of the enlarged monitor beyond the saver are not black"
+region "$WORK/resized.xwd" 0 0 800 600 336699
+(( COUNT > 800 * 600 - 40 * 69 * 100 )) || fail "after the resize the saver left its screen ($COUNT background pixels)"
+xdotool key a
+wait_exit "$SAVER_PID" 5
+xrandr --output DUMMY0 --mode 800x600 --output DUMMY1 --mode 1024x768 --pos 800x0
+
 # The unlock prompt centres itself on the whole box, across the seam; it
 # appears in the middle of the monitor under the pointer instead.
 write_profile "Background Color=0x000000" "Solvane=0" "PWProtected=1"

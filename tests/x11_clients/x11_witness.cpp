@@ -18,6 +18,12 @@
 //       the screen.
 //   x11_witness wait-wm
 //       waits (at most 10 s) until a window manager runs on the display.
+//   x11_witness names WINDOW
+//       prints the window's _NET_WM_NAME and WM_NAME, one line each, as a
+//       task list reads them.
+//   x11_witness close WINDOW
+//       asks the window manager to close WINDOW (_NET_CLOSE_WINDOW), as a
+//       task list does.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -137,6 +143,40 @@ int WaitWm() {
     return 1;
 }
 
+std::string TextProperty(Window w, const char *name, Atom type) {
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(display, w, XInternAtom(display, name, False), 0, 1024, False, type, &actual, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        if (format == 8) out.assign(reinterpret_cast<char *>(data), count);
+        XFree(data);
+    }
+    return out;
+}
+
+int Names(Window w) {
+    printf("%s\n%s\n", TextProperty(w, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False)).c_str(),
+           TextProperty(w, "WM_NAME", XA_STRING).c_str());
+    return 0;
+}
+
+int Close(Window w) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = CurrentTime;
+    ev.xclient.data.l[1] = 2;  // from a pager or task list
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(display, False);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -157,6 +197,8 @@ int main(int argc, char **argv) {
     if (args.size() == 3 && args[0] == "order")
         return Order(Window(strtoul(args[1].c_str(), nullptr, 0)), Window(strtoul(args[2].c_str(), nullptr, 0)));
     if (args.size() == 1 && args[0] == "wait-wm") return WaitWm();
+    if (args.size() == 2 && args[0] == "names") return Names(Window(strtoul(args[1].c_str(), nullptr, 0)));
+    if (args.size() == 2 && args[0] == "close") return Close(Window(strtoul(args[1].c_str(), nullptr, 0)));
     if (args.size() == 2 && (args[0] == "lower" || args[0] == "unmap")) {
         Window w = Window(strtoul(args[1].c_str(), nullptr, 0));
         if (args[0] == "lower") XLowerWindow(display, w);
@@ -164,6 +206,6 @@ int main(int argc, char **argv) {
         XSync(display, False);
         return 0;
     }
-    fprintf(stderr, "usage: x11_witness watch [--focus] X Y W H | grab | order WINDOW OTHER | lower WINDOW | unmap WINDOW | wait-wm\n");
+    fprintf(stderr, "usage: x11_witness watch [--focus] X Y W H | grab | order WINDOW OTHER | lower WINDOW | unmap WINDOW | wait-wm | names WINDOW | close WINDOW\n");
     return 2;
 }

@@ -118,9 +118,7 @@ void PaintPush(HWND h, HDC dc, const Button &b) {
     RECT r = ClientOf(h);
     bool isDefault = TypeOf(h) == BS_DEFPUSHBUTTON;
     bool pushed = b.pushed, focus = b.focus;
-    PaintBrush pb(h, dc, CTLCOLOR_BTN);
-    if (!IsWindow(h)) return;
-    FillRect(dc, &r, pb.brush());
+    if (!FillBackground(h, dc, CTLCOLOR_BTN)) return;
     COLORREF frame = Sys(COLOR_WINDOWFRAME);
     int16_t l = r.left, t = r.top, rt = r.right, bt = r.bottom;
     FillSolid(dc, RECT{int16_t(l + 1), t, int16_t(rt - 1), int16_t(t + 1)}, frame);
@@ -158,9 +156,7 @@ void PaintCheckBox(HWND h, HDC dc, const Button &b) {
     WORD check = b.check;
     bool pushed = b.pushed, focus = b.focus;
     bool leftText = (StyleOf(h) & BS_LEFTTEXT) != 0;
-    PaintBrush pb(h, dc, CTLCOLOR_BTN);
-    if (!IsWindow(h)) return;
-    FillRect(dc, &r, pb.brush());
+    if (!FillBackground(h, dc, CTLCOLOR_BTN)) return;
     int top = r.top + (r.bottom - r.top - kBoxSize) / 2;
     int left = leftText ? r.right - kBoxSize : r.left;
     RECT box{int16_t(left), int16_t(top), int16_t(left + kBoxSize), int16_t(top + kBoxSize)};
@@ -204,33 +200,25 @@ void PaintGroupBox(HWND h, HDC dc) {
 // The parent draws: first WM_CTLCOLOR, whose brush fills the control for
 // this paint only (the parent may delete it afterwards), then WM_DRAWITEM.
 void PaintOwnerDraw(HWND h, HDC dc) {
-    RECT r = ClientOf(h);
-    {
-        PaintBrush pb(h, dc, CTLCOLOR_BTN);
-        if (!IsWindow(h)) return;
-        FillRect(dc, &r, pb.brush());
-    }
-    DrawItem(h, dc, ODA_DRAWENTIRE);
+    if (FillBackground(h, dc, CTLCOLOR_BTN)) DrawItem(h, dc, ODA_DRAWENTIRE);
 }
 
 void Paint(HWND h) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc) return;
-    if (const Button *b = StateOf<Button>(h)) {
-        Button copy = *b;  // painting sends messages: the state may go
-        UseFont font(h, dc);
-        switch (TypeOf(h)) {
-        case BS_PUSHBUTTON:
-        case BS_DEFPUSHBUTTON: PaintPush(h, dc, copy); break;
-        case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX: PaintCheckBox(h, dc, copy); break;
-        case BS_GROUPBOX: PaintGroupBox(h, dc); break;
-        case BS_OWNERDRAW: PaintOwnerDraw(h, dc); break;
-        default: break;
-        }
+    Painting paint(h);
+    HDC dc = paint.dc();
+    const Button *b = StateOf<Button>(h);
+    if (!dc || !b) return;
+    Button copy = *b;  // painting sends messages: the state may go
+    UseFont font(h, dc);
+    switch (TypeOf(h)) {
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON: PaintPush(h, dc, copy); break;
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX: PaintCheckBox(h, dc, copy); break;
+    case BS_GROUPBOX: PaintGroupBox(h, dc); break;
+    case BS_OWNERDRAW: PaintOwnerDraw(h, dc); break;
+    default: break;
     }
-    if (IsWindow(h)) EndPaint(h, &ps);
 }
 
 // ---------------------------------------------------------------------------
@@ -238,10 +226,7 @@ void Paint(HWND h) {
 
 void ButtonDown(HWND h) {
     if (TypeOf(h) == BS_GROUPBOX) return;
-    if (GetFocus() != h) {
-        SetFocus(h);
-        if (!IsWindow(h)) return;
-    }
+    if (!TakeFocus(h)) return;
     Button *b = StateOf<Button>(h);
     if (!b) return;
     b->tracking = true;
@@ -372,17 +357,10 @@ LRESULT ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case BM_SETSTYLE:
         return SetStyle(h, wParam, lParam);
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(h, message, wParam, lParam);
-        InvalidateRect(h, nullptr, TRUE);
-        return r;
-    }
-    case WM_SETFONT:
-        return SetFont(h, wParam, lParam);
-    case WM_GETFONT:
-        return GetFont(h);
+    case WM_SETTEXT:
+        return SetShownText(h, wParam, lParam);
     default:
-        return DefWindowProc(h, message, wParam, lParam);
+        return ControlDefProc(h, message, wParam, lParam);
     }
 }
 

@@ -31,12 +31,19 @@ void RegisterControlClasses() {
 
 namespace platform::user::controls {
 
+bool SendToParent(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HWND parent = GetParent(h)) SendMessage(parent, message, wParam, lParam);
+    return IsWindow(h);
+}
+
 bool Notify(HWND h, WORD code) {
     const Window *w = Get(h);
     if (!w) return false;
-    HWND parent = GetParent(h);
-    WORD id = w->id;
-    if (parent) SendMessage(parent, WM_COMMAND, id, MAKELONG(h, code));
+    return SendToParent(h, WM_COMMAND, w->id, MAKELONG(h, code));
+}
+
+bool TakeFocus(HWND h) {
+    if (GetFocus() != h) SetFocus(h);
     return IsWindow(h);
 }
 
@@ -57,6 +64,14 @@ PaintBrush::PaintBrush(HWND h, HDC dc, WORD kind) {
 
 PaintBrush::~PaintBrush() {
     if (made_) DeleteObject(made_);
+}
+
+bool FillBackground(HWND h, HDC dc, WORD kind) {
+    RECT r = ClientOf(h);
+    PaintBrush pb(h, dc, kind);
+    if (!IsWindow(h)) return false;
+    FillRect(dc, &r, pb.brush());
+    return true;
 }
 
 void FillSolid(HDC dc, RECT r, COLORREF color) {
@@ -112,6 +127,23 @@ LRESULT SetFont(HWND h, WPARAM font, LPARAM redraw) {
 LRESULT GetFont(HWND h) {
     const auto *s = StateOf<ControlState>(h);
     return s ? s->font : 0;
+}
+
+LRESULT ControlDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SETFONT:
+        return SetFont(h, wParam, lParam);
+    case WM_GETFONT:
+        return GetFont(h);
+    default:
+        return DefWindowProc(h, message, wParam, lParam);
+    }
+}
+
+LRESULT SetShownText(HWND h, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(h, WM_SETTEXT, wParam, lParam);
+    InvalidateRect(h, nullptr, TRUE);
+    return r;
 }
 
 }  // namespace platform::user::controls

@@ -40,9 +40,15 @@ inline DWORD StyleOf(HWND h) {
     return w ? w->style : 0;
 }
 
+// Sends a message to the parent, if there is one. False when the control
+// did not survive it.
+bool SendToParent(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
 // WM_COMMAND(id, MAKELONG(h, code)) to the parent. False when the control
 // did not survive it.
 bool Notify(HWND h, WORD code);
+// A click gives the control the focus first. False when the control did
+// not survive the change of focus.
+bool TakeFocus(HWND h);
 
 // The brush to fill a control with while it paints: the parent's answer to
 // WM_CTLCOLOR, used for this paint only, or the system's colours. The
@@ -60,6 +66,29 @@ private:
     HBRUSH brush_ = 0, made_ = 0;
 };
 
+// Fills the client area with a PaintBrush of that kind. False when the
+// control did not survive WM_CTLCOLOR.
+bool FillBackground(HWND h, HDC dc, WORD kind);
+
+// BeginPaint for as long as it lives, then EndPaint, unless the control
+// went while it painted (its DC went with it). dc() is 0 when there is
+// nothing to paint.
+class Painting {
+public:
+    explicit Painting(HWND h) : h_(h), dc_(BeginPaint(h, &ps_)) {}
+    ~Painting() {
+        if (dc_ && IsWindow(h_)) EndPaint(h_, &ps_);
+    }
+    Painting(const Painting &) = delete;
+    Painting &operator=(const Painting &) = delete;
+    HDC dc() const { return dc_; }
+
+private:
+    HWND h_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+};
+
 // Drawing with brushes only, so that frames and bevels need no pens.
 void FillSolid(HDC dc, RECT r, COLORREF color);
 void FrameSolid(HDC dc, RECT r, COLORREF color, int thickness = 1);
@@ -74,6 +103,12 @@ struct ControlState : ControlData {
 };
 LRESULT SetFont(HWND h, WPARAM font, LPARAM redraw);
 LRESULT GetFont(HWND h);
+
+// Where the procedures end: WM_SETFONT and WM_GETFONT keep the control's
+// font, everything else goes to DefWindowProc.
+LRESULT ControlDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_SETTEXT of a control that shows its window text: paints it again.
+LRESULT SetShownText(HWND h, WPARAM wParam, LPARAM lParam);
 
 // Text (draw.cpp), in the control's font, selected into the DC by
 // UseFont for as long as it lives.

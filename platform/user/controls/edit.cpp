@@ -328,10 +328,7 @@ int IndexAt(HWND h, int x) {
 }
 
 void ButtonDown(HWND h, WPARAM keys, LPARAM lParam) {
-    if (GetFocus() != h) {
-        SetFocus(h);
-        if (!IsWindow(h)) return;
-    }
+    if (!TakeFocus(h)) return;
     Edit *e = E(h);
     if (!e) return;
     int at = IndexAt(h, int16_t(LOWORD(lParam)));
@@ -427,30 +424,23 @@ int DrawRun(HDC dc, const std::string &s, int from, int to, int x, int y, int li
 // ES_NOHIDESEL; a disabled field greys its text. BeginPaint hides the
 // caret meanwhile.
 void Paint(HWND h) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (dc) {
-        RECT r = ClientOf(h);
-        PaintBrush pb(h, dc, CTLCOLOR_EDIT);
-        if (IsWindow(h)) {
-            FillRect(dc, &r, pb.brush());
-            if (const Edit *st = E(h)) {
-                Edit e = *st;
-                UseFont font(h, dc);
-                if (!IsWindowEnabled(h)) SetTextColor(dc, Sys(COLOR_GRAYTEXT));
-                TransparentText(dc);
-                std::string s = Shown(e);
-                int lineHeight = LineHeight(dc), y = TextTop(h, lineHeight);
-                bool showSel = e.focus || (StyleOf(h) & ES_NOHIDESEL);
-                int lo = std::max(e.first, showSel ? SelMin(e) : e.first), hi = std::max(lo, showSel ? SelMax(e) : e.first);
-                int x = kMargin;
-                x = DrawRun(dc, s, e.first, lo, x, y, lineHeight, false);
-                x = DrawRun(dc, s, lo, hi, x, y, lineHeight, true);
-                DrawRun(dc, s, hi, int(s.size()), x, y, lineHeight, false);
-            }
-        }
-    }
-    if (IsWindow(h)) EndPaint(h, &ps);
+    Painting paint(h);
+    HDC dc = paint.dc();
+    if (!dc || !FillBackground(h, dc, CTLCOLOR_EDIT)) return;
+    const Edit *st = E(h);
+    if (!st) return;
+    Edit e = *st;
+    UseFont font(h, dc);
+    if (!IsWindowEnabled(h)) SetTextColor(dc, Sys(COLOR_GRAYTEXT));
+    TransparentText(dc);
+    std::string s = Shown(e);
+    int lineHeight = LineHeight(dc), y = TextTop(h, lineHeight);
+    bool showSel = e.focus || (StyleOf(h) & ES_NOHIDESEL);
+    int lo = std::max(e.first, showSel ? SelMin(e) : e.first), hi = std::max(lo, showSel ? SelMax(e) : e.first);
+    int x = kMargin;
+    x = DrawRun(dc, s, e.first, lo, x, y, lineHeight, false);
+    x = DrawRun(dc, s, lo, hi, x, y, lineHeight, true);
+    DrawRun(dc, s, hi, int(s.size()), x, y, lineHeight, false);
 }
 
 LRESULT GetText(HWND h, WPARAM max, LPARAM lParam) {
@@ -597,10 +587,8 @@ LRESULT EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         if (const Edit *e = E(h); e && e->focus) MakeCaret(h);
         return r;
     }
-    case WM_GETFONT:
-        return GetFont(h);
     default:
-        return DefWindowProc(h, message, wParam, lParam);
+        return ControlDefProc(h, message, wParam, lParam);
     }
 }
 

@@ -83,10 +83,8 @@ Part HitTest(const Geometry &g, POINT p) {
 
 // WM_HSCROLL to the parent; false when the bar did not survive it.
 bool Tell(HWND h, WORD code, int16_t pos = 0) {
-    HWND parent = GetParent(h);
     bool withPos = code == SB_THUMBTRACK || code == SB_THUMBPOSITION;
-    if (parent) SendMessage(parent, WM_HSCROLL, code, MAKELONG(withPos ? pos : 0, h));
-    return IsWindow(h);
+    return SendToParent(h, WM_HSCROLL, code, MAKELONG(withPos ? pos : 0, h));
 }
 
 WORD CodeOf(Part p) {
@@ -125,14 +123,10 @@ void PaintArrow(HDC dc, RECT r, bool left, bool enabled, bool pressed) {
 }
 
 void Paint(HWND h) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (!dc) return;
+    Painting paint(h);
+    HDC dc = paint.dc();
     const ScrollBar *st = StateOf<ScrollBar>(h);
-    if (!st) {
-        EndPaint(h, &ps);
-        return;
-    }
+    if (!dc || !st) return;
     ScrollBar s = *st;
     bool enabled = IsWindowEnabled(h);
     Geometry g = Measure(h, s, s.pos);
@@ -158,10 +152,9 @@ void Paint(HWND h) {
         PaintButtonFace(dc, thumb, false);
         focusLeft = thumb.left;
     }
-    // The focus blinks in the thumb, as the caret: EndPaint shows it again
-    // at the place the thumb was just drawn.
+    // The focus blinks in the thumb, as the caret: the end of the paint
+    // shows it again at the place the thumb was just drawn.
     if (s.focus && GetFocus() == h) SetCaretPos(int16_t(focusLeft + kFocusInset), kFocusInset);
-    EndPaint(h, &ps);
 }
 
 // ---------------------------------------------------------------------------
@@ -176,10 +169,7 @@ bool StillOver(HWND h, const ScrollBar &s, POINT p) {
 }
 
 void ButtonDown(HWND h, LPARAM lParam) {
-    if ((StyleOf(h) & WS_TABSTOP) && GetFocus() != h) {
-        SetFocus(h);
-        if (!IsWindow(h)) return;
-    }
+    if ((StyleOf(h) & WS_TABSTOP) && !TakeFocus(h)) return;
     ScrollBar *s = StateOf<ScrollBar>(h);
     if (!s || s->track != Part::None) return;
     POINT p = PointOf(lParam);
@@ -342,12 +332,8 @@ LRESULT ScrollBarProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP:
         if (KeyCode(wParam) >= 0) Tell(h, SB_ENDSCROLL);
         return 0;
-    case WM_SETFONT:
-        return SetFont(h, wParam, lParam);
-    case WM_GETFONT:
-        return GetFont(h);
     default:
-        return DefWindowProc(h, message, wParam, lParam);
+        return ControlDefProc(h, message, wParam, lParam);
     }
 }
 

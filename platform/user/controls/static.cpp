@@ -59,9 +59,7 @@ UINT LabelFlagsOf(DWORD style) {
 
 void PaintText(HWND h, HDC dc) {
     RECT r = ClientOf(h);
-    PaintBrush pb(h, dc, CTLCOLOR_STATIC);
-    if (!IsWindow(h)) return;
-    FillRect(dc, &r, pb.brush());
+    if (!FillBackground(h, dc, CTLCOLOR_STATIC)) return;
     if (!IsWindowEnabled(h)) SetTextColor(dc, Sys(COLOR_GRAYTEXT));
     TransparentText(dc);
     UseFont font(h, dc);
@@ -71,10 +69,7 @@ void PaintText(HWND h, HDC dc) {
 }
 
 void PaintIcon(HWND h, HDC dc) {
-    RECT r = ClientOf(h);
-    PaintBrush pb(h, dc, CTLCOLOR_STATIC);
-    if (!IsWindow(h)) return;
-    FillRect(dc, &r, pb.brush());
+    if (!FillBackground(h, dc, CTLCOLOR_STATIC)) return;
     if (const Static *s = StateOf<Static>(h); s && s->icon) DrawIconAt(dc, 0, 0, s->icon);
 }
 
@@ -96,14 +91,13 @@ void PaintShape(HWND h, HDC dc, DWORD type) {
 }
 
 void Paint(HWND h) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
+    Painting paint(h);
+    HDC dc = paint.dc();
     if (!dc) return;
     DWORD type = TypeOf(h);
     if (IsText(type)) PaintText(h, dc);
     else if (type == SS_ICON) PaintIcon(h, dc);
     else if (type >= SS_BLACKRECT && type <= SS_WHITEFRAME) PaintShape(h, dc, type);
-    if (IsWindow(h)) EndPaint(h, &ps);
 }
 
 }  // namespace
@@ -132,17 +126,10 @@ LRESULT StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
         InvalidateRect(h, nullptr, FALSE);
         return 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(h, message, wParam, lParam);
-        InvalidateRect(h, nullptr, TRUE);
-        return r;
-    }
-    case WM_SETFONT:
-        return SetFont(h, wParam, lParam);
-    case WM_GETFONT:
-        return GetFont(h);
+    case WM_SETTEXT:
+        return SetShownText(h, wParam, lParam);
     default:
-        return DefWindowProc(h, message, wParam, lParam);
+        return ControlDefProc(h, message, wParam, lParam);
     }
 }
 
