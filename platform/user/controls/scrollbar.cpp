@@ -228,20 +228,8 @@ void Repeat(HWND h) {
     if (s->hot) Tell(h, CodeOf(s->track));
 }
 
-void ButtonUp(HWND h) {
-    ScrollBar *s = StateOf<ScrollBar>(h);
-    if (!s || s->track == Part::None) return;
-    Part was = s->track;
-    int16_t at = s->trackPos;
-    s->track = Part::None;
-    s->hot = false;
-    KillTimer(h, kRepeatTimer);
-    if (GetCapture() == h) ReleaseCapture();
-    Redraw(h);
-    if (was == Part::Thumb && !Tell(h, SB_THUMBPOSITION, at)) return;
-    Tell(h, SB_ENDSCROLL);
-}
-
+// Lets go of a press without telling the parent: no part held, no repeat,
+// the capture released.
 void CancelTracking(HWND h) {
     ScrollBar *s = StateOf<ScrollBar>(h);
     if (!s || s->track == Part::None) return;
@@ -250,6 +238,17 @@ void CancelTracking(HWND h) {
     KillTimer(h, kRepeatTimer);
     if (GetCapture() == h) ReleaseCapture();
     Redraw(h);
+}
+
+// Lets go of the press, then tells where a dragged thumb was let go of.
+void ButtonUp(HWND h) {
+    const ScrollBar *s = StateOf<ScrollBar>(h);
+    if (!s || s->track == Part::None) return;
+    Part was = s->track;
+    int16_t at = s->trackPos;
+    CancelTracking(h);
+    if (was == Part::Thumb && !Tell(h, SB_THUMBPOSITION, at)) return;
+    Tell(h, SB_ENDSCROLL);
 }
 
 // The keys of a focused bar, by the code each asks for; -1: not ours.
