@@ -152,8 +152,8 @@ void Paint(HWND h) {
         PaintButtonFace(dc, thumb, false);
         focusLeft = thumb.left;
     }
-    // The focus blinks in the thumb, as the caret: EndPaint shows it again
-    // at the place the thumb was just drawn.
+    // The focus blinks in the thumb, as the caret: the end of the paint
+    // shows it again at the place the thumb was just drawn.
     if (s.focus && GetFocus() == h) SetCaretPos(int16_t(focusLeft + kFocusInset), kFocusInset);
 }
 
