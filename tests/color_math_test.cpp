@@ -50,6 +50,9 @@ TEST(ColorMath, KnownColours) {
         EXPECT_EQ(h.sat, c.hls.sat) << std::hex << c.rgb;
     }
     EXPECT_EQ(HlsToRgb(Hls{0, 120, 240}), RGB(255, 0, 0));
+    // Greys round to the nearest step like every other colour: the
+    // middle grey comes back as itself.
+    EXPECT_EQ(HlsToRgb(Hls{160, 120, 0}), RGB(128, 128, 128));
     // Out-of-range input is brought into range, never wrapped.
     EXPECT_EQ(HlsToRgb(Hls{500, 500, -3}), RGB(255, 255, 255));
 }

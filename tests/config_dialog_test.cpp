@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 
 #include "platform/backend/headless.h"
-#include "platform/gdi/gdi_internal.h"
 #include "platform/win16.h"
 #include "settings/config_dialog.h"
 #include "shell/help_hook.h"
@@ -26,8 +24,20 @@ using testsupport::Click;
 using testsupport::ModalScript;
 using testsupport::PressKeys;
 
-// The colour chooser's Red, Green and Blue fields.
-constexpr int kChooserRed = 706, kChooserGreen = 707, kChooserBlue = 708;
+// The colour chooser's Red, Green and Blue fields, its custom colours and
+// its "Add to Custom Colors".
+constexpr int kChooserRed = 706, kChooserGreen = 707, kChooserBlue = 708, kChooserCustom = 721, kChooserAdd = 740;
+
+// What the chooser in front shows in the middle of its first custom colour
+// (the grid has 8 columns and 2 rows).
+uint32_t FirstCustomColour() {
+    HWND grid = GetDlgItem(GetActiveWindow(), kChooserCustom);
+    RECT r;
+    GetClientRect(grid, &r);
+    POINT p{int16_t(r.right / 8 / 2), int16_t(r.bottom / 2 / 2)};
+    ClientToScreen(grid, &p);
+    return headless::ShownPixel(p.x, p.y);
+}
 
 class ConfigDialogTest : public testsupport::SaverFixture {
 protected:
@@ -279,6 +289,30 @@ TEST_F(ConfigDialogTest, TheThumbSetsThePositionWhenReleasedExceptAtZero) {
     }
 }
 
+// The focus starts in the interval and Tab walks the settings in the order
+// they are read, then OK and Cancel, and comes round; with protection off
+// "&Set Password..." is left out.
+TEST_F(ConfigDialogTest, TabWalksTheSettingsThenOkAndCancel) {
+    for (bool protectedOn : {true, false}) {
+        SCOPED_TRACE(protectedOn ? "protection on" : "protection off");
+        WriteSettings(protectedOn ? "PWProtected=1" : "PWProtected=0");
+        ModalScript s;
+        std::vector<int> focus;
+        for (int i = 0; i < 8; ++i)
+            s.At(20 + 10 * i, [&] {
+                focus.push_back(GetDlgCtrlID(GetFocus()));
+                headless::Key(VK_TAB);
+            });
+        headless::Key(VK_ESCAPE, s.T(110));
+        EXPECT_EQ(RunDialog(), 0);
+        std::vector<int> expected = {IDC_REFRESH_EDIT, IDC_COUNT_SCROLL, IDC_CHANGE_COLOR, IDC_PROTECTED};
+        if (protectedOn) expected.push_back(IDC_SET_PASSWORD);
+        for (int id : {IDOK, IDCANCEL, IDC_REFRESH_EDIT, IDC_COUNT_SCROLL}) expected.push_back(id);
+        expected.resize(8);
+        EXPECT_EQ(focus, expected);
+    }
+}
+
 // The change-password dialog opens from "&Set Password..." by click and by
 // its mnemonic; when it ends the focus is on OK.
 TEST_F(ConfigDialogTest, TheFocusIsOnOkAfterTheChangePasswordDialog) {
@@ -396,6 +430,31 @@ TEST_F(ConfigDialogTest, AChosenColourShowsInTheSwatchAndNoBrushOutlivesTheDialo
     EXPECT_EQ(Key("Background Color"), "0x996633");
     EXPECT_EQ(testsupport::CurrentLiveCounts(), before);
     EXPECT_EQ(hbrBackground, 0);
+}
+
+// Every time it opens, the chooser starts with all 16 custom colours
+// white: what was added to them in an earlier opening is gone.
+TEST_F(ConfigDialogTest, TheChooserStartsWithWhiteCustomColoursEveryTime) {
+    WriteSettings("Background Color=0xff");
+    ModalScript s;
+    std::vector<uint32_t> seen;
+    s.At(20, [] { Click(Item(IDC_CHANGE_COLOR)); });
+    s.At(60, [&] {
+        seen.push_back(FirstCustomColour());
+        Click(Item(kChooserAdd));
+    });
+    s.At(90, [&] {
+        seen.push_back(FirstCustomColour());
+        Click(Item(IDOK));
+    });
+    s.At(120, [] { Click(Item(IDC_CHANGE_COLOR)); });
+    s.At(160, [&] {
+        seen.push_back(FirstCustomColour());
+        headless::Key(VK_ESCAPE);
+    });
+    headless::Key(VK_ESCAPE, s.T(200));
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0xFFFFFF, 0xFF0000, 0xFFFFFF}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // cleanly and leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "shell/state.h"
 #include "shell/winmain.h"
 #include "animation/render.h"
+#include "password/scramble.h"
 #include "platform/gdi/fault_injection.h"
 #include "platform/kernel/testing.h"
 #include "tests/support/fault_sweep.h"
@@ -87,6 +89,116 @@ TEST_P(FaultSweep, CloseAttemptThroughTheUnlockPrompt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FaultSweep, ::testing::Values(Fault::Allocation, Fault::GdiCreation, Fault::ProcInstance),
+                         [](const auto &info) { return std::string(kKindNames[int(info.param)]); });
+
+// ---------------------------------------------------------------------------
+// A close attempt through the unlock prompt, and a configuration session.
+
+// How the last run ended: before the script's backstop, or by it.
+bool endedByItself = false;
+std::string profileAfter;
+
+// A run of WinMain with this command line and the script that add() makes
+// from the start of the run; a run that a failure keeps from ending is
+// ended by the host (every window asked to close) a second later.
+void RunWinMain(const char *commandLine, const std::function<void(uint32_t)> &add,
+                const testsupport::TempHome *home = nullptr) {
+    platform::RegisterModuleResources(&kSolvaneResources);
+    headless::Configure(640, 480);
+    std::string why;
+    ASSERT_TRUE(platform::StartPlatform(platform::backend::Headless(), &why)) << why;
+    shell::testing::ResetInputWatch();
+    hwndSaver = 0;
+    uint32_t t0 = headless::Now();
+    add(t0);
+    headless::Terminate(t0 + 1000);
+    std::string line = commandLine;
+    WinMain(platform::ProgramInstance(), 0, line.data(), SW_SHOWNORMAL);
+    endedByItself = headless::Now() < t0 + 1000;
+    EXPECT_FALSE(IsWindow(hwndSaver));
+    if (home) profileAfter = home->ReadFile(home->ProfilePath());
+    platform::StopPlatform();
+}
+
+// A protected saver: a key opens the prompt, and the password closes it;
+// with wrongFirst a wrong one comes first, its notice is answered and the
+// saver runs on until the next key.
+void CloseThroughThePrompt(bool wrongFirst) {
+    RunWinMain("/s", [wrongFirst](uint32_t t) {
+        headless::Key('A', t + 15);
+        if (wrongFirst) {
+            headless::Type("guess", t + 40);
+            headless::Key(VK_RETURN, t + 80);
+            headless::Key(VK_RETURN, t + 120);
+            headless::Key('A', t + 160);
+            t += 150;
+        }
+        headless::Type("secret", t + 40);
+        headless::Key(VK_RETURN, t + 80);
+    });
+}
+
+class PromptSweep : public ::testing::TestWithParam<Fault> {
+protected:
+    void SetUp() override {
+        char stored[PASSWORD_LEN] = "secret";
+        ScramblePassword(stored);
+        home.WriteFile(home.ProfilePath(), std::string("[ScreenSaver.Solvane]\nSolvane=2\nPWProtected=1\n"
+                                                       "[ScreenSaver]\nPassword=") + stored + "\n");
+    }
+    testsupport::TempHome home;
+};
+
+TEST_P(PromptSweep, ACloseAttemptWithTheRightPassword) {
+    CloseThroughThePrompt(false);
+    ASSERT_TRUE(endedByItself) << "the password closes the saver";
+    int points = testsupport::SweepFailures(GetParam(), [] { CloseThroughThePrompt(false); });
+    EXPECT_GT(points, 0);
+    std::cout << "close attempt, right password: " << points << " " << testsupport::FaultName(GetParam())
+              << " points swept\n";
+    RecordProperty("points", points);
+}
+
+TEST_P(PromptSweep, AWrongPasswordThenTheRightOne) {
+    CloseThroughThePrompt(true);
+    ASSERT_TRUE(endedByItself) << "the notice, then the password closes the saver";
+    int points = testsupport::SweepFailures(GetParam(), [] { CloseThroughThePrompt(true); });
+    EXPECT_GT(points, 0);
+    std::cout << "close attempt, wrong then right password: " << points << " "
+              << testsupport::FaultName(GetParam()) << " points swept\n";
+    RecordProperty("points", points);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PromptSweep, ::testing::Values(Fault::Allocation, Fault::GdiCreation, Fault::ProcInstance),
+                         [](const auto &info) { return std::string(kKindNames[int(info.param)]); });
+
+// The configuration as the desktop opens it: the count one step up on its
+// scroll bar, then OK.
+class ConfigurationSweep : public FaultSweep {
+protected:
+    void SetUp() override { home.WriteFile(home.ProfilePath(), "[ScreenSaver.Solvane]\nSolvane=8\n"); }
+    void Session() {
+        RunWinMain("/c", [](uint32_t t) {
+            headless::Key(VK_TAB, t + 20);
+            headless::Key(VK_RIGHT, t + 30);
+            headless::Key(VK_RETURN, t + 40);
+        }, &home);
+    }
+};
+
+TEST_P(ConfigurationSweep, OpenChangeTheCountOk) {
+    Session();
+    ASSERT_TRUE(endedByItself);
+    EXPECT_NE(profileAfter.find("Solvane=9"), std::string::npos) << profileAfter;
+    int points = testsupport::SweepFailures(GetParam(), [this] { Session(); });
+    EXPECT_GT(points, 0);
+    std::cout << "configuration session: " << points << " " << testsupport::FaultName(GetParam())
+              << " points swept\n";
+    RecordProperty("points", points);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConfigurationSweep,
+                         ::testing::Values(Fault::Allocation, Fault::GdiCreation, Fault::ProcInstance),
                          [](const auto &info) { return std::string(kKindNames[int(info.param)]); });
 
 // Without its background brush the saver fills nothing: the screen shows

@@ -35,22 +35,25 @@ protected:
     HINSTANCE instance = 0;
 };
 
-// Each template holds every control id its dialog procedure uses; the
-// dialogs of the configuration join this table when their templates come.
+// Each template holds every control id its dialog procedure uses (the
+// configuration's command 110 comes from no control: it is left out).
 TEST_F(ProgramDialogs, TheTemplatesHoldTheIdsTheirProceduresUse) {
     struct Case {
         WORD dialog;
         int widthPx, heightPx;  // the client area
+        bool visible;           // or shown by its procedure or its loop
         std::vector<WORD> ids;  // what the dialog procedure names
     } cases[] = {
-        {2001, 255, 156, {107, 108, IDOK, IDCANCEL}},
-        {2002, 261, 128, {108, IDOK}},
+        {2000, 261, 128, false, {100, 101, 102, 104, 105, 106, IDOK, 109, IDCANCEL}},
+        {2001, 255, 156, false, {107, 108, IDOK, IDCANCEL}},
+        {2002, 261, 128, false, {108, IDOK}},
+        {2003, 652, 279, true, {101, 108, 109, IDOK, IDCANCEL, 300, 302, 303}},
     };
     for (const Case &c : cases) {
         DialogTemplate t = Template(c.dialog);
         EXPECT_EQ(platform::user::DialogX(t.cx), c.widthPx) << c.dialog;
         EXPECT_EQ(platform::user::DialogY(t.cy), c.heightPx) << c.dialog;
-        EXPECT_FALSE(t.style & WS_VISIBLE) << "shown by its procedure or its loop";
+        EXPECT_EQ((t.style & WS_VISIBLE) != 0, c.visible) << c.dialog;
         for (WORD id : c.ids) {
             bool found = false;
             for (const DialogItem &it : t.items) found = found || it.id == id;
@@ -76,9 +79,8 @@ int TextRoom(const DialogItem &it) {
     return -1;
 }
 
-// Each dialog the program has; the dialogs of the configuration join this
-// list when their templates come.
-const WORD kDialogs[] = {2001, 2002};
+// Each dialog the program has.
+const WORD kDialogs[] = {2000, 2001, 2002, 2003};
 
 TEST_F(ProgramDialogs, EveryTextFitsItsBox) {
     for (WORD id : kDialogs) {

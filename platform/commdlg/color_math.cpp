@@ -55,7 +55,7 @@ COLORREF HlsToRgb(Hls hls) {
     int hue = std::clamp(hls.hue, 0, kHlsMax - 1), lum = std::clamp(hls.lum, 0, kHlsMax),
         sat = std::clamp(hls.sat, 0, kHlsMax);
     if (sat == 0) {
-        int v = lum * kRgbMax / kHlsMax;
+        int v = (lum * kRgbMax + kHlsMax / 2) / kHlsMax;
         return RGB(v, v, v);
     }
     int m2 = lum <= kHlsMax / 2 ? (lum * (kHlsMax + sat) + kHlsMax / 2) / kHlsMax

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -61,6 +62,10 @@ struct FileRef {
 FileRef FindFile(Family family, bool bold, bool italic) {
     FileRef ref;
     if (!FcInit()) return ref;
+    // fontconfig keeps its configuration until FcFini; handing it back when
+    // the program ends leaves nothing for a leak checker to report.
+    static const bool finiAtExit = std::atexit(FcFini) == 0;
+    (void)finiAtExit;
     FcPattern *p = FcPatternCreate();
     FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(FamilyName(family)));
     FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);

@@ -343,8 +343,10 @@ bool ShowTopic(const std::string &path, HelpFile file, int32_t number) {
         DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER;
         AdjustWindowRect(&r, style, FALSE);
         int16_t w = int16_t(r.right - r.left), h = int16_t(r.bottom - r.top);
-        int16_t x = int16_t((GetSystemMetrics(SM_CXSCREEN) - w) / 2);
-        int16_t y = int16_t((GetSystemMetrics(SM_CYSCREEN) - h) / 2);
+        // Centred, but never above or left of the screen: on a screen
+        // smaller than the window its caption and buttons stay reachable.
+        int16_t x = int16_t(std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2));
+        int16_t y = int16_t(std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2));
         hwnd = CreateWindow(kClassName, "Help", style, x, y, w, h, 0, 0, 0, NULL);
         if (!hwnd) return false;
         help.hwnd = hwnd;

@@ -12,7 +12,6 @@ namespace headless = platform::headless;
 
 // The steps waiting for their tick, by timer id.
 std::map<UINT, std::function<void()>> steps;
-int *runCounter = nullptr;
 
 void RunStep(HWND, UINT, UINT id, DWORD) {
     KillTimer(0, id);
@@ -20,7 +19,6 @@ void RunStep(HWND, UINT, UINT id, DWORD) {
     if (it == steps.end()) return;
     auto fn = std::move(it->second);
     steps.erase(it);
-    if (runCounter) ++*runCounter;
     fn();
 }
 
@@ -29,12 +27,11 @@ constexpr int kBoxIcon = 20, kBoxText = 21;
 
 }  // namespace
 
-ModalScript::ModalScript() : t0_(headless::Now()) { runCounter = &run_; }
+ModalScript::ModalScript() : t0_(headless::Now()) {}
 
 ModalScript::~ModalScript() {
     for (auto &s : steps) KillTimer(0, s.first);
     steps.clear();
-    runCounter = nullptr;
 }
 
 void ModalScript::Restart() { t0_ = headless::Now(); }

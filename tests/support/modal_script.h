@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/win16_types.h"
@@ -25,11 +26,9 @@ public:
     uint32_t T(uint32_t ms) const { return t0_ + ms; }
     // Runs step at ms after the start, in whichever loop runs then.
     void At(uint32_t ms, std::function<void()> step);
-    int StepsRun() const { return run_; }
 
 private:
     uint32_t t0_;
-    int run_ = 0;
 };
 
 // Input added now, through the headless host.

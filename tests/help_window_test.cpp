@@ -1,0 +1,167 @@
+// WinHelp and the help window on the headless host: which files it opens,
+// the topic it shows, and its keys and buttons, driven through the real
+// message path.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/backend/headless.h"
+#include "platform/help/help.h"
+#include "platform/help/help_window.h"
+#include "platform/kernel/data_files.h"
+#include "platform/user/startup.h"
+#include "platform/win16.h"
+#include "tests/support/headless_platform.h"
+#include "tests/support/modal_script.h"
+#include "tests/support/temp_home.h"
+
+namespace {
+
+namespace headless = platform::headless;
+using platform::help::HelpWindow;
+
+const std::string kShippedExe = std::string(SOLVANE_SOURCE_DIR) + "/resources/solvane";
+
+class HelpWindowTest : public testsupport::HeadlessTest {
+protected:
+    void SetUp() override {
+        headless::Configure(640, 480);
+        std::string why;
+        ASSERT_TRUE(platform::StartPlatform(platform::backend::Headless(), &why)) << why;
+        platform::testing::SetExecutablePath(kShippedExe);
+    }
+    void TearDown() override {
+        platform::testing::SetExecutablePath("");
+        HeadlessTest::TearDown();
+    }
+    static std::string Shown() { return HelpWindow() ? testsupport::TextOf(HelpWindow()) : "(closed)"; }
+    // Input now, then the loop until it has been taken and painted.
+    static void Run() { testsupport::RunMessageLoopFor(30); }
+    // A click at x, y of the help window's client area.
+    static void ClickClient(int x, int y) {
+        POINT p{int16_t(x), int16_t(y)};
+        ClientToScreen(HelpWindow(), &p);
+        testsupport::ClickAt(p.x, p.y);
+        Run();
+    }
+    // The first pixel of link colour on the screen inside the help window,
+    // in client coordinates; (-1, -1) when none shows.
+    static POINT FirstLink() {
+        RECT r;
+        GetClientRect(HelpWindow(), &r);
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) {
+                POINT p{int16_t(x), int16_t(y)};
+                ClientToScreen(HelpWindow(), &p);
+                if (headless::ShownPixel(p.x, p.y) == 0x008000) return POINT{int16_t(x), int16_t(y)};
+            }
+        return POINT{-1, -1};
+    }
+    testsupport::TempHome home;
+};
+
+// The contents topic's title, and those of the others the tests visit.
+constexpr char kContents[] = "Solvane Help Contents";
+constexpr char kPassword[] = "Password protection";
+constexpr char kSettingUp[] = "Setting up Solvane";
+
+TEST_F(HelpWindowTest, ContextContentsAndQuit) {
+    EXPECT_NE(WinHelp(0, "control.hlp", HELP_CONTEXT, 9000), 0);
+    Run();
+    EXPECT_EQ(Shown(), kPassword);
+    EXPECT_EQ(GetActiveWindow(), HelpWindow());
+    EXPECT_EQ(GetFocus(), HelpWindow());
+    HWND first = HelpWindow();
+    EXPECT_NE(WinHelp(0, "control.hlp", HELP_CONTENTS, 0), 0);
+    EXPECT_EQ(Shown(), kContents);
+    EXPECT_EQ(HelpWindow(), first) << "one window, shown again";
+    EXPECT_NE(WinHelp(0, "control.hlp", HELP_CONTEXT, 4242), 0);
+    EXPECT_EQ(Shown(), kContents) << "a topic the file does not have shows the first";
+    EXPECT_NE(WinHelp(0, "control.hlp", HELP_QUIT, 0), 0);
+    EXPECT_EQ(HelpWindow(), 0);
+    EXPECT_NE(WinHelp(0, "control.hlp", HELP_QUIT, 0), 0) << "nothing to end is no failure";
+}
+
+TEST_F(HelpWindowTest, FilesThatCannotBeShownGiveZero) {
+    home.WriteFile(home.Root() + "/bin/empty.hlp", "no topics in here\n");
+    home.WriteFile(home.Root() + "/bin/good.hlp", ".topic 5 Five\nText.\n");
+    platform::testing::SetExecutablePath(home.Root() + "/bin/solvane");
+    struct Case {
+        const char *file;
+        BOOL shown;
+    } cases[] = {
+        {"good.hlp", TRUE},  {"control.hlp", FALSE}, {"empty.hlp", FALSE},    {"../bin/good.hlp", FALSE},
+        {"/etc/passwd", FALSE}, {"", FALSE},        {nullptr, FALSE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "null");
+        EXPECT_EQ(WinHelp(0, c.file, HELP_CONTEXT, 5) != 0, c.shown != 0);
+        EXPECT_EQ(HelpWindow() != 0, c.shown != 0);
+        WinHelp(0, c.file, HELP_QUIT, 0);
+    }
+}
+
+// Tab walks the links and Enter follows one; Backspace and Alt+B go back,
+// Alt+C shows the contents; Esc closes the window.
+TEST_F(HelpWindowTest, KeysFollowLinksGoBackAndClose) {
+    ASSERT_NE(WinHelp(0, "control.hlp", HELP_CONTEXT, 9000), 0);
+    Run();
+    struct Step {
+        std::function<void()> keys;
+        const char *shown;
+    } steps[] = {
+        {[] { testsupport::PressKeys({VK_TAB, VK_RETURN}); }, kContents},  // the password topic's one link
+        {[] { testsupport::PressKeys({VK_TAB, VK_RETURN}); }, kSettingUp},  // the contents' first link
+        {[] { headless::Key(VK_BACK); }, kContents},
+        {[] { testsupport::AltKey('B'); }, kPassword},
+        {[] { testsupport::AltKey('B'); }, kPassword},                      // nothing before it
+        {[] { testsupport::AltKey('C'); }, kContents},
+        {[] { headless::KeyDown(VK_SHIFT); headless::Key(VK_TAB); headless::KeyUp(VK_SHIFT); headless::Key(VK_RETURN); }, "Ending the screen saver"},  // Shift+Tab: the last link
+        {[] { headless::Key(VK_ESCAPE); }, "(closed)"},
+    };
+    int i = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(i++);
+        s.keys();
+        Run();
+        EXPECT_EQ(Shown(), s.shown);
+    }
+}
+
+// The buttons at the top and a link in the text, clicked.
+TEST_F(HelpWindowTest, ClicksOnTheButtonsAndOnALink) {
+    ASSERT_NE(WinHelp(0, "control.hlp", HELP_CONTEXT, 100), 0);
+    Run();
+    const int contentsX = 10 + 38, backX = 10 + 76 + 6 + 38, buttonY = 15;
+    ClickClient(backX, buttonY);
+    EXPECT_EQ(Shown(), kSettingUp) << "no topic to go back to";
+    ClickClient(contentsX, buttonY);
+    EXPECT_EQ(Shown(), kContents);
+    ClickClient(backX, buttonY);
+    EXPECT_EQ(Shown(), kSettingUp);
+    // The only link of the topic about setting up goes to the contents.
+    POINT link = FirstLink();
+    ASSERT_GE(link.x, 0) << "a link shows";
+    ClickClient(link.x, link.y);
+    EXPECT_EQ(Shown(), kContents);
+    ClickClient(backX, buttonY);
+    EXPECT_EQ(Shown(), kSettingUp);
+    WinHelp(0, "control.hlp", HELP_QUIT, 0);
+}
+
+// On a screen smaller than the window its caption and buttons stay on the
+// screen.
+TEST_F(HelpWindowTest, OnASmallScreenTheWindowStartsAtItsTopLeft) {
+    HeadlessTest::TearDown();
+    headless::Configure(320, 200);
+    std::string why;
+    ASSERT_TRUE(platform::StartPlatform(platform::backend::Headless(), &why)) << why;
+    ASSERT_NE(WinHelp(0, "control.hlp", HELP_CONTEXT, 9000), 0);
+    RECT r;
+    GetWindowRect(HelpWindow(), &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    WinHelp(0, "control.hlp", HELP_QUIT, 0);
+}
+
+}  // namespace
