@@ -377,18 +377,18 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L
 #define WS_CHILD 0x40000000L
-#define WS_MINIMIZE 0x20000000L
 #define WS_VISIBLE 0x10000000L
 #define WS_DISABLED 0x08000000L
 #define WS_CLIPSIBLINGS 0x04000000L
 #define WS_CLIPCHILDREN 0x02000000L
-#define WS_MAXIMIZE 0x01000000L
 #define WS_CAPTION 0x00C00000L
 #define WS_BORDER 0x00800000L
 #define WS_DLGFRAME 0x00400000L
 #define WS_SYSMENU 0x00080000L
 #define WS_GROUP 0x00020000L
 #define WS_TABSTOP 0x00010000L
+// Windows are never minimized or maximized here:
+// #define WS_MINIMIZE 0x20000000L, WS_MAXIMIZE 0x01000000L
 
 #define WS_EX_DLGMODALFRAME 0x00000001L
 #define WS_EX_NOPARENTNOTIFY 0x00000004L
@@ -397,7 +397,7 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
 #define CS_DBLCLKS 0x0008
-#define CS_OWNDC 0x0020
+// #define CS_OWNDC 0x0020: every GetDC gives a fresh DC
 #define CS_SAVEBITS 0x0800
 
 #define GWL_WNDPROC (-4)
@@ -473,10 +473,10 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette lay
 
 // Dialog styles.
 #define DS_ABSALIGN 0x01L
-#define DS_SYSMODAL 0x02L
-#define DS_LOCALEDIT 0x20L
 #define DS_SETFONT 0x40L
-#define DS_NOIDLEMSG 0x100L
+// Not supported: a dialog is modal to its owner only, edits keep their own
+// text, and there is no WM_ENTERIDLE to suppress.
+// #define DS_SYSMODAL 0x02L, DS_LOCALEDIT 0x20L, DS_NOIDLEMSG 0x100L
 
 // Window data of the dialog class.
 #define DWL_MSGRESULT 0

@@ -223,6 +223,66 @@ TEST_F(ChooseColorTest, AddToCustomColorsFillsTheNextSlot) {
     }
 }
 
+// The spectrum gives hue across and saturation up, the bar luminosity up,
+// each where the mouse is pressed and wherever it is dragged while held,
+// kept to the ranges beyond their edges; once focused, their keys step.
+TEST_F(ChooseColorTest, TheSpectrumAndTheBarFollowTheMouseAndTheirKeys) {
+    // A point of a control's client area on the screen; negative counts
+    // from the far edge.
+    auto at = [](int id, int x, int y) {
+        HWND h = GetDlgItem(GetActiveWindow(), int16_t(id));
+        RECT r;
+        GetClientRect(h, &r);
+        POINT p{int16_t(x < 0 ? r.right + x : x), int16_t(y < 0 ? r.bottom + y : y)};
+        ClientToScreen(h, &p);
+        return p;
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+        const char *fields;
+    } steps[] = {
+        {"spectrum, bottom right: the last hue, grey",
+         [&] { POINT p = at(kSpectrum, -1, -1); testsupport::ClickAt(p.x, p.y); }, "239 0 120 / 128 128 128"},
+        {"spectrum, top left: red", [&] { POINT p = at(kSpectrum, 0, 0); testsupport::ClickAt(p.x, p.y); },
+         "0 240 120 / 255 0 0"},
+        {"dragged out beyond the bottom right, held",
+         [&] {
+             POINT p = at(kSpectrum, 2, 2), q = at(kSpectrum, -1, -1);
+             headless::MouseMove(p.x, p.y);
+             headless::ButtonDown(1);
+             headless::MouseMove(q.x + 40, q.y + 40);
+         },
+         "239 0 120 / 128 128 128"},
+        {"let go of, then moved: nothing",
+         [&] {
+             POINT p = at(kSpectrum, 0, 0);
+             headless::ButtonUp(1);
+             headless::MouseMove(p.x, p.y);
+         },
+         "239 0 120 / 128 128 128"},
+        {"the spectrum's keys", [] { testsupport::PressKeys({VK_LEFT, VK_UP, VK_UP}); }, "238 2 120 / 129 126 126"},
+        {"bar, top: white", [&] { POINT p = at(kLumBar, 1, 0); testsupport::ClickAt(p.x, p.y); },
+         "238 2 240 / 255 255 255"},
+        {"the bar's keys", [] { testsupport::PressKeys({VK_NEXT, VK_DOWN}); }, "238 2 229 / 243 243 243"},
+        {"bar, bottom: black", [&] { POINT p = at(kLumBar, 1, -1); testsupport::ClickAt(p.x, p.y); },
+         "238 2 0 / 0 0 0"},
+    };
+    ModalScript s;
+    std::vector<std::string> got;
+    int t = 30;
+    for (const Step &step : steps) {
+        s.At(t, step.act);
+        s.At(t + 15, [&] { got.push_back(Fields()); });
+        t += 30;
+    }
+    s.At(t, [] { headless::Key(VK_RETURN); });
+    EXPECT_NE(ChooseColor(&cc), FALSE);
+    ASSERT_EQ(got.size(), std::size(steps));
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], steps[i].fields) << steps[i].name;
+    EXPECT_EQ(cc.rgbResult, RGB(0, 0, 0)) << "OK gives what the bar chose";
+}
+
 // Every way out but OK gives 0 and leaves the record as it was.
 TEST_F(ChooseColorTest, OnlyOkGivesAColour) {
     struct Case {

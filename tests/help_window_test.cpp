@@ -149,6 +149,61 @@ TEST_F(HelpWindowTest, ClicksOnTheButtonsAndOnALink) {
     WinHelp(0, "control.hlp", HELP_QUIT, 0);
 }
 
+// A topic longer than the window scrolls by line and by page with the
+// arrow and page keys, and to its ends with Home and End, never beyond
+// them. A link opens the topic and another ends it, so both ends show.
+TEST_F(HelpWindowTest, ALongTopicScrollsWithTheKeysAndStopsAtItsEnds) {
+    std::string text = ".topic 7 Long\n{1|First link}\n\n";
+    for (int i = 0; i < 60; ++i) text += "Paragraph " + std::to_string(i) + " of a topic that is longer than its window.\n\n";
+    text += "{1|Last link}\n";
+    home.WriteFile(home.Root() + "/bin/long.hlp", text);
+    platform::testing::SetExecutablePath(home.Root() + "/bin/solvane");
+    ASSERT_NE(WinHelp(0, "long.hlp", HELP_CONTEXT, 7), 0);
+    Run();
+    // The last row of link colour inside the window, in client coordinates;
+    // -1 when none shows.
+    auto lastLinkRow = [] {
+        RECT r;
+        GetClientRect(HelpWindow(), &r);
+        for (int y = r.bottom - 1; y >= 0; --y)
+            for (int x = 0; x < r.right; ++x) {
+                POINT p{int16_t(x), int16_t(y)};
+                ClientToScreen(HelpWindow(), &p);
+                if (headless::ShownPixel(p.x, p.y) == 0x008000) return y;
+            }
+        return -1;
+    };
+    const int top = FirstLink().y;
+    ASSERT_GE(top, 0) << "the first link shows at the start";
+    ASSERT_LT(lastLinkRow() - top, 20) << "only the first link shows at the start";
+    struct Step {
+        WORD key;
+        int first;  // row of the first link's top, -1 when scrolled away
+    } steps[] = {
+        {VK_DOWN, top - 16}, {VK_UP, top}, {VK_UP, top},  // nothing above the start
+        {VK_NEXT, -1},       {VK_PRIOR, top},
+    };
+    int i = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(i++);
+        headless::Key(s.key);
+        Run();
+        EXPECT_EQ(FirstLink().y, s.first);
+    }
+    headless::Key(VK_END);
+    Run();
+    const int end = lastLinkRow();
+    EXPECT_GT(FirstLink().y, top + 100) << "at the end only the last link shows, low in the window";
+    headless::Key(VK_DOWN);
+    headless::Key(VK_NEXT);
+    Run();
+    EXPECT_EQ(lastLinkRow(), end) << "nothing below the end";
+    headless::Key(VK_HOME);
+    Run();
+    EXPECT_EQ(FirstLink().y, top);
+    WinHelp(0, "long.hlp", HELP_QUIT, 0);
+}
+
 // On a screen smaller than the window its caption and buttons stay on the
 // screen.
 TEST_F(HelpWindowTest, OnASmallScreenTheWindowStartsAtItsTopLeft) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "password/may_close.h"
 #include "password/scramble.h"
@@ -30,10 +31,10 @@ protected:
         SaverFixture::TearDown();
     }
     // A saver with protection on and, unless null, that password stored.
-    void Start(const char *password, int width = 320, int height = 200) {
+    void Start(const char *password, int width = 320, int height = 200, int count = 2) {
         script.reset();
         StartScreen(width, height);
-        WriteSettings("Solvane=2\nPWProtected=1");
+        WriteSettings("Solvane=" + std::to_string(count) + "\nPWProtected=1");
         if (password) {
             char stored[PASSWORD_LEN] = {0};
             lstrcpy(stored, password);
@@ -227,6 +228,79 @@ TEST_F(UnlockPromptTest, DeactivationIsRefusedExceptForTheNotice) {
     EXPECT_TRUE(RunsUntil(300));
     EXPECT_TRUE(checkedPrompt);
     EXPECT_TRUE(checkedNotice);
+}
+
+// The same refusals through the real path: the host's focus goes to
+// another program while the prompt is up, then while the notice is. Each
+// stays the active window with its focus, and the keys typed after the
+// focus comes back still reach it.
+TEST_F(UnlockPromptTest, LosingTheHostFocusLeavesThePromptAndTheNoticeActive) {
+    Start("secret");
+    HWND prompt = 0, notice = 0;
+    HWND promptActive = 0, noticeActive = 0, promptFocus = 0, noticeFocus = 0;
+    headless::Key('A', T(10));
+    At(40, [&] { prompt = Front(); });
+    headless::Type("gu", T(50));
+    headless::FocusLost(T(80));
+    At(110, [&] {
+        promptActive = GetActiveWindow();
+        promptFocus = GetFocus() == GetDlgItem(prompt, IDC_PASSWORD_EDIT) ? GetFocus() : 0;
+    });
+    headless::FocusGained(T(120));
+    headless::Type("ess", T(130));
+    headless::Key(VK_RETURN, T(160));
+    At(200, [&] { notice = Front(); });
+    headless::FocusLost(T(210));
+    At(240, [&] {
+        noticeActive = GetActiveWindow();
+        noticeFocus = GetFocus() == GetDlgItem(notice, IDOK) ? GetFocus() : 0;
+        EXPECT_TRUE(IsWindow(prompt));
+    });
+    headless::FocusGained(T(250));
+    headless::Key(VK_RETURN, T(260));
+    EXPECT_TRUE(RunsUntil(400)) << "the wrong password typed across the focus loss was checked";
+    ASSERT_NE(prompt, 0);
+    ASSERT_NE(notice, 0);
+    ASSERT_NE(notice, prompt);
+    EXPECT_EQ(promptActive, prompt);
+    EXPECT_NE(promptFocus, 0) << "the focus stays in the password field";
+    EXPECT_EQ(noticeActive, notice);
+    EXPECT_NE(noticeFocus, 0) << "the focus stays on the notice's OK";
+}
+
+// The saver's frames go on behind the prompt, which its modal loop
+// dispatches, and never paint over it: between two looks the screen around
+// the prompt changed and the prompt did not (its field aside, whose caret
+// blinks).
+TEST_F(UnlockPromptTest, TheAnimationGoesOnBehindThePromptAndNeverOverIt) {
+    Start("secret", 320, 200, 50);
+    headless::Key('A', T(10));
+    std::vector<uint32_t> first, second;
+    RECT prompt{}, field{};
+    At(60, [&] {
+        ASSERT_NE(Front(), 0);
+        GetWindowRect(Front(), &prompt);
+        GetWindowRect(GetDlgItem(Front(), IDC_PASSWORD_EDIT), &field);
+        first = Shown();
+    });
+    At(400, [&] {
+        ASSERT_NE(Front(), 0);
+        second = Shown();
+    });
+    headless::Key(VK_ESCAPE, T(450));
+    ASSERT_TRUE(RunsUntil(500));
+    ASSERT_EQ(first.size(), second.size());
+    size_t changedAround = 0, changedOver = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            size_t i = size_t(y) * width + x;
+            if (first[i] == second[i]) continue;
+            POINT p{int16_t(x), int16_t(y)};
+            if (!PtInRect(&prompt, p)) ++changedAround;
+            else if (!PtInRect(&field, p)) ++changedOver;
+        }
+    EXPECT_GT(changedAround, 0u) << "the flock moved while the prompt was up";
+    EXPECT_EQ(changedOver, 0u) << "pixels of the prompt changed under the animation";
 }
 
 TEST_F(UnlockPromptTest, TheFieldTakesTwentyCharacters) {
