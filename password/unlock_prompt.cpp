@@ -69,7 +69,7 @@ BOOL DLGGETPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
         return wParam == 0 && !fNoticeShowing;
 
     case WM_INITDIALOG:
-        SendDlgItemMessage(hDlg, IDC_ICON, STM_SETICON, (WPARAM)LoadIcon(NULL, IDI_EXCLAMATION), 0);
+        SendDlgItemMessage(hDlg, IDC_ICON, STM_SETICON, (WPARAM)LoadIcon(0, IDI_EXCLAMATION), 0);
         SetWindowText(hDlg, szDisplayName);
         CentreOnScreen(hDlg);
         // Posted: the field takes it before the first key arrives.
@@ -113,7 +113,7 @@ BOOL DLGINVALIDPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
 
     case WM_INITDIALOG:
         fNoticeAnswered = FALSE;
-        SendDlgItemMessage(hDlg, IDC_ICON, STM_SETICON, (WPARAM)LoadIcon(NULL, IDI_HAND), 0);
+        SendDlgItemMessage(hDlg, IDC_ICON, STM_SETICON, (WPARAM)LoadIcon(0, IDI_HAND), 0);
         ShowWindow(hDlg, SW_SHOWNORMAL);
         SetWindowText(hDlg, szDisplayName);
         return TRUE;

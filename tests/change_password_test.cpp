@@ -274,17 +274,14 @@ TEST_F(ChangePasswordTest, F1AndHelpOpenTheHelpOnThePasswordTopic) {
 TEST_F(ChangePasswordTest, HelpIsEndedWhenTheDialogEndsIfItWasStarted) {
     Store(nullptr);
     auto openHelp = [] { WinHelp(0, "control.hlp", HELP_CONTEXT, 1); };
-    // Let the dialog and the help window stand apart, as a user would move
-    // them, so that the dialog's buttons can be clicked: the dialog, centred
-    // on the screen, would be under the help window.
+    // Let the help window stand aside, right of the dialog, as a user would
+    // move it, so that the dialog's fields and buttons can be clicked.
     auto aside = [](HWND dlg) {
-        RECT d;
-        GetWindowRect(dlg, &d);
-        MoveWindow(dlg, 0, 0, d.right - d.left, d.bottom - d.top, TRUE);
         if (HWND h = HelpWindow()) {
-            RECT r;
+            RECT r, d;
             GetWindowRect(h, &r);
-            MoveWindow(h, 790 - (r.right - r.left), 590 - (r.bottom - r.top), r.right - r.left, r.bottom - r.top, TRUE);
+            GetWindowRect(dlg, &d);
+            MoveWindow(h, d.right, d.top, r.right - r.left, r.bottom - r.top, TRUE);
         }
     };
     struct Case {

@@ -2,6 +2,8 @@
 // tells its parent for the mouse and the keys. It never moves itself.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/support/controls_fixture.h"
 
 namespace {
@@ -179,6 +181,38 @@ TEST_F(ScrollBarTest, KeysWhenFocused) {
     headless::Key('A');
     Settle();
     EXPECT_TRUE(Scrolls(b).empty());
+}
+
+// As in Windows 3.1, the focus blinks in the thumb: the caret is the
+// thumb's face, follows the thumb, and goes with the focus.
+TEST_F(ScrollBarTest, TheFocusBlinksInTheThumb) {
+    HWND b = MakeBar();
+    COLORREF f = GetSysColor(COLOR_BTNFACE);
+    uint32_t face = uint32_t(GetRValue(f)) << 16 | uint32_t(GetGValue(f)) << 8 | GetBValue(f);
+    auto centre = [](int pos) { return headless::ShownPixel(kBar.left + ThumbLeft(pos) + kH / 2, kBar.top + kH / 2); };
+    Settle();
+    EXPECT_EQ(centre(25), face);
+
+    SetFocus(b);
+    std::set<uint32_t> seen;
+    for (int i = 0; i < 8; ++i) {
+        RunMessageLoopFor(150);
+        seen.insert(centre(25));
+    }
+    EXPECT_EQ(seen, (std::set<uint32_t>{face, ~face & 0xFFFFFF})) << "the thumb's face blinks, inverted";
+    POINT p;
+    GetCaretPos(&p);
+    EXPECT_EQ(p.x, ThumbLeft(25) + 2);
+    EXPECT_EQ(p.y, 2);
+
+    SetScrollPos(b, SB_CTL, 40, TRUE);
+    Settle();
+    GetCaretPos(&p);
+    EXPECT_EQ(p.x, ThumbLeft(40) + 2) << "the caret moves with the thumb";
+
+    SetFocus(parent);
+    RunMessageLoopFor(600);
+    EXPECT_EQ(centre(40), face) << "without the focus the thumb is plain";
 }
 
 TEST_F(ScrollBarTest, DestroyedByItsParentWhileTelling) {

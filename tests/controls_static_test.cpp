@@ -122,6 +122,26 @@ TEST_F(StaticTest, WhatAFrameOrGroupBoxListedFirstHoldsShows) {
     (void)group;
 }
 
+// A child painted at once (UpdateWindow, as after a colour is chosen)
+// while its parent is still to be painted under it shows after the
+// parent's erase too.
+TEST_F(StaticTest, AChildPaintedAheadOfItsParentStillShows) {
+    HWND swatch = Make("BUTTON", "", BS_OWNERDRAW, RECT{101, 81, 169, 99}, 302);
+    HBRUSH navy = CreateSolidBrush(RGB(0, 0, 128));
+    parentLog->answer = [&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m == WM_CTLCOLOR && LOWORD(l) == swatch) return navy;
+        return std::nullopt;
+    };
+    Settle();
+    InvalidateRect(parent, nullptr, TRUE);
+    UpdateWindow(swatch);
+    Settle();
+    EXPECT_EQ(Shown(swatch, 30, 9), RGB(0, 0, 128));
+    parentLog->answer = nullptr;
+    DestroyWindow(swatch);
+    DeleteObject(navy);
+}
+
 TEST_F(StaticTest, IconControlTakesTheIconsSize) {
     HWND icon = Make("STATIC", "", SS_ICON, RECT{40, 3, 40, 3}, 108);
     RECT r;

@@ -197,6 +197,48 @@ TEST_P(ConfigurationSweep, OpenChangeTheCountOk) {
     RecordProperty("points", points);
 }
 
+// A longer session, through both dialogs the configuration opens: the colour
+// chooser (opened from "Change color" and cancelled) and the change-password
+// dialog (a first password, typed twice), then OK.
+class ConfigurationDialogsSweep : public ConfigurationSweep {
+protected:
+    void SetUp() override { home.WriteFile(home.ProfilePath(), "[ScreenSaver.Solvane]\nPWProtected=1\n"); }
+    void Session() {
+        RunWinMain("/c", [](uint32_t t) {
+            headless::Key(VK_TAB, t + 20);  // to the count
+            headless::Key(VK_TAB, t + 30);  // to "Change color"
+            headless::Key(VK_SPACE, t + 40);
+            headless::Key(VK_ESCAPE, t + 120);
+            headless::KeyDown(VK_MENU, t + 160);  // "&Set Password..."
+            headless::Key('S', t + 161);
+            headless::KeyUp(VK_MENU, t + 162);
+            headless::Type("n3w", t + 200);
+            headless::Key(VK_TAB, t + 230);
+            headless::Type("n3w", t + 240);
+            headless::Key(VK_RETURN, t + 280);
+            headless::Key(VK_RETURN, t + 330);  // OK, which has the focus again
+        }, &home);
+    }
+};
+
+TEST_P(ConfigurationDialogsSweep, ChooserCancelledPasswordSetOk) {
+    Session();
+    ASSERT_TRUE(endedByItself);
+    char stored[PASSWORD_LEN] = "N3W";
+    ScramblePassword(stored);
+    EXPECT_NE(profileAfter.find(std::string("Password=") + stored), std::string::npos) << profileAfter;
+    EXPECT_NE(profileAfter.find("PWProtected=1"), std::string::npos) << profileAfter;
+    int points = testsupport::SweepFailures(GetParam(), [this] { Session(); });
+    EXPECT_GT(points, 0);
+    std::cout << "configuration session through the chooser and the change-password dialog: " << points << " "
+              << testsupport::FaultName(GetParam()) << " points swept\n";
+    RecordProperty("points", points);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConfigurationDialogsSweep,
+                         ::testing::Values(Fault::Allocation, Fault::GdiCreation, Fault::ProcInstance),
+                         [](const auto &info) { return std::string(kKindNames[int(info.param)]); });
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ConfigurationSweep,
                          ::testing::Values(Fault::Allocation, Fault::GdiCreation, Fault::ProcInstance),
                          [](const auto &info) { return std::string(kKindNames[int(info.param)]); });

@@ -336,6 +336,31 @@ TEST_F(TextTest, FontsAreObjectsWithStockFontsThatNeverGo) {
     EXPECT_TRUE(DeleteDC(fresh));
 }
 
+// The family and the system font's cell come from the face name, which
+// matches whatever its case; a longer name is another face.
+TEST_F(TextTest, FaceNamesMatchWithoutRegardToCase) {
+    struct Case {
+        const char *face;
+        bool mono;
+        int16_t height;  // of the cell, for a font that asks for no height
+    };
+    const Case kCases[] = {
+        {"Courier New", true, 13}, {"courier new", true, 13}, {"COURIER", true, 13},
+        {"Courier Newer", false, 13}, {"system", false, 16}, {"SYSTEM", false, 16}, {"Systems", false, 13},
+    };
+    for (const Case &c : kCases) {
+        HFONT f = CreateFont(0, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, c.face);
+        ASSERT_NE(f, 0) << c.face;
+        HGDIOBJ old = SelectObject(canvas.dc, f);
+        TEXTMETRIC m{};
+        EXPECT_TRUE(GetTextMetrics(canvas.dc, &m)) << c.face;
+        EXPECT_EQ(m.tmHeight, c.height) << c.face;
+        EXPECT_EQ(Width("iiii") == Width("WWWW"), c.mono) << c.face;
+        SelectObject(canvas.dc, old);
+        EXPECT_TRUE(DeleteObject(f));
+    }
+}
+
 TEST_F(TextTest, TextIsWindows1252) {
     auto picture = [&](const char *s) {
         Clear();

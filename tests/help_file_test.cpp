@@ -46,7 +46,9 @@ TEST(HelpFile, DamagedInputStaysText) {
     for (const Case &c : cases) {
         HelpFile f;
         EXPECT_EQ(ParseHelpFile(c.text, &f), c.parses) << c.text;
-        if (c.parses && !f.topics[0].paragraphs.empty()) EXPECT_EQ(f.topics[0].paragraphs[0].size(), c.runs) << c.text;
+        if (c.parses && !f.topics[0].paragraphs.empty()) {
+            EXPECT_EQ(f.topics[0].paragraphs[0].size(), c.runs) << c.text;
+        }
     }
 }
 
@@ -66,5 +68,7 @@ TEST(HelpFile, ShippedFileHasContentsAndPasswordTopic) {
     for (const auto &t : f.topics)
         for (const auto &p : t.paragraphs)
             for (const auto &r : p)
-                if (r.link >= 0) EXPECT_NE(f.Find(r.link), nullptr) << "topic " << t.number << " links to " << r.link;
+                if (r.link >= 0) {
+                    EXPECT_NE(f.Find(r.link), nullptr) << "topic " << t.number << " links to " << r.link;
+                }
 }

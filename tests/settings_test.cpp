@@ -2,32 +2,14 @@
 
 #include <string>
 
-#include "platform/kernel/resource_table.h"
 #include "platform/win16.h"
-#include "resources/resources.h"
 #include "settings/settings.h"
 #include "shell/state.h"
-#include "tests/support/temp_home.h"
+#include "tests/support/settings_fixture.h"
 
 namespace {
 
-// The program's start as far as settings go: its resources, the section
-// name from WinMain, and the strings from window creation.
-class Settings : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform::RegisterModuleResources(&kSolvaneResources);
-        hMainInstance = platform::ProgramInstance();
-        LoadString(hMainInstance, IDS_SAVER_SECTION, szSectionBuffer, SECTION_BUFFER_LEN);
-        LoadSaverStrings();
-    }
-
-    void WriteSection(const std::string &lines) {
-        home.WriteFile(home.ProfilePath(), "[ScreenSaver.Solvane]\n" + lines);
-    }
-
-    testsupport::TempHome home;
-};
+using Settings = testsupport::SettingsFixture;
 
 TEST_F(Settings, StringsAreLoadedIntoTheirBuffers) {
     EXPECT_STREQ(szSectionBuffer, "ScreenSaver.Solvane");

@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "platform/kernel/profile_override.h"
-#include "platform/kernel/resource_table.h"
 #include "platform/win16.h"
-#include "resources/resources.h"
 #include "settings/settings.h"
 #include "shell/options.h"
 #include "shell/state.h"
+#include "tests/support/settings_fixture.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -224,22 +223,13 @@ TEST(SystemColours, DebianDatabaseKnowsTheCommonNames) {
 // The values reach the saver through its own profile reads, over what the
 // file says, and never go into the file.
 
-class Overrides : public ::testing::Test {
+class Overrides : public testsupport::SettingsFixture {
 protected:
-    void SetUp() override {
-        platform::RegisterModuleResources(&kSolvaneResources);
-        hMainInstance = platform::ProgramInstance();
-        LoadString(hMainInstance, IDS_SAVER_SECTION, szSectionBuffer, SECTION_BUFFER_LEN);
-        LoadSaverStrings();
-    }
     void TearDown() override { platform::ClearProfileOverrides(); }
-    testsupport::TempHome home;
 };
 
 TEST_F(Overrides, LaidOverTheFileAndNeverWritten) {
-    const std::string file = "[ScreenSaver.Solvane]\nSolvane=20\nRefresh Speed=30\nBackground Color=0x123456\n"
-                             "PWProtected=1\n";
-    home.WriteFile(home.ProfilePath(), file);
+    WriteSection("Solvane=20\nRefresh Speed=30\nBackground Color=0x123456\nPWProtected=1\n");
     Parsed p = Parse({"--count", "3", "--delay", "50000", "--background", "#ff8000", "/s"});
     ASSERT_EQ(p.action, StartAction::Run) << p.why;
     shell::ApplyProfileOverrides(p.options, 640, 480);
@@ -258,7 +248,7 @@ TEST_F(Overrides, LaidOverTheFileAndNeverWritten) {
 }
 
 TEST_F(Overrides, NoFlockOnAScreenSmallerThanAFrame) {
-    home.WriteFile(home.ProfilePath(), "[ScreenSaver.Solvane]\nSolvane=20\n");
+    WriteSection("Solvane=20\n");
     Parsed p = Parse({"--count", "5", "/s"});
     ASSERT_EQ(p.action, StartAction::Run) << p.why;
     // The sheets' frames are 69 x 100: a preview of 68 x 200 or 200 x 99

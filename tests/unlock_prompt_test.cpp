@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "platform/backend/headless.h"
 #include "platform/kernel/testing.h"
 #include "shell/state.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/saver_fixture.h"
 
 namespace {
@@ -23,27 +24,15 @@ namespace headless = platform::headless;
 #define IDC_PASSWORD_EDIT 107
 #define IDC_ICON 108
 
-// A thread timer whose procedure runs the probe when whichever loop runs
-// then dispatches its tick.
-std::map<UINT, std::function<void()>> probes;
-
-void RunProbe(HWND, UINT, UINT id, DWORD) {
-    KillTimer(0, id);
-    auto it = probes.find(id);
-    if (it == probes.end()) return;
-    auto fn = std::move(it->second);
-    probes.erase(it);
-    fn();
-}
-
 class UnlockPromptTest : public testsupport::SaverFixture {
 protected:
     void TearDown() override {
-        probes.clear();
+        script.reset();  // its steps' timers go while the platform still runs
         SaverFixture::TearDown();
     }
     // A saver with protection on and, unless null, that password stored.
     void Start(const char *password, int width = 320, int height = 200, int count = 2) {
+        script.reset();
         StartScreen(width, height);
         WriteSettings("Solvane=" + std::to_string(count) + "\nPWProtected=1");
         if (password) {
@@ -53,16 +42,13 @@ protected:
             std::string ini = home.ReadFile(home.ProfilePath());
             home.WriteFile(home.ProfilePath(), ini + "[ScreenSaver]\r\nPassword=" + stored + "\r\n");
         }
-        ASSERT_TRUE(StartSaver());
-        t0 = headless::Now();
+        bool started = StartSaver() != 0;
+        script.emplace();  // times count from the saver's start
+        ASSERT_TRUE(started);
     }
     // Script times count from the start of the test's script.
-    uint32_t T(uint32_t ms) const { return t0 + ms; }
-    void At(uint32_t ms, std::function<void()> fn) {
-        UINT id = SetTimer(0, 0, T(ms) - headless::Now(), RunProbe);
-        ASSERT_NE(id, 0u);
-        probes[id] = std::move(fn);
-    }
+    uint32_t T(uint32_t ms) const { return script->T(ms); }
+    void At(uint32_t ms, std::function<void()> fn) { script->At(ms, std::move(fn)); }
     // Runs the script up to ms; true when the saver still runs with no
     // dialog in front of it.
     bool RunsUntil(uint32_t ms) {
@@ -77,17 +63,8 @@ protected:
         HWND a = GetActiveWindow();
         return a == hwndSaver ? 0 : a;
     }
-    static std::string Text(HWND h) {
-        char buf[100] = {0};
-        GetWindowText(h, buf, sizeof buf);
-        return buf;
-    }
-    static std::string Typed(HWND prompt) {
-        char buf[40] = {0};
-        GetWindowText(GetDlgItem(prompt, IDC_PASSWORD_EDIT), buf, sizeof buf);
-        return buf;
-    }
-    uint32_t t0 = 0;
+    static std::string Typed(HWND prompt) { return testsupport::ItemText(prompt, IDC_PASSWORD_EDIT); }
+    std::optional<testsupport::ModalScript> script;
 };
 
 TEST_F(UnlockPromptTest, NoPasswordStoredOnlyAnEmptyEntryUnlocks) {
@@ -97,7 +74,7 @@ TEST_F(UnlockPromptTest, NoPasswordStoredOnlyAnEmptyEntryUnlocks) {
     At(50, [&] {
         HWND prompt = Front();
         ASSERT_NE(prompt, 0);
-        EXPECT_EQ(Text(prompt), "Solvane");
+        EXPECT_EQ(testsupport::TextOf(prompt), "Solvane");
         EXPECT_TRUE(IsWindowVisible(prompt));
         EXPECT_EQ(GetFocus(), GetDlgItem(prompt, IDC_PASSWORD_EDIT));
         EXPECT_NE(SendDlgItemMessage(prompt, IDC_ICON, STM_GETICON, 0, 0), 0);
@@ -143,7 +120,7 @@ TEST_F(UnlockPromptTest, AWrongPasswordShowsTheNoticeThenTheSaverGoesOn) {
         notice = Front();
         ASSERT_NE(notice, 0);
         ASSERT_NE(notice, prompt);
-        EXPECT_EQ(Text(notice), "Solvane");
+        EXPECT_EQ(testsupport::TextOf(notice), "Solvane");
         EXPECT_EQ(GetWindowWord(notice, GWW_HWNDPARENT), prompt);
         EXPECT_NE(SendDlgItemMessage(notice, IDC_ICON, STM_GETICON, 0, 0), 0);
         EXPECT_EQ(GetFocus(), GetDlgItem(notice, IDOK));
@@ -158,7 +135,7 @@ TEST_F(UnlockPromptTest, AWrongPasswordShowsTheNoticeThenTheSaverGoesOn) {
 
     // Frames still come while the saver waits for the next attempt.
     ASSERT_TRUE(RunFrames(3));
-    t0 = headless::Now();
+    script->Restart();
     headless::Key('B', T(10));
     std::string typed = "x";
     At(50, [&] { typed = Front() ? Typed(Front()) : "no prompt"; });

@@ -8,6 +8,7 @@
 #include "platform/backend/headless.h"
 #include "platform/user/startup.h"
 #include "platform/win16.h"
+#include "tests/support/dialog_fixture.h"
 #include "tests/support/headless_platform.h"
 
 namespace {
@@ -60,6 +61,37 @@ TEST_F(Monitors, OneMonitorWithoutConfiguring) {
     ASSERT_EQ(platform::backend::Monitors().size(), 1u);
     EXPECT_EQ(platform::backend::Monitors()[0].right, 320);
     platform::StopPlatform();
+}
+
+BOOL PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// A dialog of its own (no owner) opens in the middle of the monitor under
+// the pointer, wherever its template puts it; one with an owner stays at
+// its place over the owner.
+TEST_F(Monitors, AnOwnerlessDialogIsCentredOnTheMonitorUnderThePointer) {
+    Start(kTwo);
+    std::vector<BYTE> t = testsupport::CompileDialog("1 DIALOG 10, 8, 100, 64 STYLE WS_POPUP | WS_CAPTION BEGIN END");
+    const struct {
+        POINT pointer;
+        RECT monitor;
+    } cases[] = {{{1000, 700}, kTwo[1]}, {{10, 10}, kTwo[0]}};
+    for (const auto &c : cases) {
+        SetCursorPos(c.pointer.x, c.pointer.y);
+        HWND dlg = CreateDialogIndirect(0, t.data(), 0, reinterpret_cast<FARPROC>(&PlainDialog));
+        ASSERT_NE(dlg, 0);
+        RECT r;
+        GetWindowRect(dlg, &r);
+        EXPECT_NEAR(r.left + r.right, c.monitor.left + c.monitor.right, 1) << c.pointer.x;
+        EXPECT_NEAR(r.top + r.bottom, c.monitor.top + c.monitor.bottom, 1) << c.pointer.x;
+        HWND owned = CreateDialogIndirect(0, t.data(), dlg, reinterpret_cast<FARPROC>(&PlainDialog));
+        RECT o;
+        GetWindowRect(owned, &o);
+        POINT origin{0, 0};
+        ClientToScreen(dlg, &origin);
+        EXPECT_EQ(o.left, origin.x + 15);
+        DestroyWindow(owned);
+        DestroyWindow(dlg);
+    }
 }
 
 struct SeamCase {

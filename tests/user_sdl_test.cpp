@@ -353,6 +353,30 @@ TEST_F(SdlKeysTest, AFullScreenTopmostWindowHoldsTheKeyboard) {
     XSync(x, False);
 }
 
+// Without a window manager nothing but the program moves the X focus: the
+// window that becomes active when another goes away takes it, wherever
+// the pointer is, and gets the keys.
+TEST_F(SdlKeysTest, TheWindowActivatedWhenAnotherGoesHasTheKeys) {
+    Recorder rec;
+    HWND owner = Window(rec, 0, RECT{0, 0, 200, 200});
+    HWND dialog = CreateWindow(rec.className.c_str(), "", WS_POPUP | WS_VISIBLE, 300, 0, 200, 200, owner, 0, 0, nullptr);
+    RunMessageLoopFor(100);
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    XTestFakeMotionEvent(x, DefaultScreen(x), 600, 400, 0);
+    DestroyWindow(dialog);
+    RunMessageLoopFor(100);
+    ASSERT_EQ(GetActiveWindow(), owner);
+    rec.Clear();
+    Press({kKeyQ});
+    RunMessageLoopFor(200);
+    std::vector<std::pair<UINT, WPARAM>> expected = {{WM_CHAR, 'q'}};
+    EXPECT_EQ(Chars(rec), expected);
+    ::Window focus;
+    int revert;
+    XGetInputFocus(x, &focus, &revert);
+    EXPECT_EQ(revert, RevertToParent) << "the keys go on to the root if this one goes too, never nowhere";
+}
+
 TEST(SdlStartup, NoDisplaySaysWhy) {
     std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";

@@ -6,6 +6,7 @@
 #include "platform/gdi/face.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
+#include "platform/kernel/kernel.h"
 
 namespace platform::gdi {
 namespace {
@@ -15,14 +16,8 @@ constexpr int kDefaultEm = 11;
 // The system font of a 640 x 480 display is bold with a 16-pixel cell.
 constexpr int kSystemCell = 16;
 
-bool SameName(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        char x = *a >= 'A' && *a <= 'Z' ? char(*a + 32) : *a;
-        char y = *b >= 'A' && *b <= 'Z' ? char(*b + 32) : *b;
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
+// Face names compare as Windows compares them, without regard to case.
+bool SameName(const char *a, const char *b) { return lstrcmpi(a, b) == 0; }
 
 bool NameIsOneOf(const char *name, std::initializer_list<const char *> names) {
     for (const char *n : names)

@@ -63,14 +63,6 @@ size_t MarkLength(std::string_view text) {
 }
 std::string_view WithoutMark(std::string_view text) { return text.substr(MarkLength(text)); }
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (platform::AnsiUpperChar(static_cast<uint8_t>(a[i])) != platform::AnsiUpperChar(static_cast<uint8_t>(b[i])))
-            return false;
-    return true;
-}
-
 enum class LineKind { Other, Section, Key };
 
 struct Line {
@@ -168,7 +160,7 @@ size_t FindSection(std::string_view text, std::string_view section) {
         scan.Seek(start);
         Line line;
         scan.Next(line);
-        if (SameName(line.name, section)) return start;
+        if (platform::AnsiSameName(line.name, section)) return start;
         at = line.end;
     }
     return std::string_view::npos;
@@ -192,7 +184,7 @@ void ForEachKey(std::string_view text, std::string_view section, Visit visit) {
 bool FindValue(std::string_view text, std::string_view section, std::string_view key, std::string_view &value) {
     bool found = false;
     ForEachKey(text, section, [&](const Line &line) {
-        if (!SameName(line.name, key)) return true;
+        if (!platform::AnsiSameName(line.name, key)) return true;
         value = ValueOf(text, line);
         found = true;
         return false;
@@ -260,7 +252,7 @@ void DeleteSection(std::string &text, std::string_view section) {
     while (scan.Next(line)) {
         if (line.kind != LineKind::Section) continue;
         if (inside) ranges.back().end = line.start;
-        inside = SameName(line.name, section);
+        inside = platform::AnsiSameName(line.name, section);
         if (inside) ranges.push_back({line.start, text.size()});
     }
     Erase(text, ranges);
@@ -274,8 +266,8 @@ void DeleteKey(std::string &text, std::string_view section, std::string_view key
     while (scan.Next(line)) {
         if (line.kind == LineKind::Section) {
             if (inside) break;
-            inside = SameName(line.name, section);
-        } else if (inside && line.kind == LineKind::Key && SameName(line.name, key)) {
+            inside = platform::AnsiSameName(line.name, section);
+        } else if (inside && line.kind == LineKind::Key && platform::AnsiSameName(line.name, key)) {
             ranges.push_back({line.start, line.next});
         }
     }
@@ -292,10 +284,10 @@ void SetKey(std::string &text, std::string_view section, std::string_view key, s
         lastBlank = Trim(std::string_view(text).substr(line.start, line.end - line.start)).empty();
         if (line.kind == LineKind::Section) {
             if (inside) break;
-            inside = SameName(line.name, section);
+            inside = platform::AnsiSameName(line.name, section);
             if (inside) found = true, anchor = line.end;
         } else if (inside && line.kind == LineKind::Key) {
-            if (SameName(line.name, key)) {
+            if (platform::AnsiSameName(line.name, key)) {
                 text.replace(line.valueStart, line.end - line.valueStart, value);
                 return;
             }

@@ -25,14 +25,7 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    a = Trim(a);
-    b = Trim(b);
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AnsiUpperChar(uint8_t(a[i])) != AnsiUpperChar(uint8_t(b[i]))) return false;
-    return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return AnsiSameName(Trim(a), Trim(b)); }
 
 Override *Find(std::string_view section, std::string_view key) {
     for (Override &o : Table())

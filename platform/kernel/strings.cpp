@@ -31,6 +31,13 @@ constexpr std::array<uint8_t, 256> kUpper = MakeUpperTable();
 
 uint8_t AnsiUpperChar(uint8_t c) { return kUpper[c]; }
 
+bool AnsiSameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (kUpper[static_cast<uint8_t>(a[i])] != kUpper[static_cast<uint8_t>(b[i])]) return false;
+    return true;
+}
+
 }  // namespace platform
 
 using platform::AnsiUpperChar;

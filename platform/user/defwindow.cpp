@@ -7,6 +7,16 @@
 #include "platform/user/user_internal.h"
 
 namespace platform::user {
+
+LRESULT AnswerGetText(const std::string &text, WPARAM max, LPARAM buffer) {
+    char *out = static_cast<char *>(LParamToPtr(buffer));
+    if (!out || max == 0) return 0;
+    size_t n = std::min(text.size(), size_t(max) - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+    return LRESULT(n);
+}
+
 namespace {
 
 // Fills the client area with the class brush. A class brush may also be a
@@ -54,12 +64,7 @@ LRESULT MouseActivate(HWND h, WPARAM wParam, LPARAM lParam) {
 
 LRESULT GetText(HWND h, WPARAM max, LPARAM lParam) {
     const Window *w = Get(h);
-    char *out = static_cast<char *>(LParamToPtr(lParam));
-    if (!w || !out || max == 0) return 0;
-    size_t n = std::min(w->text.size(), size_t(max) - 1);
-    std::memcpy(out, w->text.data(), n);
-    out[n] = 0;
-    return LRESULT(n);
+    return w ? AnswerGetText(w->text, max, lParam) : 0;
 }
 
 LRESULT SetText(HWND h, LPARAM lParam) {

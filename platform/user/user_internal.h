@@ -233,6 +233,11 @@ int MsUntilTimer(HWND filter, UINT first, UINT last);  // -1: none
 void KillWindowTimers(HWND h);
 TIMERPROC TimerProcOf(HWND h, UINT id);
 
+// Window text (defwindow.cpp): WM_GETTEXT's answer from a text kept
+// anywhere, at most max - 1 characters and a terminator into the buffer;
+// the count copied.
+LRESULT AnswerGetText(const std::string &text, WPARAM max, LPARAM buffer);
+
 // The cursor (system.cpp): tells the window under the pointer to set it.
 void SetCursorForPointer();
 

@@ -15,6 +15,21 @@ open_config() {
     sleep 0.5
 }
 
+# ends STEP: the program ends within 5 s, else the test fails naming the
+# step (and keeps a screenshot in $SOLVANE_E2E_KEEP when that is set).
+ends() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        alive "$SAVER_PID" || break
+        sleep 0.05
+    done
+    if alive "$SAVER_PID"; then
+        [ -n "${SOLVANE_E2E_KEEP:-}" ] && screenshot "$SOLVANE_E2E_KEEP/config_dialog-hung.xwd"
+        fail "$1: still running after 5 s"
+    fi
+    wait_exit "$SAVER_PID" 1
+}
+
 # window_named NAME: the visible window of the program with that title.
 window_named() {
     xdotool search --all --onlyvisible --pid "$SAVER_PID" --name "^$1\$" | head -1
@@ -31,7 +46,7 @@ run_flows() {
     write_profile "Refresh Speed=0" "Solvane=51" "Background Color=255"
     open_config
     xdotool key Return
-    wait_exit "$SAVER_PID" 5
+    ends "$mode: OK"
     [ "$EXIT_STATUS" = 1 ] || fail "$mode: /c ended with $EXIT_STATUS"
     [ "$(ini_value ScreenSaver.Solvane 'Refresh Speed')" = 10 ] || fail "$mode: Refresh Speed: $(cat "$INI")"
     [ "$(ini_value ScreenSaver.Solvane Solvane)" = 50 ] || fail "$mode: count: $(cat "$INI")"
@@ -58,7 +73,7 @@ run_flows() {
     eval "$(xdotool getwindowgeometry --shell "$win")"
     [ "$X,$Y" = "$((x0 + 40)),$((y0 + 30))" ] || fail "$mode: dragged from $x0,$y0 to $X,$Y"
     xdotool key Escape
-    wait_exit "$SAVER_PID" 5
+    ends "$mode: Esc"
     cmp -s "$INI" "$WORK/before.ini" || fail "$mode: Esc changed control.ini"
 
     if [ "$mode" = openbox ]; then
@@ -82,7 +97,7 @@ run_flows() {
         sleep 0.5
         [ -z "$(window_named 'Change Password')" ] || fail "$mode: the change-password dialog did not close"
         "$BUILD/tests/x11_witness" close "$win"
-        wait_exit "$SAVER_PID" 5
+        ends "$mode: Close"
         cmp -s "$INI" "$WORK/before.ini" || fail "$mode: Close changed control.ini"
     fi
 
@@ -99,7 +114,7 @@ run_flows() {
     xdotool key Return
     sleep 0.5
     xdotool key Return
-    wait_exit "$SAVER_PID" 5
+    ends "$mode: password"
     local stored expected
     stored=$(ini_value ScreenSaver Password)
     expected=$("$BUILD/solvane-inspect" scramble 'Tiger7')
@@ -122,7 +137,7 @@ run_flows() {
     sleep 0.5
     xdotool type --delay 30 'TIGER7'
     xdotool key Return
-    wait_exit "$SAVER_PID" 5
+    ends "$mode: saver"
     [ "$EXIT_STATUS" = 0 ] || fail "$mode: the right password gave status $EXIT_STATUS"
 
     # A colour from the chooser becomes the saver's background.
@@ -139,7 +154,7 @@ run_flows() {
     xdotool key Return              # the chooser's OK
     sleep 0.5
     xdotool key Tab Tab Return      # the check box, then OK (Set Password is disabled)
-    wait_exit "$SAVER_PID" 5
+    ends "$mode: colour"
     [ "$(ini_value ScreenSaver.Solvane 'Background color')" = 0x563412 ] || fail "$mode: colour $(cat "$INI")"
     write_profile "Background color=0x563412" "Solvane=0"
     start_saver /s
@@ -149,7 +164,7 @@ run_flows() {
     picture_stats "$WORK/screen.xwd" 123456
     (( STATS[other] == 0 )) || fail "$mode: ${STATS[other]} pixels are not the chosen colour"
     xdotool key a
-    wait_exit "$SAVER_PID" 5
+    ends "$mode: colour saver"
 }
 
 start_xvfb 800x600

@@ -216,16 +216,12 @@ wait_no_dialog() {
     fail "a dialog stayed in front of the saver"
 }
 
-# A protected saver: a wrong password shows the notice, whose OK ends it
-# and the prompt both, and the animation goes on; the next key opens a
-# fresh prompt, where the right password in another letter case ends the
-# saver with 0.
-flow_password() {
-    write_profile "PWProtected=1" "Solvane=3" "Background Color=0x336699"
-    # The stored form of "secret" (solvane-inspect scramble secret).
-    local stored
-    stored=$("$BUILD/solvane-inspect" scramble secret | sed 's/../\\x&/g')
-    printf '[ScreenSaver]\nPassword=%b\n' "$stored" >>"$XDG_CONFIG_HOME/solvane/control.ini"
+# A protected saver seen on the screen: a wrong password shows the notice,
+# whose OK ends it and the prompt both, and the animation goes on; the next
+# key opens a fresh prompt, where the right password in another letter case
+# ends the saver with 0.
+flow_notice() {
+    write_password secret
     xdotool mousemove 50 50
     start_saver /s
     wait_window "$SAVER_PID"
@@ -253,7 +249,7 @@ flow_password() {
 
 run_lock_flows() {
     local flow
-    for flow in "focus_taken key" "focus_taken click" window_mapped_over window_unmapped protected keyboard_held password; do
+    for flow in "focus_taken key" "focus_taken click" window_mapped_over window_unmapped protected notice keyboard_held; do
         echo "flow: $flow"
         # shellcheck disable=SC2086
         flow_$flow

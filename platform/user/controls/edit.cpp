@@ -445,12 +445,7 @@ void Paint(HWND h) {
 
 LRESULT GetText(HWND h, WPARAM max, LPARAM lParam) {
     const Edit *e = E(h);
-    char *out = static_cast<char *>(LParamToPtr(lParam));
-    if (!e || !out || max == 0) return 0;
-    size_t n = std::min(e->text.size(), size_t(max) - 1);
-    std::memcpy(out, e->text.data(), n);
-    out[n] = 0;
-    return LRESULT(n);
+    return e ? AnswerGetText(e->text, max, lParam) : 0;
 }
 
 // EM_SETSEL: a start of -1 drops the selection and keeps the caret; an

@@ -27,6 +27,7 @@ struct ScrollBar : ControlState {
 };
 
 constexpr UINT kRepeatTimer = 1;
+constexpr int kFocusInset = 2;  // the focus caret leaves the thumb's outline and bevel alone
 constexpr UINT kFirstRepeatMs = 350, kRepeatMs = 50;
 
 int16_t Low(const ScrollBar &s) { return std::min(s.minPos, s.maxPos); }
@@ -145,13 +146,15 @@ void Paint(HWND h) {
     PaintArrow(dc, left, true, enabled, leftDown);
     PaintButtonFace(dc, right, rightDown);
     PaintArrow(dc, right, false, enabled, rightDown);
-    RECT focus{int16_t(g.shaftLeft + 2), 2, int16_t(g.shaftRight - 2), int16_t(g.height - 2)};
+    int focusLeft = g.shaftLeft;
     if (g.thumb) {
         RECT thumb{int16_t(g.thumbLeft), 0, int16_t(g.thumbLeft + g.thumb), int16_t(g.height)};
         PaintButtonFace(dc, thumb, false);
-        focus = RECT{int16_t(thumb.left + 2), 2, int16_t(thumb.right - 2), int16_t(g.height - 2)};
+        focusLeft = thumb.left;
     }
-    if (s.focus && !IsRectEmpty(&focus)) DottedFocus(dc, focus);
+    // The focus blinks in the thumb, as the caret: the end of the paint
+    // shows it again at the place the thumb was just drawn.
+    if (s.focus && GetFocus() == h) SetCaretPos(int16_t(focusLeft + kFocusInset), kFocusInset);
 }
 
 // ---------------------------------------------------------------------------
@@ -225,20 +228,8 @@ void Repeat(HWND h) {
     if (s->hot) Tell(h, CodeOf(s->track));
 }
 
-void ButtonUp(HWND h) {
-    ScrollBar *s = StateOf<ScrollBar>(h);
-    if (!s || s->track == Part::None) return;
-    Part was = s->track;
-    int16_t at = s->trackPos;
-    s->track = Part::None;
-    s->hot = false;
-    KillTimer(h, kRepeatTimer);
-    if (GetCapture() == h) ReleaseCapture();
-    Redraw(h);
-    if (was == Part::Thumb && !Tell(h, SB_THUMBPOSITION, at)) return;
-    Tell(h, SB_ENDSCROLL);
-}
-
+// Lets go of a press without telling the parent: no part held, no repeat,
+// the capture released.
 void CancelTracking(HWND h) {
     ScrollBar *s = StateOf<ScrollBar>(h);
     if (!s || s->track == Part::None) return;
@@ -247,6 +238,17 @@ void CancelTracking(HWND h) {
     KillTimer(h, kRepeatTimer);
     if (GetCapture() == h) ReleaseCapture();
     Redraw(h);
+}
+
+// Lets go of the press, then tells where a dragged thumb was let go of.
+void ButtonUp(HWND h) {
+    const ScrollBar *s = StateOf<ScrollBar>(h);
+    if (!s || s->track == Part::None) return;
+    Part was = s->track;
+    int16_t at = s->trackPos;
+    CancelTracking(h);
+    if (was == Part::Thumb && !Tell(h, SB_THUMBPOSITION, at)) return;
+    Tell(h, SB_ENDSCROLL);
 }
 
 // The keys of a focused bar, by the code each asks for; -1: not ours.
@@ -264,11 +266,21 @@ int KeyCode(WPARAM vk) {
     }
 }
 
+// A focused bar shows a caret the size of the thumb's face, which blinks
+// there (Paint places it).
 void SetFocusShown(HWND h, bool focus) {
-    if (ScrollBar *s = StateOf<ScrollBar>(h)) {
-        s->focus = focus;
-        Redraw(h);
+    ScrollBar *s = StateOf<ScrollBar>(h);
+    if (!s) return;
+    s->focus = focus;
+    if (focus) {
+        int16_t side = int16_t(std::max(0, Measure(h, *s, s->pos).height - 2 * kFocusInset));
+        CreateCaret(h, 0, side, side);
+        SetCaretPos(-side, -side);  // off the bar until the next paint places it
+        ShowCaret(h);
+    } else {
+        DestroyCaret();
     }
+    Redraw(h);
 }
 
 ScrollBar *BarOf(HWND h, int16_t bar) { return bar == SB_CTL ? StateOf<ScrollBar>(h) : nullptr; }
