@@ -25,7 +25,7 @@ using testsupport::ModalScript;
 // The chooser's controls.
 enum : int {
     kHue = 703, kSat, kLum, kRed, kGreen, kBlue,
-    kBasicGrid = 720, kCustomGrid = 721, kSpectrum = 730, kLumBar = 731, kAdd = 740,
+    kDefine = 719, kBasicGrid = 720, kCustomGrid = 721, kSpectrum = 730, kLumBar = 731, kAdd = 740,
 };
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -281,6 +281,57 @@ TEST_F(ChooseColorTest, TheSpectrumAndTheBarFollowTheMouseAndTheirKeys) {
     ASSERT_EQ(got.size(), std::size(steps));
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], steps[i].fields) << steps[i].name;
     EXPECT_EQ(cc.rgbResult, RGB(0, 0, 0)) << "OK gives what the bar chose";
+}
+
+// Without CC_FULLOPEN the chooser opens with its left part only, whose
+// "Define Custom Colors >>" opens the rest, as wide as a chooser opened
+// fully, with the focus in the spectrum.
+TEST_F(ChooseColorTest, WithoutFullOpenDefineOpensTheRightPart) {
+    auto width = [] {
+        RECT r;
+        GetWindowRect(GetActiveWindow(), &r);
+        return r.right - r.left;
+    };
+    auto shown = [](int id) { return IsWindowVisible(GetDlgItem(GetActiveWindow(), int16_t(id))) != FALSE; };
+    auto enabled = [](int id) { return IsWindowEnabled(GetDlgItem(GetActiveWindow(), int16_t(id))) != FALSE; };
+    int fullWidth = 0;
+    {
+        ModalScript s;
+        s.At(30, [&] {
+            fullWidth = width();
+            EXPECT_FALSE(enabled(kDefine));
+            headless::Key(VK_ESCAPE);
+        });
+        EXPECT_EQ(ChooseColor(&cc), FALSE);
+    }
+    cc.Flags = CC_RGBINIT;
+    ModalScript s;
+    int narrow = 0, opened = 0;
+    std::vector<int> focus;
+    s.At(30, [&] {
+        narrow = width();
+        EXPECT_TRUE(enabled(kDefine));
+        for (int id : {kSpectrum, kLumBar, kHue, kBlue, kAdd}) EXPECT_FALSE(shown(id)) << id;
+    });
+    for (int i = 0; i < 6; ++i)
+        s.At(40 + 5 * i, [&] {
+            focus.push_back(GetDlgCtrlID(GetFocus()));
+            headless::Key(VK_TAB);
+        });
+    s.At(80, [] { AltKey('D'); });
+    s.At(110, [&] {
+        opened = width();
+        for (int id : {kSpectrum, kLumBar, kHue, kBlue, kAdd}) EXPECT_TRUE(shown(id)) << id;
+        EXPECT_FALSE(enabled(kDefine));
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), kSpectrum);
+        TypeInto('R', "10");
+    });
+    s.At(140, [] { headless::Key(VK_RETURN); });
+    EXPECT_NE(ChooseColor(&cc), FALSE);
+    EXPECT_EQ(focus, (std::vector<int>{kBasicGrid, kCustomGrid, kDefine, IDOK, IDCANCEL, kBasicGrid}));
+    EXPECT_LT(narrow, fullWidth / 2 + 40) << "the left part only";
+    EXPECT_EQ(opened, fullWidth);
+    EXPECT_EQ(cc.rgbResult, RGB(10, 0, 0));
 }
 
 // Every way out but OK gives 0 and leaves the record as it was.

@@ -59,6 +59,7 @@ struct Chooser {
     bool updating = false;               // the fields are being written: their changes are ours
     std::vector<BYTE> spectrum;          // the spectrum's pixels, 24-bit rows bottom up
     int spectrumW = 0, spectrumH = 0;
+    int16_t fullWidth = 0;               // the window's width fully open
 };
 
 Chooser *chooser = nullptr;
@@ -497,6 +498,31 @@ void CentreOverOwner(HWND dlg) {
     MoveWindow(dlg, int16_t(x), int16_t(y), int16_t(w), int16_t(h), FALSE);
 }
 
+// The right part: what a chooser opened without CC_FULLOPEN leaves out
+// until "Define Custom Colors >>" is pressed.
+constexpr WORD kRightPart[] = {kSpectrum,  kLumBar,    kSample,   kSampleLabel, kHueLabel,   kHueEdit,
+                               kSatLabel,  kSatEdit,   kLumLabel, kLumEdit,     kRedLabel,   kRedEdit,
+                               kGreenLabel, kGreenEdit, kBlueLabel, kBlueEdit,  kAdd};
+
+// Fully open, or the left part only: as wide as the grids and the buttons
+// under them with their margin again on the right. Hidden controls take
+// neither the focus nor Tab.
+void OpenRightPart(HWND dlg, bool open) {
+    RECT win, define;
+    GetWindowRect(dlg, &win);
+    if (!chooser->fullWidth) chooser->fullWidth = int16_t(win.right - win.left);
+    HWND button = GetDlgItem(dlg, kDefine);
+    GetWindowRect(button, &define);
+    POINT origin{0, 0};
+    ClientToScreen(dlg, &origin);
+    int16_t margin = int16_t(define.left - origin.x);
+    int16_t width = open ? chooser->fullWidth : int16_t(define.right + margin - win.left);
+    for (WORD id : kRightPart) ShowWindow(GetDlgItem(dlg, id), open ? SW_SHOWNORMAL : SW_HIDE);
+    if (open) SendMessage(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, kSpectrum), 1L);
+    EnableWindow(button, !open);
+    MoveWindow(dlg, win.left, win.top, width, int16_t(win.bottom - win.top), TRUE);
+}
+
 void AddCustom() {
     Chooser &c = *chooser;
     int slot = c.nextCustom;
@@ -511,6 +537,7 @@ BOOL ChooserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
         c.dlg = dlg;
+        if (!(c.cc->Flags & CC_FULLOPEN)) OpenRightPart(dlg, false);
         CentreOverOwner(dlg);
         for (WORD id = kHueEdit; id <= kBlueEdit; id++) SendDlgItemMessage(dlg, id, EM_LIMITTEXT, 3, 0);
         COLORREF start = (c.cc->Flags & CC_RGBINIT) ? c.cc->rgbResult & 0xFFFFFF : RGB(0, 0, 0);
@@ -533,6 +560,9 @@ BOOL ChooserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case kAdd:
             AddCustom();
+            return TRUE;
+        case kDefine:
+            OpenRightPart(dlg, true);
             return TRUE;
         case kHueEdit: case kSatEdit: case kLumEdit: case kRedEdit: case kGreenEdit: case kBlueEdit:
             if (HIWORD(lParam) == EN_CHANGE) FieldChanged(wParam);
