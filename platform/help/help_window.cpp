@@ -83,51 +83,49 @@ void Layout(HWND hwnd) {
     if (!dc) return;
     MakeFonts();
     int16_t y = kMargin;
-    auto place = [&](const std::string &text, int32_t link, bool title, int16_t &x, int16_t lineHeight) {
-        HFONT old = (HFONT)SelectObject(dc, title ? help.title : help.body);
-        DWORD ext = GetTextExtent(dc, text.c_str(), int16_t(text.size()));
-        DWORD space = GetTextExtent(dc, " ", 1);
-        SelectObject(dc, old);
-        int16_t w = int16_t(LOWORD(ext));
-        if (x > kMargin && x + w > kMargin + width) {
-            x = kMargin;
-            y = int16_t(y + lineHeight);
-        }
-        Word word{RECT{x, y, int16_t(x + w), int16_t(y + lineHeight)}, text, link, title};
-        help.words.push_back(word);
-        x = int16_t(x + w + LOWORD(space));
+    // Height and space width of each font, asked once per layout.
+    struct Metrics {
+        int16_t height, space;
     };
-    auto heightOf = [&](HFONT f) {
+    auto metricsOf = [&](HFONT f) {
         HFONT old = (HFONT)SelectObject(dc, f);
         TEXTMETRIC tm;
         GetTextMetrics(dc, &tm);
+        Metrics m{int16_t(tm.tmHeight + tm.tmExternalLeading), int16_t(LOWORD(GetTextExtent(dc, " ", 1)))};
         SelectObject(dc, old);
-        return int16_t(tm.tmHeight + tm.tmExternalLeading);
+        return m;
     };
-    if (t) {
-        int16_t titleHeight = heightOf(help.title), bodyHeight = heightOf(help.body);
-        int16_t x = kMargin;
+    // Places the words of text, the ones of a link marked with it, wrapping
+    // at the width.
+    auto placeWords = [&](const std::string &text, int32_t link, bool title, const Metrics &m, int16_t &x) {
+        HFONT old = (HFONT)SelectObject(dc, title ? help.title : help.body);
         size_t start = 0;
-        const std::string &title = t->title;
-        while (start < title.size()) {
-            size_t end = title.find(' ', start);
-            if (end == std::string::npos) end = title.size();
-            if (end > start) place(title.substr(start, end - start), -1, true, x, titleHeight);
+        while (start < text.size()) {
+            size_t end = text.find(' ', start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) {
+                std::string word = text.substr(start, end - start);
+                int16_t w = int16_t(LOWORD(GetTextExtent(dc, word.c_str(), int16_t(word.size()))));
+                if (x > kMargin && x + w > kMargin + width) {
+                    x = kMargin;
+                    y = int16_t(y + m.height);
+                }
+                help.words.push_back(Word{RECT{x, y, int16_t(x + w), int16_t(y + m.height)}, word, link, title});
+                x = int16_t(x + w + m.space);
+            }
             start = end + 1;
         }
-        y = int16_t(y + titleHeight + bodyHeight / 2);
+        SelectObject(dc, old);
+    };
+    if (t) {
+        Metrics titleFont = metricsOf(help.title), bodyFont = metricsOf(help.body);
+        int16_t x = kMargin;
+        placeWords(t->title, -1, true, titleFont, x);
+        y = int16_t(y + titleFont.height + bodyFont.height / 2);
         for (const auto &paragraph : t->paragraphs) {
             x = kMargin;
-            for (const Run &run : paragraph) {
-                size_t s = 0;
-                while (s < run.text.size()) {
-                    size_t e = run.text.find(' ', s);
-                    if (e == std::string::npos) e = run.text.size();
-                    if (e > s) place(run.text.substr(s, e - s), run.link, false, x, bodyHeight);
-                    s = e + 1;
-                }
-            }
-            y = int16_t(y + bodyHeight + bodyHeight / 2);
+            for (const Run &run : paragraph) placeWords(run.text, run.link, false, bodyFont, x);
+            y = int16_t(y + bodyFont.height + bodyFont.height / 2);
             if (y > 30000) break;   // a topic too long for 16-bit coordinates is cut
         }
     }

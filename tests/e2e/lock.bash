@@ -30,6 +30,11 @@ wait_line() {
     fail "$1 never said \"$2\": $(cat "$WORK/$1.log")"
 }
 
+# nothing_reached NAME: the client NAME logged no key and no click.
+nothing_reached() {
+    ! grep -q '^key\|^button' "$WORK/$1.log" || fail "the other program got input: $(cat "$WORK/$1.log")"
+}
+
 saver_window() {
     local i id
     for ((i = 0; i < 50; i++)); do
@@ -59,7 +64,7 @@ flow_focus_taken() {  # key | click
     esac
     wait_exit "$SAVER_PID" 5
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a $1, expected 0"
-    ! grep -q '^key\|^button' "$WORK/thief.log" || fail "the other program got input: $(cat "$WORK/thief.log")"
+    nothing_reached thief
     stop_client "$thief"
 }
 
@@ -86,7 +91,7 @@ flow_window_unmapped() {
     xdotool key a
     wait_exit "$SAVER_PID" 5
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a key, expected 0"
-    ! grep -q '^key\|^button' "$WORK/thief.log" || fail "the other program got input: $(cat "$WORK/thief.log")"
+    nothing_reached thief
     stop_client "$thief"
 }
 
@@ -170,7 +175,7 @@ flow_protected() {
     wait_exit "$SAVER_PID" 5
     setxkbmap us
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the right password, expected 0"
-    ! grep -q '^key\|^button' "$WORK/thief.log" || fail "the other program got input: $(cat "$WORK/thief.log")"
+    nothing_reached thief
     stop_client "$thief"
 }
 
