@@ -39,6 +39,12 @@ as_user() {
     runuser -u "$USER_NAME" -- env -i HOME="$HOME_DIR" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
         XDG_CONFIG_HOME="$HOME_DIR/config" XDG_RUNTIME_DIR="$HOME_DIR/run" "$@"
 }
+# Any solvane of the user that has not ended. A zombie has ended: the
+# daemon's helper that started it may be gone, leaving it to init. A
+# stopped or traced one has not (the daemon may stop its hacks).
+solvane_alive() {
+    ps -u "$USER_NAME" -o stat=,comm= | awk '$2 == "solvane" && $1 !~ /^[ZX]/ { found = 1 } END { exit !found }'
+}
 stop_daemon() { as_user xscreensaver-command -exit >/dev/null 2>&1 || true; }
 trap 'stop_daemon; cleanup' EXIT
 
@@ -49,8 +55,8 @@ as_user xscreensaver-command -version >/dev/null 2>&1 || fail "the daemon did no
 
 for round in 1 2; do
     as_user xscreensaver-command -activate >/dev/null || fail "-activate failed"
-    for ((i = 0; i < 100; i++)); do pgrep -u "$USER_NAME" -x solvane >/dev/null && break; sleep 0.1; done
-    pgrep -u "$USER_NAME" -x solvane >/dev/null || fail "round $round: the daemon did not start solvane: $(tail -5 "$WORK/daemon.log")"
+    for ((i = 0; i < 100; i++)); do solvane_alive && break; sleep 0.1; done
+    solvane_alive || fail "round $round: the daemon did not start solvane: $(tail -5 "$WORK/daemon.log")"
     sleep 1.5
     screenshot "$WORK/screen.xwd"
     picture_stats "$WORK/screen.xwd" 336699
@@ -60,10 +66,10 @@ for round in 1 2; do
 
     as_user xscreensaver-command -deactivate >/dev/null || fail "-deactivate failed"
     for ((i = 0; i < 50; i++)); do
-        pgrep -u "$USER_NAME" -x solvane -r R,S,D >/dev/null || break
+        solvane_alive || break
         sleep 0.1
     done
-    pgrep -u "$USER_NAME" -x solvane -r R,S,D >/dev/null && fail "round $round: solvane still runs after -deactivate"
+    solvane_alive && fail "round $round: solvane still runs after -deactivate: $(ps -u "$USER_NAME" -o pid=,ppid=,stat=,comm=)"
 done
 ! grep -q '^solvane:' "$WORK/daemon.log" || fail "solvane complained: $(grep '^solvane:' "$WORK/daemon.log")"
 echo PASS
