@@ -107,7 +107,7 @@ struct World {
     }
 
     void Step() {
-        switch (R(0, 12)) {
+        switch (R(0, 13)) {
         case 0: {
             Surface &x = Any();
             int16_t l = int16_t(R(-5, x.w)), t = int16_t(R(-5, x.h));
@@ -176,6 +176,21 @@ struct World {
         case 12:
             Other(Any());
             break;
+        case 13: {
+            // A whole surface in one colour, as a canvas is cleared.
+            Surface &x = Any();
+            if (R(0, 1)) {
+                Fill(x, RECT{int16_t(-R(0, 2)), int16_t(-R(0, 2)), int16_t(x.w + R(0, 2)), int16_t(x.h + R(0, 2))},
+                     Colour());
+            } else {
+                HBRUSH brush = CreateSolidBrush(Colour());
+                HGDIOBJ old = SelectObject(x.dc, brush);
+                PatBlt(x.dc, 0, 0, x.w, x.h, std::array<DWORD, 3>{PATCOPY, BLACKNESS, WHITENESS}[size_t(R(0, 2))]);
+                SelectObject(x.dc, old);
+                EXPECT_TRUE(DeleteObject(brush));
+            }
+            break;
+        }
         }
     }
 

@@ -24,6 +24,7 @@
 #include "platform/backend/sdl_keys.h"
 #include "platform/backend/sdl_x11.h"
 #include "platform/backend/x11_input.h"
+#include "platform/kernel/prefault.h"
 
 namespace platform::backend {
 namespace {
@@ -38,6 +39,8 @@ struct Native {
     bool topmost = false;
     bool foreign = false;     // another program's window that we draw into
     bool clear = false;       // covers more than the platform's screen: blacken it first
+    void *prefaulted = nullptr;  // its window surface's pixels, being made present in the background
+    size_t prefaultedBytes = 0;
 };
 
 struct Host {
@@ -448,6 +451,25 @@ unsigned long XWindowOf(SDL_Window *win, int *fd) {
     return info.info.x11.window;
 }
 
+// A window that covers the whole screen is painted whole before it first
+// shows, into its window surface: that surface is made now, and its pages
+// are found while the program sets itself up.
+void PrefaultSurface(Native &n) {
+    if (n.x != 0 || n.y != 0 || n.width != host.width || n.height != host.height) return;
+    SDL_Surface *s = SDL_GetWindowSurface(n.window);
+    if (!s || !s->pixels) return;
+    n.prefaulted = s->pixels;
+    n.prefaultedBytes = size_t(s->h) * size_t(s->pitch);
+    kernel::PrefaultInBackground(n.prefaulted, n.prefaultedBytes);
+}
+
+// Before SDL may free the surface.
+void EndPrefault(Native &n) {
+    if (!n.prefaulted) return;
+    kernel::WaitForPrefault(n.prefaulted, n.prefaultedBytes);
+    n.prefaulted = nullptr;
+}
+
 // A screen saver's window is override-redirect: no window manager
 // decorates, moves or stacks it, so it stays on top with one as without.
 int CreateWindow(const WindowSpec &desc) {
@@ -473,6 +495,7 @@ int CreateWindow(const WindowSpec &desc) {
     // A window manager keeps it above the window it belongs to.
     if (auto owner = host.windows.find(desc.owner); owner != host.windows.end() && !owner->second.foreign)
         SDL_SetWindowModalFor(win, owner->second.window);
+    PrefaultSurface(host.windows[id]);
     return id;
 }
 
@@ -489,6 +512,7 @@ void DestroyWindow(int id) {
     if (it->second.window == host.foreignWindow) host.foreignWindow = nullptr;
     Unlock(id);
     if (it->second.xid) x11::RemoveWindow(it->second.xid);
+    EndPrefault(it->second);
     SDL_DestroyWindow(it->second.window);
     host.windows.erase(it);
 }
@@ -498,6 +522,7 @@ void SetWindowBounds(int id, int x, int y, int width, int height) {
     if (it == host.windows.end()) return;
     if (id == host.lentId) EndLoan();
     Native &n = it->second;
+    EndPrefault(n);
     n.x = x;
     n.y = y;
     n.width = width;
@@ -606,6 +631,8 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
     Native &n = it->second;
     if (!(SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN)) return nullptr;
     if (n.x != 0 || n.y != 0 || n.width != host.width || n.height != host.height) return nullptr;
+    // Pages found by two threads at once cost more than by one.
+    EndPrefault(n);
     SDL_Surface *s = SDL_GetWindowSurface(n.window);
     if (!s || s->format->format != SDL_PIXELFORMAT_XRGB8888 || s->w != host.width || s->h != host.height ||
         s->pitch % 4 != 0 || SDL_MUSTLOCK(s))

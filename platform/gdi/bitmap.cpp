@@ -9,10 +9,11 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/prefault.h"
 
 namespace platform::gdi {
 
-PixelBuffer AllocatePixels(size_t count) {
+PixelBuffer AllocatePixels(size_t count, bool filledSoon) {
     constexpr size_t kHuge = size_t(2) << 20;
     size_t bytes = std::max<size_t>(count, 1) * sizeof(uint32_t);
     if (bytes < kHuge) return PixelBuffer(static_cast<uint32_t *>(std::calloc(bytes, 1)));
@@ -25,6 +26,8 @@ PixelBuffer AllocatePixels(size_t count) {
     auto *start = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(base) + kHuge - 1) / kHuge * kHuge);
     if (start > base) munmap(base, size_t(start - base));
     if (size_t tail = size_t(base + rounded + kHuge - (start + rounded))) munmap(start + rounded, tail);
+    // The writer starts at the top: the two meet about halfway.
+    if (filledSoon) kernel::PrefaultInBackground(start + bytes / 2, bytes - bytes / 2);
     return PixelBuffer(reinterpret_cast<uint32_t *>(start), FreePixels{rounded});
 }
 
@@ -46,20 +49,23 @@ void AdviseHugePages(const PixelBuffer &pixels) {
 }
 
 void FreePixels::operator()(uint32_t *p) const {
-    if (mapped)
+    if (mapped) {
+        kernel::WaitForPrefault(p, mapped);
         munmap(p, mapped);
+    }
     else
         std::free(p);
 }
 
 namespace {
 
+// Bitmaps are made to be drawn on: a program fills a new one at once.
 std::unique_ptr<Bitmap> NewBitmap(int width, int height, bool mono) {
     auto b = std::make_unique<Bitmap>();
     b->width = width;
     b->height = height;
     b->mono = mono;
-    b->pixels = AllocatePixels(size_t(width) * size_t(height));
+    b->pixels = AllocatePixels(size_t(width) * size_t(height), true);
     if (!b->pixels) return nullptr;
     return b;
 }

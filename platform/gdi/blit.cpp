@@ -151,6 +151,18 @@ void ApplyRop(Rop rop, uint32_t *dst, size_t dstStride, const uint32_t *src, siz
     }
 }
 
+// A solid fill of box (surface coordinates). A memory bitmap filled whole
+// only remembers the colour (deferred.h).
+void FillBox(const Target &t, const Box &box, uint32_t pixel) {
+    if (t.bitmap && Contains(box, t.Bounds()) && FillWhole(*t.bitmap, pixel)) return;
+    Write(t, box, [&](const Box &p, const Rows &rows) {
+        for (int y = p.top; y < p.bottom; ++y) {
+            if (y + kRowsAhead < p.bottom) PrefetchRow(rows.Row(y + kRowsAhead) + p.left, p.Width(), true);
+            FillRow(rows.Row(y) + p.left, pixel, p.Width());
+        }
+    });
+}
+
 }  // namespace platform::gdi
 
 using namespace platform::gdi;
@@ -162,12 +174,7 @@ int16_t FillRect(HDC dc, LPCRECT r, HBRUSH brush) {
     if (b->hollow) return 1;
     uint32_t pixel = PixelFromColorref(b->color);
     if (t.mono) pixel = MonoPixel(pixel);
-    Write(t, Offset(BoxOf(*r), t.originX, t.originY), [&](const Box &p, const Rows &rows) {
-        for (int y = p.top; y < p.bottom; ++y) {
-            if (y + kRowsAhead < p.bottom) PrefetchRow(rows.Row(y + kRowsAhead) + p.left, p.Width(), true);
-            FillRow(rows.Row(y) + p.left, pixel, p.Width());
-        }
-    });
+    FillBox(t, Offset(BoxOf(*r), t.originX, t.originY), pixel);
     return 1;
 }
 
@@ -186,7 +193,12 @@ static BOOL PatternBlt(HDC dc, int x, int y, int width, int height, Rop op) {
     }
     // A negative size reaches to the left of or above the point.
     Box box{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height)};
-    Write(t, Offset(box, t.originX, t.originY), [&](const Box &p, const Rows &rows) {
+    box = Offset(box, t.originX, t.originY);
+    if (op == Rop::PatCopy || op == Rop::Black || op == Rop::White) {
+        FillBox(t, box, op == Rop::PatCopy ? pattern : op == Rop::Black ? 0 : 0xFFFFFF);
+        return TRUE;
+    }
+    Write(t, box, [&](const Box &p, const Rows &rows) {
         for (int row = p.top; row < p.bottom; ++row) RopRow(op, rows.Row(row) + p.left, nullptr, pattern, p.Width());
     });
     return TRUE;
@@ -214,6 +226,12 @@ BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
     from = Intersect(from, s.Bounds());
     if (from.Empty()) return TRUE;
     Box to = Offset(from, dx, dy);
+
+    // A uniform bitmap copies as a fill of its colour.
+    if (op == Rop::Copy && s.bitmap && s.bitmap->uniform && !s.SameSurface(d)) {
+        FillBox(d, to, s.bitmap->uniformPixel);
+        return TRUE;
+    }
 
     if (d.bitmap) {
         // Between memory bitmaps a copy may be deferred (deferred.h); that

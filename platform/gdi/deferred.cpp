@@ -55,6 +55,14 @@ void ApplyOps(const Deferred &d, uint32_t *dst, size_t dstStride) {
     }
 }
 
+// Writes out the colour of a uniform bitmap.
+void FillOut(Bitmap &b) {
+    if (!b.uniform) return;
+    b.uniform = false;
+    // Rows are contiguous: one row as long as the bitmap.
+    RopRow(Rop::PatCopy, b.pixels.get(), nullptr, b.uniformPixel, b.width * b.height);
+}
+
 // Settles every bitmap reading a part of box of b, but except.
 void SettleReaders(Bitmap &b, const Box &box, const Bitmap *except = nullptr) {
     for (size_t i = 0; i < b.readers.size();) {
@@ -72,6 +80,7 @@ void SetDeferredDrawing(bool on) { deferring = on; }
 bool DeferredDrawing() { return deferring; }
 
 void Settle(Bitmap &b) {
+    FillOut(b);
     if (!b.deferred) return;
     Deferred &d = *b.deferred;
     Bitmap &s = *d.source;
@@ -85,6 +94,7 @@ void Settle(Bitmap &b) {
 
 void BeforeWrite(Bitmap &b, const Box &box) {
     NoteBitmapWrite(b, box);
+    FillOut(b);
     if (b.deferred && Overlap(b.deferred->box, box)) Settle(b);
     SettleReaders(b, box);
 }
@@ -94,8 +104,21 @@ void BeforeDelete(Bitmap &b) {
     Unlink(b);
 }
 
+bool FillWhole(Bitmap &b, uint32_t pixel) {
+    if (!deferring) return false;
+    const Box all{0, 0, b.width, b.height};
+    SettleReaders(b, all);
+    Unlink(b);  // its deferred box is drawn over
+    NoteBitmapWrite(b, all);
+    b.uniform = true;
+    b.uniformPixel = pixel;
+    return true;
+}
+
 bool DeferCopy(Bitmap &dst, const Box &to, Bitmap &src, const Box &from) {
     if (!deferring || &dst == &src || dst.mono || src.mono) return false;
+    FillOut(src);
+    FillOut(dst);
     if (src.deferred && Overlap(src.deferred->box, from)) Settle(src);
     SettleReaders(dst, to);
     // One deferred box per bitmap: an older one goes, unwritten if the new
@@ -114,6 +137,7 @@ bool DeferCopy(Bitmap &dst, const Box &to, Bitmap &src, const Box &from) {
 bool ComposeBack(Bitmap &dst, const Box &to, Bitmap &src, const Box &from) {
     Deferred *d = src.deferred.get();
     if (!deferring || !d || d->source != &dst || !Same(d->box, from) || !Same(d->from, to)) return false;
+    assert(!dst.uniform);  // it has a reader
     SettleReaders(dst, to, &src);
     NoteBitmapWrite(dst, to);
     // dst's box still holds what src copied from it (any write there would

@@ -11,6 +11,11 @@
 // ("settles" them), so every call still sees exactly what the literal
 // order of operations would have given.
 //
+// A bitmap filled whole with one colour is not written either: it only
+// remembers the colour ("uniform") until something reads it or draws on a
+// part of it. A screen-sized canvas filled at start-up and copied to the
+// screen at once then costs one pass over the screen, not three.
+//
 // Rules that keep this sound:
 // - A bitmap has at most one deferred box; its pixels outside it are real.
 // - The source region of a deferred box never lies under a deferred box of
@@ -18,6 +23,8 @@
 // - Before any pixels of a bitmap are read, its deferred box is settled;
 //   before a box of it is written, its own overlapping deferred box and
 //   every bitmap that reads from that box are settled.
+// - A uniform bitmap has no deferred box and no readers; Settle and
+//   BeforeWrite write its colour out first.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +62,8 @@ bool DeferredDrawing();
 void Settle(Bitmap &b);
 // Before an ordinary operation writes box of b.
 void BeforeWrite(Bitmap &b, const Box &box);
+// A solid fill of the whole of b; false when it must be drawn as usual.
+bool FillWhole(Bitmap &b, uint32_t pixel);
 // Before b is destroyed: whoever reads it takes its pixels now.
 void BeforeDelete(Bitmap &b);
 

@@ -72,8 +72,9 @@ struct FreePixels {
 };
 using PixelBuffer = std::unique_ptr<uint32_t[], FreePixels>;
 // count pixels, zero-filled; null without memory. Pages are filled in on
-// first touch.
-PixelBuffer AllocatePixels(size_t count);
+// first touch; for a buffer about to be written whole (filledSoon), those
+// of a large one's second half are found meanwhile on a helper thread.
+PixelBuffer AllocatePixels(size_t count, bool filledSoon = false);
 // Asks for a large buffer to be kept on huge pages (bitmap.cpp).
 void AdviseHugePages(const PixelBuffer &pixels);
 
@@ -90,6 +91,8 @@ struct Bitmap : Object {
     HDC selectedIn = 0;                  // a bitmap lives in at most one DC
     std::unique_ptr<Deferred> deferred;  // pixels not written yet (deferred.h)
     std::vector<Bitmap *> readers;       // bitmaps with deferred pixels from this one
+    bool uniform = false;                // every pixel is uniformPixel, not written yet (deferred.h)
+    uint32_t uniformPixel = 0;
 };
 
 // The part of a DC that SaveDC keeps and RestoreDC brings back. Each object

@@ -86,7 +86,7 @@ void AdoptScreenBuffer(uint32_t *pixels, int stride) {
 void ReleaseScreenBuffer() {
     ScreenState &s = S();
     if (!s.adopted) return;
-    PixelBuffer own = AllocatePixels(size_t(s.surface.width) * size_t(s.surface.height));
+    PixelBuffer own = AllocatePixels(size_t(s.surface.width) * size_t(s.surface.height), true);
     if (!own) {
         // Without memory the screen has no pixels (drawing on it fails)
         // rather than pixels that are about to go.
