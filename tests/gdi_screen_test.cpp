@@ -2,6 +2,8 @@
 // the damage that tells the backend what to show.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/gdi_fixture.h"
 
 namespace {
@@ -168,6 +170,69 @@ TEST_F(GdiTest, LentPixelsHoldTheScreenAndGiveItBack) {
     platform::gdi::InitScreen(kScreenW, kScreenH);
     AdoptScreenBuffer(lent.data(), kScreenW - 1);
     EXPECT_FALSE(ScreenBufferAdopted()) << "rows too short";
+}
+
+// Damage that is all one colour lets the display fill instead of copying;
+// anything else drawn there, or another colour, must be copied.
+TEST_F(GdiTest, DamageSaysWhenEverythingInItIsOneColour) {
+    const COLORREF red = RGB(200, 0, 0), green = RGB(0, 200, 0);
+    HDC window = CreateScreenDC(10, 5, kVisible, 2);
+    Canvas plain = MakeCanvas(8, 8, red), mixed = MakeCanvas(8, 8, red);
+    Fill(mixed.dc, RECT{0, 0, 2, 2}, green);
+    struct Case {
+        const char *what;
+        std::function<void()> draw;
+        bool solid;
+        size_t rects;
+    } cases[] = {
+        {"the whole screen filled", [&] { Fill(screen, RECT{0, 0, kScreenW, kScreenH}, red); }, true, 1},
+        {"two fills of one colour",
+         [&] {
+             Fill(screen, RECT{0, 0, 4, 4}, red);
+             Fill(screen, RECT{20, 20, 30, 30}, red);
+         },
+         true, 2},
+        {"fills of two colours",
+         [&] {
+             Fill(screen, RECT{0, 0, 4, 4}, red);
+             Fill(screen, RECT{20, 20, 30, 30}, green);
+         },
+         false, 2},
+        {"a fill, then a line over it",
+         [&] {
+             Fill(screen, RECT{0, 0, kScreenW, kScreenH}, red);
+             MoveTo(screen, 0, 0);
+             LineTo(screen, 10, 10);
+         },
+         false, 1},
+        {"a line, then a fill over all of it",
+         [&] {
+             MoveTo(screen, 0, 0);
+             LineTo(screen, 10, 10);
+             Fill(screen, RECT{0, 0, 20, 20}, red);
+         },
+         true, 1},
+        {"a fill beside a line", [&] {
+             MoveTo(screen, 0, 0);
+             LineTo(screen, 10, 10);
+             Fill(screen, RECT{30, 30, 40, 40}, red);
+         },
+         false, 2},
+        {"a bitmap of one colour copied", [&] { BitBlt(screen, 3, 3, 8, 8, plain.dc, 0, 0, SRCCOPY); }, true, 1},
+        {"a bitmap of two colours copied", [&] { BitBlt(screen, 3, 3, 8, 8, mixed.dc, 0, 0, SRCCOPY); }, false, 1},
+        {"a partly covered window filled", [&] { Fill(window, RECT{0, 0, 20, 10}, red); }, true, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TakeScreenDamage();
+        c.draw();
+        bool solid = !c.solid;
+        uint32_t pixel = 0;
+        EXPECT_EQ(TakeScreenDamage(&solid, &pixel).size(), c.rects);
+        EXPECT_EQ(solid, c.solid);
+        if (c.solid) EXPECT_EQ(pixel, platform::gdi::PixelFromColorref(red));
+    }
+    EXPECT_TRUE(DeleteDC(window));
 }
 
 TEST_F(GdiTest, WithoutAScreenScreenDcsDrawNothing) {

@@ -82,8 +82,10 @@ struct Display {
 
     // Shows these rectangles of the screen surface (pixels 0x00RRGGBB,
     // stride in pixels) in whichever native windows cover them: one host
-    // update per native window and call.
-    void (*Present)(const uint32_t *screen, int stride, const RECT *rects, size_t count);
+    // update per native window and call. solid, when not null: every pixel
+    // of the rectangles is *solid, so the display may fill them rather
+    // than take the pixels.
+    void (*Present)(const uint32_t *screen, int stride, const RECT *rects, size_t count, const uint32_t *solid);
 
     // Waits up to timeoutMs (0: only what is there, -1: no limit) for the
     // next event. False when the time ran out.

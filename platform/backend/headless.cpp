@@ -243,7 +243,7 @@ void SetTitle(int id, const char *title) {
     if (NativeWindow *w = FindWindow(id)) w->title = backend::Cp1252ToUtf8(title);
 }
 
-void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count) {
+void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count, const uint32_t *) {
     Host &h = H();
     ++h.presents;
     h.presentedRects += count;

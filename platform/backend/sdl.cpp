@@ -41,6 +41,7 @@ struct Native {
     bool clear = false;       // covers more than the platform's screen: blacken it first
     void *prefaulted = nullptr;  // its window surface's pixels, being made present in the background
     size_t prefaultedBytes = 0;
+    GC fillGc = nullptr;         // for filling it on SDL's X connection, made when first needed
 };
 
 struct Host {
@@ -513,6 +514,7 @@ void DestroyWindow(int id) {
     Unlock(id);
     if (it->second.xid) x11::RemoveWindow(it->second.xid);
     EndPrefault(it->second);
+    if (it->second.fillGc) XFreeGC(host.sdlDisplay, it->second.fillGc);
     SDL_DestroyWindow(it->second.window);
     host.windows.erase(it);
 }
@@ -573,11 +575,31 @@ void SetTitle(int id, const char *title) {
     if (it != host.windows.end()) SDL_SetWindowTitle(it->second.window, Cp1252ToUtf8(title).c_str());
 }
 
+// Rectangles all of one colour are filled by the X server: nothing is
+// read from the window surface, whose pages the server would otherwise
+// first have to map (a whole screen of them costs it several
+// milliseconds, the first picture included). False when it cannot.
+bool FillOnServer(Native &n, const std::vector<SDL_Rect> &rects, uint32_t pixel) {
+    // The window's pixels are 0x00RRGGBB exactly as the server's then.
+    if (!host.sdlDisplay || !n.xid || SDL_GetWindowPixelFormat(n.window) != SDL_PIXELFORMAT_RGB888) return false;
+    std::vector<XRectangle> x;
+    x.reserve(rects.size());
+    for (const SDL_Rect &r : rects) {
+        if (r.x < 0 || r.y < 0 || r.x + r.w > 32767 || r.y + r.h > 32767) return false;
+        x.push_back(XRectangle{short(r.x), short(r.y), static_cast<unsigned short>(r.w), static_cast<unsigned short>(r.h)});
+    }
+    if (!n.fillGc) n.fillGc = XCreateGC(host.sdlDisplay, n.xid, 0, nullptr);
+    if (!n.fillGc) return false;
+    XSetForeground(host.sdlDisplay, n.fillGc, pixel);
+    XFillRectangles(host.sdlDisplay, n.xid, n.fillGc, x.data(), int(x.size()));
+    return true;
+}
+
 // Sends the parts of the rectangles inside one native window to the
 // display in one update, copied into its window surface first unless that
 // surface is the screen surface itself. False when SDL refused the update.
 bool PresentIn(Native &n, SDL_Surface *dst, bool copy, const uint32_t *screen, int stride, const RECT *rects,
-               size_t count, std::vector<SDL_Rect> &out) {
+               size_t count, std::vector<SDL_Rect> &out, const uint32_t *solid) {
     const int s = host.scale;
     int right = n.x + std::min(n.width, dst->w / s), bottom = n.y + std::min(n.height, dst->h / s);
     out.clear();
@@ -596,10 +618,14 @@ bool PresentIn(Native &n, SDL_Surface *dst, bool copy, const uint32_t *screen, i
         }
         out.push_back(SDL_Rect{(l - n.x) * s, (t - n.y) * s, (r - l) * s, (b - t) * s});
     }
-    return out.empty() || SDL_UpdateWindowSurfaceRects(n.window, out.data(), int(out.size())) == 0;
+    if (out.empty()) return true;
+    // An update of no rectangles still says whether SDL has found the
+    // surface out of date, and sends what was asked.
+    if (solid && FillOnServer(n, out, *solid)) return SDL_UpdateWindowSurfaceRects(n.window, nullptr, 0) == 0;
+    return SDL_UpdateWindowSurfaceRects(n.window, out.data(), int(out.size())) == 0;
 }
 
-void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count) {
+void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count, const uint32_t *solid) {
     if (!screen || !count) return;
     std::vector<SDL_Rect> out;
     out.reserve(count);
@@ -609,7 +635,7 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
             // date (a resize from outside, its event not read yet): the
             // loan ends, and the whole window is shown again from the
             // caller's own pixels.
-            if (!PresentIn(n, host.lent, false, screen, stride, rects, count, out)) {
+            if (!PresentIn(n, host.lent, false, screen, stride, rects, count, out, solid)) {
                 EndLoan();
                 Push(Of(EventType::Exposed, id));
             }
@@ -619,7 +645,7 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
         if (!n.foreign && !(SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN)) continue;
         if (SDL_Surface *dst = SDL_GetWindowSurface(n.window)) {
             if (n.clear) Blacken(n, dst);
-            PresentIn(n, dst, true, screen, stride, rects, count, out);
+            PresentIn(n, dst, true, screen, stride, rects, count, out, solid);
         }
     }
 }

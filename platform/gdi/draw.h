@@ -15,9 +15,10 @@ namespace platform::gdi {
 // surface, brings the deferred pixels it overlaps up to date, then calls
 // draw(piece, rows) for every piece that may be drawn (on the screen the
 // visible parts, each noted as damage). The pixels of a piece are real, so
-// a call may read what it writes (inversions, blending).
+// a call may read what it writes (inversions, blending). solidPixel: the
+// call fills every pixel it is given with that colour.
 template <typename F>
-void Write(const Target &t, const Box &box, F draw) {
+void Write(const Target &t, const Box &box, F draw, const uint32_t *solidPixel) {
     Box inside = Intersect(box, t.Bounds());
     if (inside.Empty()) return;
     Rows rows{t.pixels_, size_t(t.stride_)};
@@ -30,7 +31,8 @@ void Write(const Target &t, const Box &box, F draw) {
         Box piece = Intersect(inside, BoxOf(t.visible[i]));
         if (piece.Empty()) continue;
         draw(piece, rows);
-        AddScreenDamage(RECT{int16_t(piece.left), int16_t(piece.top), int16_t(piece.right), int16_t(piece.bottom)});
+        AddScreenDamage(RECT{int16_t(piece.left), int16_t(piece.top), int16_t(piece.right), int16_t(piece.bottom)},
+                        solidPixel);
     }
 }
 

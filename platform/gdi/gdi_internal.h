@@ -46,9 +46,12 @@ void SetScreenDCGeometry(HDC dc, int16_t originX, int16_t originY, const RECT *v
 
 // Rectangles of the screen drawn since the last TakeScreenDamage, in screen
 // coordinates, clipped to the screen, in drawing order, without those that
-// an earlier one holds. The backend shows exactly these.
-std::vector<RECT> TakeScreenDamage();
-void AddScreenDamage(const RECT &r);
+// an earlier one holds. The backend shows exactly these. *solid, when
+// given, says whether every one of them was filled with the one colour
+// *solidPixel since (a host may then fill instead of copying).
+std::vector<RECT> TakeScreenDamage(bool *solid = nullptr, uint32_t *solidPixel = nullptr);
+// solidPixel: r was filled with that colour, nothing else drawn there.
+void AddScreenDamage(const RECT &r, const uint32_t *solidPixel = nullptr);
 
 // Converts a COLORREF (0x00bbggrr) to a surface pixel and back.
 inline uint32_t PixelFromColorref(COLORREF c) {

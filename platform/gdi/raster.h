@@ -49,7 +49,7 @@ using ReadRows = RowsOf<const uint32_t>;
 
 class Target;
 template <typename F>
-void Write(const Target &t, const Box &box, F draw);
+void Write(const Target &t, const Box &box, F draw, const uint32_t *solidPixel = nullptr);
 ReadRows Read(const Target &t);
 
 // The surface a DC draws into, with its origin and clip, looked up afresh for
@@ -72,7 +72,7 @@ public:
 private:
     friend bool TargetOf(HDC dc, Target *out);
     template <typename F>
-    friend void Write(const Target &t, const Box &box, F draw);
+    friend void Write(const Target &t, const Box &box, F draw, const uint32_t *solidPixel);
     friend ReadRows Read(const Target &t);
 
     uint32_t *pixels_ = nullptr;

@@ -26,6 +26,8 @@ struct ScreenState {
     // own buffer has not even been touched (its pages come zero-filled).
     bool blank = false;
     std::vector<RECT> damage;
+    bool solid = false;  // every damage rectangle filled with solidPixel, nothing else
+    uint32_t solidPixel = 0;
 };
 
 ScreenState &S() {
@@ -53,6 +55,7 @@ void InitScreen(int width, int height) {
     s.adopted = false;
     s.blank = true;
     s.damage.clear();
+    s.solid = false;
     ForgetScreenMirror();
 }
 
@@ -103,13 +106,17 @@ void ReleaseScreenBuffer() {
 
 bool ScreenBufferAdopted() { return S().adopted; }
 
-std::vector<RECT> TakeScreenDamage() {
+std::vector<RECT> TakeScreenDamage(bool *solid, uint32_t *solidPixel) {
+    ScreenState &s = S();
+    if (solid) *solid = s.solid && !s.damage.empty();
+    if (solidPixel) *solidPixel = s.solidPixel;
+    s.solid = false;
     std::vector<RECT> out;
-    out.swap(S().damage);
+    out.swap(s.damage);
     return out;
 }
 
-void AddScreenDamage(const RECT &r) {
+void AddScreenDamage(const RECT &r, const uint32_t *solidPixel) {
     ScreenState &s = S();
     Box b = Intersect(BoxOf(r), Box{0, 0, s.surface.width, s.surface.height});
     if (b.Empty()) return;
@@ -117,6 +124,14 @@ void AddScreenDamage(const RECT &r) {
     NoteScreenWrite(b);
     RECT c{int16_t(b.left), int16_t(b.top), int16_t(b.right), int16_t(b.bottom)};
     std::vector<RECT> &d = s.damage;
+    // A fill over everything drawn before leaves one colour to show.
+    if (solidPixel && std::all_of(d.begin(), d.end(), [&](const RECT &e) { return Contains(c, e); })) {
+        d.assign(1, c);
+        s.solid = true;
+        s.solidPixel = *solidPixel;
+        return;
+    }
+    if (!solidPixel || *solidPixel != s.solidPixel) s.solid = false;
     // A rectangle an earlier one already holds adds nothing to show but
     // would cost the host a copy of its own.
     if (std::any_of(d.begin(), d.end(), [&](const RECT &e) { return Contains(e, c); })) return;
@@ -124,6 +139,8 @@ void AddScreenDamage(const RECT &r) {
         d.push_back(c);
         return;
     }
+    // The box holds pixels nobody drew.
+    s.solid = false;
     RECT all = c;
     for (const RECT &e : d) {
         all.left = std::min(all.left, e.left);

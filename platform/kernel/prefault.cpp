@@ -48,15 +48,24 @@ void PrefaultInBackground(void *start, size_t bytes) {
     uintptr_t begin = (reinterpret_cast<uintptr_t>(start) + page - 1) / page * page;
     uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes) / page * page;
     if (end <= begin) return;
-    Job job;
-    job.begin = begin;
-    job.end = end;
-    try {
-        job.worker = std::thread(Populate, reinterpret_cast<void *>(begin), size_t(end - begin));
-    } catch (...) {
-        return;  // no thread to spare: the pages fault in when written
+    // The system clears pages on the thread that asks for them: a few
+    // threads finish sooner (measured for 8 MB: 7 ms alone, 2.5 ms with
+    // three or four, slower again with eight). One core is the caller's.
+    constexpr uintptr_t kLeastPerThread = uintptr_t(2) << 20;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const uintptr_t threads = std::clamp<uintptr_t>((end - begin) / kLeastPerThread, 1, std::clamp(cores - 1, 1u, 4u));
+    const uintptr_t share = ((end - begin) / threads + page - 1) / page * page;
+    for (uintptr_t from = begin; from < end; from += share) {
+        Job job;
+        job.begin = from;
+        job.end = std::min(end, from + share);
+        try {
+            job.worker = std::thread(Populate, reinterpret_cast<void *>(job.begin), size_t(job.end - job.begin));
+        } catch (...) {
+            return;  // no thread to spare: the rest faults in when written
+        }
+        TheJobs().list.push_back(std::move(job));
     }
-    TheJobs().list.push_back(std::move(job));
 }
 
 void WaitForPrefault(const void *start, size_t bytes) {

@@ -105,11 +105,13 @@ void RemoveWindowMessages(HWND h) {
 void PresentDamage() {
     State &s = S();
     if (!s.host) return;
-    std::vector<RECT> drawn = gdi::TakeScreenDamage();
+    bool solid = false;
+    uint32_t pixel = 0;
+    std::vector<RECT> drawn = gdi::TakeScreenDamage(&solid, &pixel);
     if (drawn.empty()) return;
     AdoptCoveringWindow();
     const gdi::Surface &screen = gdi::Screen();
-    if (screen.pixels) s.host->Present(screen.pixels, screen.stride, drawn.data(), drawn.size());
+    if (screen.pixels) s.host->Present(screen.pixels, screen.stride, drawn.data(), drawn.size(), solid ? &pixel : nullptr);
 }
 
 }  // namespace platform::user
