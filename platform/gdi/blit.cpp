@@ -230,8 +230,9 @@ BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
     if (from.Empty()) return TRUE;
     Box to = Offset(from, dx, dy);
 
-    // A uniform bitmap copies as a fill of its colour.
-    if (op == Rop::Copy && s.bitmap && s.bitmap->uniform && !s.SameSurface(d)) {
+    // A uniform bitmap copies as a fill of its colour (onto the screen
+    // below, where what the screen holds of it is followed).
+    if (op == Rop::Copy && s.bitmap && s.bitmap->uniform && d.bitmap && !s.SameSurface(d)) {
         FillBox(d, to, s.bitmap->uniformPixel);
         return TRUE;
     }
@@ -249,7 +250,7 @@ BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
 
     // A bitmap copied to the screen: only what changed since it was last.
     if (d.screen && s.bitmap && op == Rop::Copy) {
-        CopyBitmapToScreen(d, *s.bitmap, Read(s), to, dx, dy);
+        CopyBitmapToScreen(d, *s.bitmap, s.bitmap->uniform ? ReadRows{} : Read(s), to, dx, dy);
         return TRUE;
     }
 

@@ -125,9 +125,19 @@ void ForgetScreenMirror() { M() = Mirror{}; }
 void CopyBitmapToScreen(const Target &screen, const Bitmap &src, const ReadRows &pixels, const Box &to, int dx,
                         int dy) {
     Mirror &m = M();
+    // A uniform bitmap has no pixels to read (deferred.h): its colour is
+    // filled in, and the screen is known to hold it.
+    const uint32_t *solid = src.uniform ? &src.uniformPixel : nullptr;
+    auto fill = [&](const Box &p, const Rows &rows) {
+        for (int y = p.top; y < p.bottom; ++y) RopRow(Rop::PatCopy, rows.Row(y) + p.left, nullptr, *solid, p.Width());
+    };
     if (!DeferredDrawing()) {
         // Drawing at once: every pixel asked for is copied.
         m = Mirror{};
+        if (solid) {
+            Write(screen, to, fill, solid);
+            return;
+        }
         Write(screen, to, [&](const Box &p, const Rows &rows) {
             ApplyRop(Rop::Copy, rows.Row(p.top) + p.left, rows.stride, pixels.Row(p.top - dy) + (p.left - dx),
                      pixels.stride, p.Width(), p.Height());
@@ -144,10 +154,16 @@ void CopyBitmapToScreen(const Target &screen, const Bitmap &src, const ReadRows 
     if (++m.copies == kCopiesBeforeHugePages) AdviseHugePages(src.pixels);
     std::vector<Box> &copied = Temp().copied;
     copied.clear();
-    Write(screen, to, [&](const Box &p, const Rows &rows) {
-        CopyStale(p, rows, pixels, dx, dy);
-        copied.push_back(p);
-    });
+    Write(
+        screen, to,
+        [&](const Box &p, const Rows &rows) {
+            if (solid)
+                fill(p, rows);
+            else
+                CopyStale(p, rows, pixels, dx, dy);
+            copied.push_back(p);
+        },
+        solid);
     // Writing noted the pieces stale; they now match.
     for (const Box &p : copied) Freshen(p);
 }

@@ -30,6 +30,8 @@ void ForgetScreenMirror();
 
 // BitBlt SRCCOPY of box to (screen coordinates, clipped to the bitmap)
 // from src, whose pixel for screen pixel (x, y) is (x - dx, y - dy).
+// pixels are src's as Read gives them; unused (and not to be asked for)
+// while src is uniform.
 void CopyBitmapToScreen(const Target &screen, const Bitmap &src, const ReadRows &pixels, const Box &to, int dx,
                         int dy);
 
