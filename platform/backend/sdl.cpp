@@ -184,9 +184,13 @@ bool OpenForeign(std::string *why) {
 }
 
 bool OpenDesktop(std::string *why) {
-    host.scale = ChooseScale();
-    if (Choices().foreign) return OpenForeign(why);
+    if (Choices().foreign) {
+        host.scale = ChooseScale();
+        return OpenForeign(why);
+    }
+    // The monitors first: their connection answers the scale's question too.
     std::vector<SDL_Rect> monitors = MonitorRects();
+    host.scale = ChooseScale();
     SDL_Rect box = BoundingBox(monitors);
     if (box.w <= 0 || box.h <= 0) {
         if (why) *why = std::string("cannot open the display: no screen (") + SDL_GetError() + ")";

@@ -145,7 +145,8 @@ void CloseDesktop() {
 }
 
 double XftDpi() {
-    ::Display *d = XOpenDisplay(nullptr);
+    // The layout's connection, when it is open, has the resources already.
+    ::Display *d = desktop ? desktop : XOpenDisplay(nullptr);
     if (!d) return 0;
     double dpi = 0;
     if (const char *resources = XResourceManagerString(d)) {
@@ -157,7 +158,7 @@ double XftDpi() {
             dpi = std::atof(value.addr);
         if (db) XrmDestroyDatabase(db);
     }
-    XCloseDisplay(d);
+    if (d != desktop) XCloseDisplay(d);
     return dpi;
 }
 
