@@ -7,9 +7,6 @@
 
 namespace {
 
-// The generator starts as if seeded with 1, as the C runtime does.
-uint32_t randState = 1;
-
 bool fixedTime = false;
 int32_t fixedSeconds = 0;
 
@@ -35,12 +32,9 @@ bool IsHexPrefix(const char *p) {
 
 namespace crt {
 
-void srand(UINT seed) { randState = seed; }
+uint32_t randState = 1;
 
-int16_t rand() {
-    randState = randState * 214013u + 2531011u;
-    return static_cast<int16_t>((randState >> 16) & 0x7FFF);
-}
+void srand(UINT seed) { randState = seed; }
 
 // Base 0 picks the base from the text: "0x" hexadecimal, a leading "0" octal,
 // decimal otherwise. A magnitude beyond 31 bits becomes 0x7FFFFFFF before the

@@ -90,7 +90,13 @@ LPSTR AnsiUpper(LPSTR s);
 namespace crt {
 typedef int32_t time_t;                   // seconds since 1970, 32-bit as in the 16-bit runtime
 void srand(UINT seed);
-int16_t rand();                           // 0..32767
+// The generator's state; starts as if seeded with 1, as the C runtime does.
+// Here so that rand, called in the flock's inner loops, is inlined.
+extern uint32_t randState;
+inline int16_t rand() {                   // 0..32767
+    randState = randState * 214013u + 2531011u;
+    return static_cast<int16_t>((randState >> 16) & 0x7FFF);
+}
 LONG strtol(LPCSTR text, LPSTR *end, int16_t base);
 time_t time(time_t *out);
 }  // namespace crt
