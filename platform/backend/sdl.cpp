@@ -424,6 +424,25 @@ bool Open(std::string *why) {
     return true;
 }
 
+// A window that covers the whole screen is painted whole before it first
+// shows, into its window surface: that surface is made now, and its pages
+// are found while the program sets itself up.
+void PrefaultSurface(Native &n) {
+    if (n.x != 0 || n.y != 0 || n.width != host.width || n.height != host.height) return;
+    SDL_Surface *s = SDL_GetWindowSurface(n.window);
+    if (!s || !s->pixels) return;
+    n.prefaulted = s->pixels;
+    n.prefaultedBytes = size_t(s->h) * size_t(s->pitch);
+    kernel::PrefaultInBackground(n.prefaulted, n.prefaultedBytes);
+}
+
+// Before SDL may free the surface.
+void EndPrefault(Native &n) {
+    if (!n.prefaulted) return;
+    kernel::WaitForPrefault(n.prefaulted, n.prefaultedBytes);
+    n.prefaulted = nullptr;
+}
+
 void Close() {
     if (!host.open) return;
     EndLoan();
@@ -431,6 +450,8 @@ void Close() {
     bool adopted = false;  // the other program's window, made into one of the platform's
     for (auto &[id, n] : host.windows) {
         adopted = adopted || n.window == host.foreignWindow;
+        EndPrefault(n);
+        if (n.fillGc) XFreeGC(host.sdlDisplay, n.fillGc);
         SDL_DestroyWindow(n.window);
     }
     if (host.foreignWindow && !adopted) SDL_DestroyWindow(host.foreignWindow);
@@ -454,25 +475,6 @@ unsigned long XWindowOf(SDL_Window *win, int *fd) {
     *fd = ConnectionNumber(info.info.x11.display);
     host.sdlDisplay = info.info.x11.display;
     return info.info.x11.window;
-}
-
-// A window that covers the whole screen is painted whole before it first
-// shows, into its window surface: that surface is made now, and its pages
-// are found while the program sets itself up.
-void PrefaultSurface(Native &n) {
-    if (n.x != 0 || n.y != 0 || n.width != host.width || n.height != host.height) return;
-    SDL_Surface *s = SDL_GetWindowSurface(n.window);
-    if (!s || !s->pixels) return;
-    n.prefaulted = s->pixels;
-    n.prefaultedBytes = size_t(s->h) * size_t(s->pitch);
-    kernel::PrefaultInBackground(n.prefaulted, n.prefaultedBytes);
-}
-
-// Before SDL may free the surface.
-void EndPrefault(Native &n) {
-    if (!n.prefaulted) return;
-    kernel::WaitForPrefault(n.prefaulted, n.prefaultedBytes);
-    n.prefaulted = nullptr;
 }
 
 // A screen saver's window is override-redirect: no window manager
