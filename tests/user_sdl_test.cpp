@@ -325,9 +325,16 @@ TEST_F(SdlKeysTest, ANewLayoutCountsFromTheNextKey) {
 TEST_F(SdlKeysTest, CharactersTheLayoutLacksTypedByAnotherProgram) {
     Recorder rec;
     Window(rec, 0, RECT{0, 0, 200, 200});
-    // Typed while the loop runs, as it is in use.
-    ASSERT_EQ(std::system("(sleep 0.1; xdotool type --delay 50 'a\xC3\xA9\xE2\x82\xAC') &"), 0);
-    RunMessageLoopFor(1500);
+    // Typed while the loop runs, as it is in use. Mapping keys for a moment
+    // is slow on a busy machine: the loop runs until xdotool has ended.
+    char done[] = "/tmp/solvane-typed-XXXXXX";
+    ASSERT_NE(mkdtemp(done), nullptr);
+    std::string marker = std::string(done) + "/done";
+    ASSERT_EQ(std::system(("(sleep 0.1; xdotool type --delay 50 'a\xC3\xA9\xE2\x82\xAC'; touch " + marker + ") &").c_str()), 0);
+    for (int i = 0; i < 300 && access(marker.c_str(), F_OK) != 0; ++i) RunMessageLoopFor(100);
+    RunMessageLoopFor(300);
+    unlink(marker.c_str());
+    rmdir(done);
     std::vector<std::pair<UINT, WPARAM>> expected = {{WM_CHAR, 'a'}, {WM_CHAR, 0xE9}, {WM_CHAR, 0x80}};
     EXPECT_EQ(Chars(rec), expected);
     for (int vk = 1; vk < 256; ++vk) EXPECT_GE(GetKeyState(int16_t(vk)), 0) << "held: " << vk;
