@@ -318,23 +318,49 @@ TEST_F(SdlKeysTest, ANewLayoutCountsFromTheNextKey) {
     EXPECT_EQ(Chars(rec), expected);
 }
 
-// A program that types a character the layout lacks maps a key to it for a
-// moment (as xdotool and password managers do): the key is looked up in
-// the keymap it was pressed with, and its release lets go of what it
-// pressed.
+// A program that types a character the layout lacks maps a spare key to
+// it for a moment (as xdotool and password managers do): the key is looked
+// up in the keymap it was pressed with, and its release lets go of what it
+// pressed. Done here as xdotool does it, but the old mapping comes back
+// only once the character has arrived: a program that reads its events
+// later than that sees the old mapping, which no client can help.
 TEST_F(SdlKeysTest, CharactersTheLayoutLacksTypedByAnotherProgram) {
     Recorder rec;
     Window(rec, 0, RECT{0, 0, 200, 200});
-    // Typed while the loop runs, as it is in use. Mapping keys for a moment
-    // is slow on a busy machine: the loop runs until xdotool has ended.
-    char done[] = "/tmp/solvane-typed-XXXXXX";
-    ASSERT_NE(mkdtemp(done), nullptr);
-    std::string marker = std::string(done) + "/done";
-    ASSERT_EQ(std::system(("(sleep 0.1; xdotool type --delay 50 'a\xC3\xA9\xE2\x82\xAC'; touch " + marker + ") &").c_str()), 0);
-    for (int i = 0; i < 300 && access(marker.c_str(), F_OK) != 0; ++i) RunMessageLoopFor(100);
-    RunMessageLoopFor(300);
-    unlink(marker.c_str());
-    rmdir(done);
+    int low = 0, high = 0, per = 0;
+    XDisplayKeycodes(x, &low, &high);
+    KeySym *map = XGetKeyboardMapping(x, KeyCode(low), high - low + 1, &per);
+    ASSERT_NE(map, nullptr);
+    int spare = 0;
+    for (int k = high; k >= low && !spare; --k) {
+        bool empty = true;
+        for (int i = 0; i < per; ++i) empty = empty && map[(k - low) * per + i] == NoSymbol;
+        if (empty) spare = k;
+    }
+    XFree(map);
+    ASSERT_NE(spare, 0) << "no spare key";
+    auto typed = [&](size_t count) {
+        for (int i = 0; i < 300 && Chars(rec).size() < count; ++i) RunMessageLoopFor(20);
+    };
+    auto type = [&](KeyCode key) {
+        XTestFakeKeyEvent(x, key, True, 0);
+        XTestFakeKeyEvent(x, key, False, 0);
+        XSync(x, False);
+    };
+    type(XKeysymToKeycode(x, XK_a));
+    typed(1);
+    size_t count = 1;
+    for (KeySym lacking : {KeySym(XK_eacute), KeySym(XK_EuroSign)}) {
+        KeySym bound[2] = {lacking, lacking};
+        XChangeKeyboardMapping(x, spare, 2, bound, 1);
+        XSync(x, False);
+        type(KeyCode(spare));
+        typed(++count);
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(x, spare, 1, &none, 1);
+        XSync(x, False);
+    }
+    RunMessageLoopFor(100);
     std::vector<std::pair<UINT, WPARAM>> expected = {{WM_CHAR, 'a'}, {WM_CHAR, 0xE9}, {WM_CHAR, 0x80}};
     EXPECT_EQ(Chars(rec), expected);
     for (int vk = 1; vk < 256; ++vk) EXPECT_GE(GetKeyState(int16_t(vk)), 0) << "held: " << vk;
