@@ -285,6 +285,11 @@ void Blacken(Native &n, SDL_Surface *dst) {
     SDL_UpdateWindowSurface(n.window);
 }
 
+// At (0, 0) with exactly the screen's size: its surface can be the screen.
+bool IsScreenSized(const Native &n) {
+    return n.x == 0 && n.y == 0 && n.width == host.width && n.height == host.height;
+}
+
 bool CoversScreen(const Native &n) {
     return n.x <= 0 && n.y <= 0 && n.x + n.width >= host.width && n.y + n.height >= host.height;
 }
@@ -428,7 +433,7 @@ bool Open(std::string *why) {
 // shows, into its window surface: that surface is made now, and its pages
 // are found while the program sets itself up.
 void PrefaultSurface(Native &n) {
-    if (n.x != 0 || n.y != 0 || n.width != host.width || n.height != host.height) return;
+    if (!IsScreenSized(n)) return;
     SDL_Surface *s = SDL_GetWindowSurface(n.window);
     if (!s || !s->pixels) return;
     n.prefaulted = s->pixels;
@@ -662,7 +667,7 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
     if (it == host.windows.end()) return nullptr;
     Native &n = it->second;
     if (!(SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN)) return nullptr;
-    if (n.x != 0 || n.y != 0 || n.width != host.width || n.height != host.height) return nullptr;
+    if (!IsScreenSized(n)) return nullptr;
     // Pages found by two threads at once cost more than by one.
     EndPrefault(n);
     SDL_Surface *s = SDL_GetWindowSurface(n.window);

@@ -52,9 +52,9 @@ void FreePixels::operator()(uint32_t *p) const {
     if (mapped) {
         kernel::WaitForPrefault(p, mapped);
         munmap(p, mapped);
-    }
-    else
+    } else {
         std::free(p);
+    }
 }
 
 namespace {

@@ -151,19 +151,18 @@ void ApplyRop(Rop rop, uint32_t *dst, size_t dstStride, const uint32_t *src, siz
     }
 }
 
+void FillRows(const Rows &rows, const Box &p, uint32_t pixel) {
+    for (int y = p.top; y < p.bottom; ++y) {
+        if (y + kRowsAhead < p.bottom) PrefetchRow(rows.Row(y + kRowsAhead) + p.left, p.Width(), true);
+        FillRow(rows.Row(y) + p.left, pixel, p.Width());
+    }
+}
+
 // A solid fill of box (surface coordinates). A memory bitmap filled whole
 // only remembers the colour (deferred.h).
 void FillBox(const Target &t, const Box &box, uint32_t pixel) {
     if (t.bitmap && Contains(box, t.Bounds()) && FillWhole(*t.bitmap, pixel)) return;
-    Write(
-        t, box,
-        [&](const Box &p, const Rows &rows) {
-            for (int y = p.top; y < p.bottom; ++y) {
-                if (y + kRowsAhead < p.bottom) PrefetchRow(rows.Row(y + kRowsAhead) + p.left, p.Width(), true);
-                FillRow(rows.Row(y) + p.left, pixel, p.Width());
-            }
-        },
-        &pixel);
+    Write(t, box, [&](const Box &p, const Rows &rows) { FillRows(rows, p, pixel); }, &pixel);
 }
 
 }  // namespace platform::gdi

@@ -124,6 +124,8 @@ bool DecodeRop(DWORD code, Rop *out, const char *caller, RopSource allowed = Rop
 // only by those with a pattern. The rows must not overlap.
 void RopRow(Rop rop, uint32_t *dst, const uint32_t *src, uint32_t pattern, int width);
 inline void ApplyRopRow(Rop rop, uint32_t *dst, const uint32_t *src, int width) { RopRow(rop, dst, src, 0, width); }
+// Every pixel of box p of rows set to pixel.
+void FillRows(const Rows &rows, const Box &p, uint32_t pixel);
 // dst = (dst & mask) | paint: a mask ANDed in and colours ORed over it.
 void MaskPaintRow(uint32_t *__restrict dst, const uint32_t *__restrict mask, const uint32_t *__restrict paint,
                   int n);

@@ -128,14 +128,11 @@ void CopyBitmapToScreen(const Target &screen, const Bitmap &src, const ReadRows 
     // A uniform bitmap has no pixels to read (deferred.h): its colour is
     // filled in, and the screen is known to hold it.
     const uint32_t *solid = src.uniform ? &src.uniformPixel : nullptr;
-    auto fill = [&](const Box &p, const Rows &rows) {
-        for (int y = p.top; y < p.bottom; ++y) RopRow(Rop::PatCopy, rows.Row(y) + p.left, nullptr, *solid, p.Width());
-    };
     if (!DeferredDrawing()) {
         // Drawing at once: every pixel asked for is copied.
         m = Mirror{};
         if (solid) {
-            Write(screen, to, fill, solid);
+            Write(screen, to, [&](const Box &p, const Rows &rows) { FillRows(rows, p, *solid); }, solid);
             return;
         }
         Write(screen, to, [&](const Box &p, const Rows &rows) {
@@ -158,7 +155,7 @@ void CopyBitmapToScreen(const Target &screen, const Bitmap &src, const ReadRows 
         screen, to,
         [&](const Box &p, const Rows &rows) {
             if (solid)
-                fill(p, rows);
+                FillRows(rows, p, *solid);
             else
                 CopyStale(p, rows, pixels, dx, dy);
             copied.push_back(p);
