@@ -333,30 +333,52 @@ void FollowDesktop() {
     }
 }
 
-// With no session bus named, the D-Bus library that SDL loads while it opens
-// would start one (it runs dbus-launch): tens of milliseconds at every
-// start, for a bus that a machine without a session does not have. A bus
-// named in the environment, or the per-user one a session manager keeps in
-// XDG_RUNTIME_DIR, is left to SDL as it is.
-class NoSessionBusAutolaunch {
+// Environment variables set for what SDL does while it opens, and put back
+// as they were afterwards.
+class EnvironmentWhileOpening {
 public:
-    NoSessionBusAutolaunch() {
-        if (*EnvOrEmpty("DBUS_SESSION_BUS_ADDRESS") || UserBusExists()) return;
-        set = setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+    EnvironmentWhileOpening() {
+        // With no session bus named, the D-Bus library that SDL loads would
+        // start one (it runs dbus-launch): tens of milliseconds at every
+        // start, for a bus that a machine without a session does not have.
+        // A bus named in the environment, or the per-user one a session
+        // manager keeps in XDG_RUNTIME_DIR, is left to SDL as it is.
+        if (!*EnvOrEmpty("DBUS_SESSION_BUS_ADDRESS") && !UserBusExists()) Set("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        // SDL opens an X input method, and Xlib's built-in one reads the
+        // locale's whole compose table (thousands of lines, several
+        // milliseconds). Keys are read raw on a connection of our own and
+        // composed there, so SDL's method is never used: it gets an empty
+        // table. Our own reading of the table comes after this is undone.
+        Set("XCOMPOSEFILE", "/dev/null");
     }
-    ~NoSessionBusAutolaunch() {
-        if (set) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ~EnvironmentWhileOpening() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->wasSet)
+                setenv(it->name, it->value.c_str(), 1);
+            else
+                unsetenv(it->name);
+        }
     }
-    NoSessionBusAutolaunch(const NoSessionBusAutolaunch &) = delete;
-    NoSessionBusAutolaunch &operator=(const NoSessionBusAutolaunch &) = delete;
+    EnvironmentWhileOpening(const EnvironmentWhileOpening &) = delete;
+    EnvironmentWhileOpening &operator=(const EnvironmentWhileOpening &) = delete;
 
 private:
+    struct Saved {
+        const char *name;
+        bool wasSet;
+        std::string value;
+    };
+    void Set(const char *name, const char *value) {
+        const char *old = std::getenv(name);
+        Saved s{name, old != nullptr, old ? old : ""};
+        if (setenv(name, value, 1) == 0) saved.push_back(std::move(s));
+    }
     static bool UserBusExists() {
         const char *dir = EnvOrEmpty("XDG_RUNTIME_DIR");
         struct stat st;
         return *dir && stat((std::string(dir) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
     }
-    bool set = false;
+    std::vector<Saved> saved;
 };
 
 bool Open(std::string *why) {
@@ -385,7 +407,7 @@ bool Open(std::string *why) {
     if (Choices().foreign) x11::KeepErrorHandler();
     bool opened;
     {
-        NoSessionBusAutolaunch noAutolaunch;
+        EnvironmentWhileOpening environment;
         opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
     if (!opened) {
