@@ -305,6 +305,35 @@ TEST_F(SdlKeysTest, AWindowGetsTheCharactersOfTheServersLayout) {
     EXPECT_EQ(Chars(rec), expected);
 }
 
+// A compose file of the user's own (XCOMPOSEFILE) is the one keys are
+// composed with, although SDL is opened with an empty one.
+TEST_F(SdlKeysTest, TheUsersComposeFileIsRead) {
+    ASSERT_EQ(SetLayout("de"), 0);
+    char path[] = "/tmp/solvane-compose-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const char table[] = "<dead_acute> <e> : \"\xC3\xA8\"\n";  // UTF-8 e grave
+    ASSERT_EQ(write(fd, table, sizeof table - 1), ssize_t(sizeof table - 1));
+    close(fd);
+    setenv("XCOMPOSEFILE", path, 1);
+    platform::StopPlatform();
+    std::string why;
+    bool started = platform::StartPlatform(platform::backend::Sdl(), &why);
+    const char *kept = std::getenv("XCOMPOSEFILE");
+    EXPECT_STREQ(kept, path);
+    if (started) {
+        Recorder rec;
+        Window(rec, 0, RECT{0, 0, 200, 200});
+        Press({kKeyAcute, kKeyE});
+        RunMessageLoopFor(200);
+        std::vector<std::pair<UINT, WPARAM>> expected = {{WM_DEADCHAR, 0xB4}, {WM_CHAR, 0xE8}};
+        EXPECT_EQ(Chars(rec), expected);
+    }
+    unsetenv("XCOMPOSEFILE");
+    unlink(path);
+    ASSERT_TRUE(started) << why;
+}
+
 // A layout changed while the program runs counts from the next key.
 TEST_F(SdlKeysTest, ANewLayoutCountsFromTheNextKey) {
     Recorder rec;
