@@ -306,12 +306,12 @@ SDL_Rect DisplayBounds(const Native &n) {
 // The monitors changed: a window that covered the whole screen covers the
 // new bounding box at once (what it does not draw is black), so nothing
 // behind the saver ever shows; the others keep their place on the screen.
-void FollowDesktop() {
+void FollowDesktop(bool readable) {
     if (host.foreign) {
         ForeignWindowEvent(nullptr);  // a request on it failed
         return;
     }
-    if (!x11::LayoutChanged()) return;
+    if (!x11::LayoutChanged(readable)) return;
     std::vector<SDL_Rect> monitors = MonitorRects();
     SDL_Rect box = BoundingBox(monitors);
     if (box.w <= 0 || box.h <= 0) return;
@@ -860,11 +860,42 @@ int Gather() {
     return retry;
 }
 
-// Whether a Gather could bring anything. Pumping SDL's events costs a
-// dozen system calls, most of them reads that find nothing, and the loop
-// asks several times a frame; this asks each connection once. SDL keeps a
-// few events back for a while (focus changes it waits to see settle), so
-// it is pumped now and then all the same.
+// Which of the three connections have data waiting to be read.
+struct Readable {
+    bool sdl = false, input = false, desktop = false;
+};
+
+// One poll over all three connections, waiting at most waitMs: asking each
+// library instead costs a read of its own, which mostly finds nothing, and
+// the loop looks several times a frame. What waits to be sent goes first,
+// so that nothing sits unsent while the program sleeps or loops.
+Readable Look(int waitMs) {
+    FlushX11(host.sdlDisplay);
+    x11::Flush();
+    pollfd fds[3];
+    int at[3] = {-1, -1, -1};  // sdl, input, desktop: their place in fds
+    nfds_t n = 0;
+    auto add = [&](int which, int fd) {
+        if (fd < 0) return;
+        at[which] = int(n);
+        fds[n++] = pollfd{fd, POLLIN, 0};
+    };
+    add(0, host.sdlFd);
+    add(1, x11::Fd());
+    add(2, x11::DesktopFd());  // layout changes
+    Readable r;
+    if (poll(fds, n, waitMs) <= 0) return r;
+    // A closed or broken connection counts as readable: reading it is
+    // how its library finds out.
+    auto ready = [&](int which) { return at[which] >= 0 && fds[at[which]].revents != 0; };
+    r.sdl = ready(0);
+    r.input = ready(1);
+    r.desktop = ready(2);
+    return r;
+}
+
+// SDL keeps a few events back for a while (focus changes it waits to see
+// settle), so it is pumped now and then whatever the connections say.
 constexpr uint32_t kGatherEveryMs = 50;
 
 // A Gather that must happen whatever the connections say: without SDL's
@@ -874,18 +905,19 @@ bool GatherDue(uint32_t now) {
            (host.retrying && int32_t(now - host.retryAt) >= 0);
 }
 
-bool MayHaveEvents(uint32_t now) {
-    if (GatherDue(now) || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-    return XEventsQueued(host.sdlDisplay, QueuedAfterFlush) > 0 || x11::Pending();
+// Whether a Gather could bring anything: pumping SDL's events costs a
+// dozen system calls. Events the libraries have already read (while
+// waiting for a reply) no longer show on the descriptors.
+bool MayHaveEvents(uint32_t now, const Readable &ready) {
+    if (ready.sdl || ready.input || GatherDue(now) || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    return XEventsQueued(host.sdlDisplay, QueuedAlready) > 0 || x11::Queued();
 }
 
 // Gathers if anything may have come; returns the milliseconds until the
-// lock wants another try, -1 if never. idle: a poll of both connections
-// has just found nothing to read, so nothing can have come in the
-// libraries' queues either.
-int GatherIfAny(bool idle) {
+// lock wants another try, -1 if never.
+int GatherIfAny(const Readable &ready) {
     uint32_t now = SDL_GetTicks();
-    if (idle ? !GatherDue(now) : !MayHaveEvents(now))
+    if (!MayHaveEvents(now, ready))
         return host.retrying ? std::max(0, int32_t(host.retryAt - now)) : -1;
     int retry = Gather();
     host.lastGather = now;
@@ -894,20 +926,21 @@ int GatherIfAny(bool idle) {
     return retry;
 }
 
-// Waits on both X connections at once; SDL cannot wait on a descriptor
-// of ours.
+// Waits on the X connections at once; SDL cannot wait on a descriptor of
+// ours.
 bool WaitEvent(Event *event, int timeoutMs) {
     Uint32 start = SDL_GetTicks();
-    bool idle = false;
+    Readable ready = Look(0);
     for (;;) {
         if (TakeTerminateSignal()) {
             host.foreignEnded = true;  // what follows is the end it asked for
             *event = Of(EventType::Terminate);
             return true;
         }
-        FollowDesktop();
+        FollowDesktop(ready.desktop);
         if (TakePending(event)) return true;
-        int retry = GatherIfAny(idle);
+        int retry = GatherIfAny(ready);
+        ready = Readable{};  // read now
         if (!host.pending.empty()) continue;
         if (timeoutMs == 0) return false;
         int wait = kSignalPollMs;
@@ -917,12 +950,7 @@ bool WaitEvent(Event *event, int timeoutMs) {
             wait = std::min(left, wait);
         }
         if (retry >= 0) wait = std::min(retry, wait);
-        pollfd fds[3];
-        nfds_t n = 0;
-        if (host.sdlFd >= 0) fds[n++] = pollfd{host.sdlFd, POLLIN, 0};
-        if (x11::Fd() >= 0) fds[n++] = pollfd{x11::Fd(), POLLIN, 0};
-        if (x11::DesktopFd() >= 0) fds[n++] = pollfd{x11::DesktopFd(), POLLIN, 0};  // layout changes
-        idle = poll(fds, n, wait) == 0;
+        ready = Look(wait);
     }
 }
 

@@ -125,8 +125,8 @@ std::vector<Box> Monitors() {
     return out;
 }
 
-bool LayoutChanged() {
-    if (!desktop) return false;
+bool LayoutChanged(bool readable) {
+    if (!desktop || (!readable && XEventsQueued(desktop, QueuedAlready) == 0)) return false;
     bool changed = false;
     while (XPending(desktop)) {
         XEvent e;

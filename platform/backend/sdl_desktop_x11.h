@@ -35,7 +35,9 @@ bool ForeignWindowGone(const SDL_Event *event);
 // also reports layout changes.
 std::vector<Box> Monitors();
 // True when the layout changed since the last call (never blocks).
-bool LayoutChanged();
+// readable: the connection has data waiting (a poll said so); otherwise
+// only events already read are looked at, without a system call.
+bool LayoutChanged(bool readable);
 int DesktopFd();  // that connection, to wait on; -1 when there is none
 void CloseDesktop();
 

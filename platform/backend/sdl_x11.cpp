@@ -5,6 +5,7 @@
 #include "platform/backend/sdl_x11.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xlibint.h>
 
 namespace platform::backend {
 
@@ -22,6 +23,10 @@ bool QueryPointerX11(SDL_Window *window, int *x, int *y) {
     *x = rootX;
     *y = rootY;
     return true;
+}
+
+void FlushX11(::Display *display) {
+    if (display && display->bufptr != display->buffer) XFlush(display);
 }
 
 }  // namespace platform::backend

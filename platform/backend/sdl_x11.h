@@ -1,5 +1,5 @@
-// The little of X11 that SDL does not give: where the pointer is right now.
-// Kept apart because the X11 headers define names (Expose, None, Status)
+// The little of X11 that SDL does not give: where the pointer is right now,
+// and whether Xlib holds requests not yet sent. Kept apart because the X11 headers define names (Expose, None, Status)
 // that clash with ours.
 #pragma once
 
@@ -10,5 +10,10 @@ namespace platform::backend {
 // The pointer in root-window coordinates, asked of the X server, through
 // the connection of one of our windows. False when the window is not on X11.
 bool QueryPointerX11(SDL_Window *window, int *x, int *y);
+
+// Sends the requests Xlib holds for display, if it holds any. XFlush
+// alone also reads the connection, twice, even when there is nothing to
+// send: too much for an event loop that looks several times a frame.
+void FlushX11(struct _XDisplay *display);
 
 }  // namespace platform::backend

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/backend/keyboard.h"
+#include "platform/backend/sdl_x11.h"
 
 namespace platform::backend::x11 {
 namespace {
@@ -357,6 +358,8 @@ int Service(std::deque<Event> &out, uint32_t now) {
     return retry;
 }
 
-bool Pending() { return c.display && XEventsQueued(c.display, QueuedAfterFlush) > 0; }
+bool Queued() { return c.display && XEventsQueued(c.display, QueuedAlready) > 0; }
+
+void Flush() { FlushX11(c.display); }
 
 }  // namespace platform::backend::x11

@@ -48,8 +48,10 @@ void Focus(unsigned long xid);
 // Returns the milliseconds until the next retry (of the lock, or of a
 // focus waiting for its window), -1 when none is planned.
 int Service(std::deque<Event> &out, uint32_t nowMs);
-// Whether Service would find events: flushes what is to be sent and reads
-// what has come, without handling it.
-bool Pending();
+// Whether events were read from the connection and wait to be handled
+// (no system call: what has come and is unread shows on Fd()).
+bool Queued();
+// Sends what is waiting to be sent, before the program sleeps.
+void Flush();
 
 }  // namespace platform::backend::x11
