@@ -872,26 +872,12 @@ struct Readable {
 Readable Look(int waitMs) {
     FlushX11(host.sdlDisplay);
     x11::Flush();
-    pollfd fds[3];
-    int at[3] = {-1, -1, -1};  // sdl, input, desktop: their place in fds
-    nfds_t n = 0;
-    auto add = [&](int which, int fd) {
-        if (fd < 0) return;
-        at[which] = int(n);
-        fds[n++] = pollfd{fd, POLLIN, 0};
-    };
-    add(0, host.sdlFd);
-    add(1, x11::Fd());
-    add(2, x11::DesktopFd());  // layout changes
-    Readable r;
-    if (poll(fds, n, waitMs) <= 0) return r;
+    // poll passes over a connection that is not open (-1).
+    pollfd fds[3] = {{host.sdlFd, POLLIN, 0}, {x11::Fd(), POLLIN, 0}, {x11::DesktopFd(), POLLIN, 0}};
+    if (poll(fds, 3, waitMs) <= 0) return Readable{};
     // A closed or broken connection counts as readable: reading it is
     // how its library finds out.
-    auto ready = [&](int which) { return at[which] >= 0 && fds[at[which]].revents != 0; };
-    r.sdl = ready(0);
-    r.input = ready(1);
-    r.desktop = ready(2);
-    return r;
+    return Readable{fds[0].revents != 0, fds[1].revents != 0, fds[2].revents != 0};
 }
 
 // SDL keeps a few events back for a while (focus changes it waits to see

@@ -1,6 +1,6 @@
 // The little of X11 that SDL does not give: where the pointer is right now,
-// and whether Xlib holds requests not yet sent. Kept apart because the X11 headers define names (Expose, None, Status)
-// that clash with ours.
+// and whether Xlib holds requests not yet sent. Kept apart because the X11
+// headers define names (Expose, None, Status) that clash with ours.
 #pragma once
 
 #include <SDL.h>

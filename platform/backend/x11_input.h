@@ -51,7 +51,7 @@ int Service(std::deque<Event> &out, uint32_t nowMs);
 // Whether events were read from the connection and wait to be handled
 // (no system call: what has come and is unread shows on Fd()).
 bool Queued();
-// Sends what is waiting to be sent, before the program sleeps.
+// Sends what is waiting to be sent, before the program waits.
 void Flush();
 
 }  // namespace platform::backend::x11
