@@ -58,8 +58,11 @@ static void SaveSettings(HWND hDlg) {
     SaveCountSetting(hDlg);
 }
 
+// The box toggles itself on the click; the flag takes its state. Flipping
+// the flag's lowest bit instead would leave a stored 2 (any non-zero value
+// is on) swapping with 3, so that the box could never be unticked.
 static void ToggleProtection(HWND hDlg) {
-    SaverSettings.passwordProtected ^= 1;
+    SaverSettings.passwordProtected = IsDlgButtonChecked(hDlg, IDC_PROTECTED);
     CheckDlgButton(hDlg, IDC_PROTECTED, SaverSettings.passwordProtected);
     EnableWindow(hwndSetPassword, SaverSettings.passwordProtected);
 }

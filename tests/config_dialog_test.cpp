@@ -199,6 +199,41 @@ TEST_F(ConfigDialogTest, TheProtectionBoxEnablesSetPasswordAndOnlyOkWritesIt) {
     EXPECT_EQ(Key("PWProtected"), "1");
 }
 
+// Any non-zero flag shows as ticked, and the box unticks it whatever its
+// value: the flag follows the box.
+TEST_F(ConfigDialogTest, AnyStoredProtectionValueCanBeUnticked) {
+    struct Case {
+        const char *stored;
+        int clicks;
+        const char *written;
+        bool setPasswordEnabled;
+    } cases[] = {
+        {"2", 1, "0", false},
+        {"2", 2, "1", true},
+        {"-1", 1, "0", false},
+        {"2", 0, "1", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("PWProtected=") + c.stored + ", clicks " + std::to_string(c.clicks));
+        home.WriteFile(home.ProfilePath(), std::string("[ScreenSaver.Solvane]\nPWProtected=") + c.stored + "\n");
+        ModalScript s;
+        bool ticked = false, enabled = false;
+        bool tickedAtStart = false;
+        s.At(20, [&] { tickedAtStart = IsDlgButtonChecked(GetActiveWindow(), IDC_PROTECTED) != 0; });
+        for (int i = 0; i < c.clicks; ++i) s.At(30 + 30 * i, [] { Click(Item(IDC_PROTECTED)); });
+        s.At(100, [&] {
+            ticked = IsDlgButtonChecked(GetActiveWindow(), IDC_PROTECTED) != 0;
+            enabled = IsWindowEnabled(Item(IDC_SET_PASSWORD));
+        });
+        s.At(110, [] { Click(Item(IDOK)); });
+        EXPECT_EQ(RunDialog(), 1);
+        EXPECT_TRUE(tickedAtStart);
+        EXPECT_EQ(ticked, c.setPasswordEnabled);
+        EXPECT_EQ(enabled, c.setPasswordEnabled);
+        EXPECT_EQ(Key("PWProtected"), c.written);
+    }
+}
+
 // The count scroll bar: the arrows step by 1, the shaft by 5, Home and End
 // go to the ends, and the bar keeps the position inside 0 .. 50.
 TEST_F(ConfigDialogTest, TheCountScrollBarSteps) {
