@@ -1,7 +1,8 @@
-// The input watch of the saver window. Any key, any mouse button, a mouse
-// movement of more than 3 pixels from where the cursor first was, or losing
-// the activation is a close attempt; the password check decides whether the
-// close goes ahead.
+// The input watch of the saver window. Any key, any mouse button (the side
+// buttons of later mice too), a turn of the wheel, a mouse movement of more
+// than 3 pixels from where the cursor first was, or losing the activation
+// is a close attempt; the password check decides whether the close goes
+// ahead.
 #include "shell/input_watch.h"
 
 #include <cstdlib>
@@ -128,7 +129,13 @@ LRESULT SaverDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
         NudgeCursor();
+        return CloseAttempt(hwnd, message, wParam, lParam);
+
+    // A wheel turned is a user at the mouse as much as a click.
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
         return CloseAttempt(hwnd, message, wParam, lParam);
     }
     return DefWindowProc(hwnd, message, wParam, lParam);

@@ -50,6 +50,24 @@ TEST_F(SaverCloseTest, AnyKeyCloses) {
     }
 }
 
+// Keys of later keyboards, and those no Windows had a code for, are keys
+// too: Super, Menu, the media keys, AltGr alone, a key the keymap leaves
+// empty.
+TEST_F(SaverCloseTest, KeysWindowsThreeOneLackedCloseToo) {
+    struct Case {
+        const char *layout;
+        uint32_t keycode;
+    } cases[] = {{"us", 133}, {"us", 135}, {"us", 121}, {"us", 172}, {"de", 108}, {"us", 255}};
+    for (const Case &c : cases) {
+        headless::KeyboardLayout(c.layout);
+        Start();
+        headless::KeycodeDown(c.keycode);
+        EXPECT_TRUE(Closed()) << c.layout << " keycode " << c.keycode;
+        TearDown();
+    }
+    headless::KeyboardLayout("us");
+}
+
 TEST_F(SaverCloseTest, AltKeysAreSystemKeysAndCloseToo) {
     Start();
     headless::KeyDown(VK_MENU);
@@ -65,6 +83,8 @@ TEST_F(SaverCloseTest, ButtonsNudgeTheCursorAndClose) {
         {1, 100, 100, 101, 99},
         {2, 100, 100, 101, 99},
         {3, 100, 100, 101, 99},
+        {4, 100, 100, 101, 99},  // the side buttons
+        {5, 100, 100, 101, 99},
         {1, 319, 199, 318, 198},
     };
     for (const Case &c : cases) {
@@ -75,6 +95,21 @@ TEST_F(SaverCloseTest, ButtonsNudgeTheCursorAndClose) {
         EXPECT_TRUE(Closed()) << "button " << c.button;
         EXPECT_EQ(headless::Pointer().x, c.wantX);
         EXPECT_EQ(headless::Pointer().y, c.wantY);
+    }
+}
+
+// A turn of the wheel, either way and sideways, is input too.
+TEST_F(SaverCloseTest, TheWheelCloses) {
+    for (int steps : {1, -1}) {
+        for (bool sideways : {false, true}) {
+            Start();
+            Move(100, 100);
+            ASSERT_TRUE(Running());
+            if (sideways) headless::SidewaysWheel(steps);
+            else headless::Wheel(steps);
+            EXPECT_TRUE(Closed()) << "steps " << steps << (sideways ? " sideways" : "");
+            EXPECT_EQ(headless::Pointer().x, 100) << "a wheel does not nudge the cursor";
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/backend/headless.h"
 #include "platform/kernel/testing.h"
 #include "shell/state.h"
+#include "tests/support/keymaps.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/saver_fixture.h"
 
@@ -29,6 +30,7 @@ protected:
     void TearDown() override {
         script.reset();  // its steps' timers go while the platform still runs
         SaverFixture::TearDown();
+        headless::KeyboardLayout("us");
     }
     // A saver with protection on and, unless null, that password stored.
     void Start(const char *password, int width = 320, int height = 200, int count = 2) {
@@ -142,6 +144,46 @@ TEST_F(UnlockPromptTest, AWrongPasswordShowsTheNoticeThenTheSaverGoesOn) {
     headless::Key(VK_ESCAPE, T(100));
     EXPECT_TRUE(RunsUntil(200));
     EXPECT_EQ(typed, "");
+}
+
+// Return accepts and Escape cancels on whatever keycode the keymap puts
+// them: here each on the other's.
+TEST_F(UnlockPromptTest, ReturnAndEscapeActWhereverTheKeymapPutsThem) {
+    constexpr uint32_t kEscapesKeycode = 9, kReturnsKeycode = 36;
+    headless::KeyboardKeymap(testsupport::kSwappedKeymap);
+    Start("secret");
+    headless::Key('A', T(10));
+    headless::Type("secret", T(50));
+    headless::KeycodeDown(kReturnsKeycode, T(100));
+    headless::KeycodeUp(kReturnsKeycode, T(110));
+    bool cancelled = false;
+    At(150, [&] { cancelled = Front() == 0; });
+    headless::Key('A', T(200));
+    headless::Type("secret", T(250));
+    headless::KeycodeDown(kEscapesKeycode, T(300));
+    headless::KeycodeUp(kEscapesKeycode, T(310));
+    EXPECT_TRUE(ClosedBy(500)) << "Return on Escape's keycode accepts the password";
+    EXPECT_TRUE(cancelled) << "Escape on Return's keycode cancels the prompt";
+}
+
+// Keys without a character type nothing into the field, and the password
+// typed around them still unlocks.
+TEST_F(UnlockPromptTest, KeysWithoutACharacterTypeNothing) {
+    Start("secret");
+    headless::Key('A', T(10));
+    headless::Type("sec", T(50));
+    uint32_t at = 60;
+    for (uint32_t keycode : {133u, 135u, 121u, 172u, 191u, 255u}) {  // Super, Menu, Mute, Play, F13, an empty key
+        headless::KeycodeDown(keycode, T(at));
+        headless::KeycodeUp(keycode, T(at + 1));
+        at += 5;
+    }
+    std::string typed;
+    At(100, [&] { typed = Front() ? Typed(Front()) : "no prompt"; });
+    headless::Type("ret", T(110));
+    headless::Key(VK_RETURN, T(150));
+    EXPECT_TRUE(ClosedBy(300));
+    EXPECT_EQ(typed, "sec");
 }
 
 TEST_F(UnlockPromptTest, EscapeAndCancelKeepTheSaverWithoutANotice) {

@@ -148,15 +148,55 @@ TEST_F(InputTest, KeysWithoutFocusGoToTheActiveWindowAsSystemKeys) {
     EXPECT_EQ(Got(rec, h, kKeyMessages)[1].message, UINT(WM_SYSCHAR));
 }
 
-TEST_F(InputTest, WheelGivesNothing) {
+// The wheel goes where the keys go, in WHEEL_DELTA steps with the pointer's
+// screen position; the side buttons come as the other buttons do, to the
+// window under the pointer, and hold their key state.
+TEST_F(InputTest, TheWheelAndTheSideButtons) {
     Recorder rec;
-    rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, kWidth, kHeight});
+    HWND h = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{10, 20, 110, 120});
+    HWND focus = rec.Create(0, WS_CHILD | WS_VISIBLE, RECT{50, 50, 90, 90}, h, 3);
+    SetFocus(focus);
+    headless::MouseMove(30, 40);
     RunMessageLoopFor(1);
     rec.Clear();
     headless::Wheel(1);
     headless::Wheel(-3);
-    RunMessageLoopFor(1);
-    EXPECT_TRUE(rec.Messages(0, kMouseMessages).empty());
+    headless::SidewaysWheel(2);
+    headless::ButtonDown(4);
+    std::vector<bool> held;
+    rec.answer = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_XBUTTONDOWN || m == WM_XBUTTONUP) held.push_back(GetKeyState(VK_XBUTTON1) < 0);
+        return std::nullopt;
+    };
+    headless::ButtonUp(4);
+    headless::ButtonDown(5, headless::Now() + 1000);
+    RunMessageLoopFor(2000);
+    struct Expect {
+        HWND hwnd;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    } expected[] = {
+        {focus, WM_MOUSEWHEEL, WPARAM(WHEEL_DELTA), MAKELONG(30, 40)},
+        {focus, WM_MOUSEWHEEL, WPARAM(int16_t(-3 * WHEEL_DELTA)), MAKELONG(30, 40)},
+        {focus, WM_MOUSEHWHEEL, WPARAM(2 * WHEEL_DELTA), MAKELONG(30, 40)},
+        {h, WM_XBUTTONDOWN, MK_XBUTTON1, MAKELONG(20, 20)},
+        {h, WM_XBUTTONUP, 0, MAKELONG(20, 20)},
+        {h, WM_XBUTTONDOWN, MK_XBUTTON2, MAKELONG(20, 20)},
+    };
+    std::vector<LoggedMessage> got;
+    for (const LoggedMessage &m : rec.log)
+        if (m.message == WM_MOUSEWHEEL || m.message == WM_MOUSEHWHEEL || m.message == WM_XBUTTONDOWN ||
+            m.message == WM_XBUTTONUP)
+            got.push_back(m);
+    ASSERT_EQ(got.size(), std::size(expected));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].hwnd, expected[i].hwnd) << i;
+        EXPECT_EQ(got[i].message, expected[i].message) << i;
+        EXPECT_EQ(got[i].wParam, expected[i].wParam) << i;
+        EXPECT_EQ(got[i].lParam, expected[i].lParam) << i;
+    }
+    EXPECT_EQ(held, (std::vector<bool>{true, false, false}));
 }
 
 // Every mouse message comes after a WM_SETCURSOR to its window, in client

@@ -9,6 +9,7 @@
 
 #include "platform/user/startup.h"
 #include "tests/support/headless_platform.h"
+#include "tests/support/keymaps.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ protected:
     // topmost one (the kind the host locks the screen for) when asked.
     void Start(const char *layout, const char *options = "", bool fullScreen = false) {
         headless::KeyboardLayout(layout, "", options);
+        StartOnKeymap(fullScreen);
+    }
+    // The same on the keymap already chosen (a layout by names, or a
+    // keymap's text).
+    void StartOnKeymap(bool fullScreen = false) {
         headless::Configure(kWidth, kHeight);
         std::string why;
         ASSERT_TRUE(platform::StartPlatform(platform::backend::Headless(), &why)) << why;
@@ -142,6 +148,56 @@ TEST_F(TranslateTest, KeysTypeWhatTheLayoutTypes) {
     }
 }
 
+// A key is the key its keysym names, wherever the keymap puts it; keys
+// that Windows 3.1 had no code for still have one, and those without a
+// character type nothing.
+TEST_F(TranslateTest, KeysHaveTheVirtualKeyTheirKeysymNames) {
+    constexpr WORD kOtherCharacter = 0xDF, kOtherKey = 0xE9;
+    struct Case {
+        const char *name;
+        const char *layout, *options, *keymap;
+        std::function<void()> before;
+        uint32_t keycode;
+        WORD vk;
+        Typed typed;
+    } cases[] = {
+        {"Return on Escape's keycode", nullptr, nullptr, testsupport::kSwappedKeymap, {}, 9, VK_RETURN, {{WM_CHAR, '\r'}}},
+        {"Escape on Return's keycode", nullptr, nullptr, testsupport::kSwappedKeymap, {}, 36, VK_ESCAPE, {{WM_CHAR, 0x1B}}},
+        {"a character on Escape's keycode", nullptr, nullptr, testsupport::kTypedKeymap, {}, 9, kOtherCharacter, Text("!")},
+        {"a letter on the digit row", nullptr, nullptr, testsupport::kTypedKeymap, {}, 10, 'A', Text("a")},
+        {"Return on a digit's keycode", nullptr, nullptr, testsupport::kTypedKeymap, {}, 11, VK_RETURN, {{WM_CHAR, '\r'}}},
+        {"a key the keymap leaves empty", nullptr, nullptr, testsupport::kTypedKeymap, {}, 100, kOtherKey, {}},
+        {"Caps Lock made Escape", "us", "caps:swapescape", nullptr, {}, 66, VK_ESCAPE, {{WM_CHAR, 0x1B}}},
+        {"Super", "us", "", nullptr, {}, 133, VK_LWIN, {}},
+        {"the right Super", "us", "", nullptr, {}, 134, VK_RWIN, {}},
+        {"Menu", "us", "", nullptr, {}, 135, VK_APPS, {}},
+        {"Mute", "us", "", nullptr, {}, 121, VK_VOLUME_MUTE, {}},
+        {"Play", "us", "", nullptr, {}, 172, VK_MEDIA_PLAY_PAUSE, {}},
+        {"F13, a launcher key by its keysym", "us", "", nullptr, {}, 191, WORD(VK_F1 + 12), {}},
+        {"AltGr", "de", "", nullptr, {}, 108, kOtherKey, {}},
+        {"the keypad's 7 without Num Lock", "us", "", nullptr, {}, 79, VK_HOME, {}},
+        {"the keypad's 7 with Num Lock", "us", "", nullptr, [] { headless::Key(VK_NUMLOCK); }, 79, WORD(VK_NUMPAD0 + 7),
+         Text("7")},
+        {"the digit row of a layout with other characters there", "fr", "", nullptr, {}, 10, '1', Text("&")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.keymap) headless::KeyboardKeymap(c.keymap);
+        else headless::KeyboardLayout(c.layout, "", c.options);
+        StartOnKeymap();
+        if (c.before) c.before();
+        RunMessageLoopFor(1);
+        rec->Clear();
+        headless::KeycodeDown(c.keycode);
+        headless::KeycodeUp(c.keycode);
+        Typed typed = Chars();
+        ASSERT_EQ(KeyDowns().size(), 1u);
+        EXPECT_EQ(KeyDowns()[0].wParam, c.vk);
+        EXPECT_EQ(typed, c.typed);
+        TearDown();
+    }
+}
+
 // Letters have the virtual key of the letter, wherever the layout has it;
 // the scan code still says which key it was.
 TEST_F(TranslateTest, LettersHaveTheVirtualKeyOfTheLayout) {
@@ -153,15 +209,16 @@ TEST_F(TranslateTest, LettersHaveTheVirtualKeyOfTheLayout) {
     EXPECT_EQ((KeyDowns()[0].lParam >> 16) & 0xFF, 0x15) << "the key where a US keyboard has Y";
 }
 
-// AltGr chooses the character of the next key and is no key of its own:
-// no Alt, so no system keys and no mnemonics.
+// AltGr chooses the character of the next key: it is no Alt, so no
+// system keys and no mnemonics.
 TEST_F(TranslateTest, AltGrIsNoAltKey) {
     Start("de");
     TypeOrFail("@");
     RunMessageLoopFor(1);
     for (const LoggedMessage &m : rec->log) EXPECT_NE(m.message, UINT(WM_SYSKEYDOWN));
-    ASSERT_EQ(KeyDowns().size(), 1u);
-    EXPECT_EQ(KeyDowns()[0].wParam, WPARAM('Q'));
+    ASSERT_EQ(KeyDowns().size(), 2u);
+    EXPECT_NE(KeyDowns()[0].wParam, WPARAM(VK_MENU));
+    EXPECT_EQ(KeyDowns()[1].wParam, WPARAM('Q'));
 }
 
 // A password typed in the configuration must be typeable at the prompt:

@@ -20,9 +20,9 @@ enum class EventType {
     KeyDown,       // vk, keycode, mods, group
     KeyUp,
     MouseMove,     // x, y
-    ButtonDown,    // button (1 left, 2 middle, 3 right), x, y
+    ButtonDown,    // button (1 left, 2 middle, 3 right, 4 and 5 the side buttons back and forward), x, y
     ButtonUp,
-    Wheel,         // a wheel turned; Win16 has no message for it
+    Wheel,         // a wheel turned: y notches away from the user, x to the right
     FocusLost,     // the host moved the input focus away from all our windows
     FocusGained,   // ... and back to one of them
     CloseRequest,  // window: the window manager asked it to close

@@ -35,6 +35,7 @@ struct Host {
     bool cursorShown = true;
     // The keyboard: the layout of the next Open, and the keys held.
     std::string layout = "us", variant, options;
+    std::string keymapText;  // a whole keymap instead of the names, when not empty
     keyboard::Hardware *keys = nullptr;
     // The lock of a full-screen topmost window (backend::IsLockWindow).
     bool refuseKeyboard = false;
@@ -149,7 +150,7 @@ bool Open(std::string *why) {
     }
     int w = h.nextWidth, ht = h.nextHeight;
     std::vector<RECT> monitors = h.nextMonitors;
-    std::string layout = h.layout, variant = h.variant, options = h.options;
+    std::string layout = h.layout, variant = h.variant, options = h.options, keymapText = h.keymapText;
     bool refuse = h.refuseKeyboard;
     EndLoan();
     keyboard::FreeHardware(h.keys);
@@ -157,6 +158,7 @@ bool Open(std::string *why) {
     h.layout = layout;
     h.variant = variant;
     h.options = options;
+    h.keymapText = keymapText;
     h.refuseKeyboard = refuse;
     h.nextWidth = h.displayWidth = w;
     h.nextHeight = h.displayHeight = ht;
@@ -172,7 +174,10 @@ bool Open(std::string *why) {
     h.pointerX = h.width / 2;
     h.pointerY = h.height / 2;
     h.shown.assign(size_t(w) * size_t(ht), 0);
-    if (!keyboard::LoadFromNames(h.layout.c_str(), h.variant.c_str(), h.options.c_str(), why)) return false;
+    bool loaded = h.keymapText.empty()
+                      ? keyboard::LoadFromNames(h.layout.c_str(), h.variant.c_str(), h.options.c_str(), why)
+                      : keyboard::LoadFromText(h.keymapText.c_str(), why);
+    if (!loaded) return false;
     h.keys = keyboard::NewHardware();
     return true;
 }
@@ -392,7 +397,10 @@ void KeyboardLayout(const char *layout, const char *variant, const char *options
     H().layout = layout ? layout : "us";
     H().variant = variant ? variant : "";
     H().options = options ? options : "";
+    H().keymapText.clear();
 }
+
+void KeyboardKeymap(const char *text) { H().keymapText = text ? text : ""; }
 
 void RefuseKeyboardGrab(bool refuse) { H().refuseKeyboard = refuse; }
 bool ScreenLocked() { return H().lockedId != 0; }
@@ -401,6 +409,7 @@ void MouseMove(int x, int y, uint32_t at) { Schedule(at, Event{.type = EventType
 void ButtonDown(int button, uint32_t at) { Schedule(at, Event{.type = EventType::ButtonDown, .button = button}); }
 void ButtonUp(int button, uint32_t at) { Schedule(at, Event{.type = EventType::ButtonUp, .button = button}); }
 void Wheel(int steps, uint32_t at) { Schedule(at, Event{.type = EventType::Wheel, .y = steps}); }
+void SidewaysWheel(int steps, uint32_t at) { Schedule(at, Event{.type = EventType::Wheel, .x = steps}); }
 void FocusLost(uint32_t at) { Schedule(at, Of(EventType::FocusLost)); }
 void FocusGained(uint32_t at) { Schedule(at, Of(EventType::FocusGained)); }
 void CloseRequest(uint32_t at) { Schedule(at, Of(EventType::CloseRequest)); }

@@ -34,6 +34,10 @@ void Configure(int width, int height);
 // The keyboard layout of the next Open, by XKB names ("us" until changed;
 // "de" has dead keys and AltGr).
 void KeyboardLayout(const char *layout, const char *variant = "", const char *options = "");
+// A whole keymap in xkbcommon's text form for the next Open instead, as a
+// program that types through the server uploads one; KeyboardLayout goes
+// back to names.
+void KeyboardKeymap(const char *text);
 // Whether the next locks are refused, as when another program holds the
 // keyboard (off until changed).
 void RefuseKeyboardGrab(bool refuse);
@@ -60,9 +64,10 @@ bool Type(const char *utf8, uint32_t at = kNow);
 // The same as Type, under the name earlier scripts used for typed text.
 inline bool Text(const char *utf8, uint32_t at = kNow) { return Type(utf8, at); }
 void MouseMove(int x, int y, uint32_t at = kNow);
-void ButtonDown(int button, uint32_t at = kNow);  // 1 left, 2 middle, 3 right, at the pointer
+void ButtonDown(int button, uint32_t at = kNow);  // 1 left, 2 middle, 3 right, 4 and 5 the side buttons
 void ButtonUp(int button, uint32_t at = kNow);
-void Wheel(int steps, uint32_t at = kNow);
+void Wheel(int steps, uint32_t at = kNow);          // notches away from the user
+void SidewaysWheel(int steps, uint32_t at = kNow);  // notches to the right
 void FocusLost(uint32_t at = kNow);
 void FocusGained(uint32_t at = kNow);
 void CloseRequest(uint32_t at = kNow);            // to the native window shown last

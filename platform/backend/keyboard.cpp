@@ -20,10 +20,13 @@ namespace {
 // did not have: one of the values left to OEMs, so that no program takes
 // it for a key it knows.
 constexpr WORD kVkCompose = 0xE1;
-// ... and for a key of no PC keyboard that types a character (programs
+// ... for a key of no PC keyboard that types a character (programs
 // that type through the X server give characters the layout lacks such
-// keys of their own for a moment).
+// keys of their own for a moment);
 constexpr WORD kVkOtherCharacter = 0xDF;
+// ... and for any other key that no Windows named and that types nothing
+// (AltGr, Hyper, a key the layout leaves empty): it is still a key.
+constexpr WORD kVkOtherKey = 0xE9;
 
 // A keymap, and the ones before it for a while: a key waiting in the queue
 // is looked up in the keymap it was pressed with, even when the layout
@@ -170,8 +173,88 @@ xkb_keysym_t Level1(uint32_t keycode, uint32_t group) {
     return xkb_keymap_key_get_syms_by_level(keymap, keycode, group, 0, &syms) == 1 ? syms[0] : XKB_KEY_NoSymbol;
 }
 
-// Virtual keys by the evdev code of the key, for the keys whose virtual
-// key does not follow the layout.
+// The virtual key a keysym names, 0 when it names none. Whatever key
+// the keymap puts it on (a program that types through the X server, a
+// remote desktop or a user's own map may put Return on any keycode), the
+// key does what its keysym says. Keys that Windows 3.1 had no code for get
+// the code a later Windows gave them.
+WORD NamedKey(xkb_keysym_t sym) {
+    if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F24) return WORD(VK_F1 + (sym - XKB_KEY_F1));
+    if (sym >= XKB_KEY_KP_0 && sym <= XKB_KEY_KP_9) return WORD(VK_NUMPAD0 + (sym - XKB_KEY_KP_0));
+    switch (sym) {
+    case XKB_KEY_BackSpace: return VK_BACK;
+    case XKB_KEY_Tab: case XKB_KEY_ISO_Left_Tab: case XKB_KEY_KP_Tab: return VK_TAB;
+    case XKB_KEY_Clear: case XKB_KEY_KP_Begin: return VK_CLEAR;
+    case XKB_KEY_Return: case XKB_KEY_KP_Enter: case XKB_KEY_ISO_Enter: return VK_RETURN;
+    case XKB_KEY_Pause: case XKB_KEY_Break: return VK_PAUSE;
+    case XKB_KEY_Escape: return VK_ESCAPE;
+    case XKB_KEY_space: return VK_SPACE;
+    case XKB_KEY_Prior: case XKB_KEY_KP_Prior: return VK_PRIOR;
+    case XKB_KEY_Next: case XKB_KEY_KP_Next: return VK_NEXT;
+    case XKB_KEY_End: case XKB_KEY_KP_End: return VK_END;
+    case XKB_KEY_Home: case XKB_KEY_KP_Home: return VK_HOME;
+    case XKB_KEY_Left: case XKB_KEY_KP_Left: return VK_LEFT;
+    case XKB_KEY_Up: case XKB_KEY_KP_Up: return VK_UP;
+    case XKB_KEY_Right: case XKB_KEY_KP_Right: return VK_RIGHT;
+    case XKB_KEY_Down: case XKB_KEY_KP_Down: return VK_DOWN;
+    case XKB_KEY_Select: return VK_SELECT;
+    case XKB_KEY_Execute: return VK_EXECUTE;
+    case XKB_KEY_Print: case XKB_KEY_Sys_Req: return VK_SNAPSHOT;
+    case XKB_KEY_Insert: case XKB_KEY_KP_Insert: return VK_INSERT;
+    case XKB_KEY_Delete: case XKB_KEY_KP_Delete: return VK_DELETE;
+    case XKB_KEY_Help: return VK_HELP;
+    case XKB_KEY_Cancel: return VK_CANCEL;
+    case XKB_KEY_KP_Multiply: return VK_MULTIPLY;
+    case XKB_KEY_KP_Add: return VK_ADD;
+    case XKB_KEY_KP_Subtract: return VK_SUBTRACT;
+    case XKB_KEY_KP_Decimal: case XKB_KEY_KP_Separator: return VK_DECIMAL;
+    case XKB_KEY_KP_Divide: return VK_DIVIDE;
+    case XKB_KEY_Shift_L: case XKB_KEY_Shift_R: return VK_SHIFT;
+    case XKB_KEY_Control_L: case XKB_KEY_Control_R: return VK_CONTROL;
+    case XKB_KEY_Alt_L: case XKB_KEY_Alt_R: case XKB_KEY_Meta_L: case XKB_KEY_Meta_R: return VK_MENU;
+    case XKB_KEY_Caps_Lock: case XKB_KEY_Shift_Lock: return VK_CAPITAL;
+    case XKB_KEY_Num_Lock: return VK_NUMLOCK;
+    case XKB_KEY_Scroll_Lock: return VK_SCROLL;
+    case XKB_KEY_Multi_key: return kVkCompose;
+    // AltGr and its kin only choose the character of the next key: they
+    // are no Alt (which would make the next key a system key).
+    case XKB_KEY_ISO_Level3_Shift: case XKB_KEY_ISO_Level3_Latch: case XKB_KEY_ISO_Level3_Lock:
+    case XKB_KEY_ISO_Level5_Shift: case XKB_KEY_ISO_Level5_Latch: case XKB_KEY_ISO_Level5_Lock:
+    case XKB_KEY_Mode_switch:
+        return kVkOtherKey;
+    case XKB_KEY_Super_L: return VK_LWIN;
+    case XKB_KEY_Super_R: return VK_RWIN;
+    case XKB_KEY_Menu: return VK_APPS;
+    case XKB_KEY_XF86Sleep: return VK_SLEEP;
+    case XKB_KEY_XF86Back: return VK_BROWSER_BACK;
+    case XKB_KEY_XF86Forward: return VK_BROWSER_FORWARD;
+    case XKB_KEY_XF86Refresh: case XKB_KEY_XF86Reload: return VK_BROWSER_REFRESH;
+    case XKB_KEY_XF86Stop: return VK_BROWSER_STOP;
+    case XKB_KEY_XF86Search: return VK_BROWSER_SEARCH;
+    case XKB_KEY_XF86Favorites: return VK_BROWSER_FAVORITES;
+    case XKB_KEY_XF86HomePage: return VK_BROWSER_HOME;
+    case XKB_KEY_XF86AudioMute: return VK_VOLUME_MUTE;
+    case XKB_KEY_XF86AudioLowerVolume: return VK_VOLUME_DOWN;
+    case XKB_KEY_XF86AudioRaiseVolume: return VK_VOLUME_UP;
+    case XKB_KEY_XF86AudioNext: return VK_MEDIA_NEXT_TRACK;
+    case XKB_KEY_XF86AudioPrev: return VK_MEDIA_PREV_TRACK;
+    case XKB_KEY_XF86AudioStop: return VK_MEDIA_STOP;
+    case XKB_KEY_XF86AudioPlay: case XKB_KEY_XF86AudioPause: return VK_MEDIA_PLAY_PAUSE;
+    case XKB_KEY_XF86Mail: return VK_LAUNCH_MAIL;
+    case XKB_KEY_XF86AudioMedia: return VK_LAUNCH_MEDIA_SELECT;
+    case XKB_KEY_XF86MyComputer: return VK_LAUNCH_APP1;
+    case XKB_KEY_XF86Calculator: return VK_LAUNCH_APP2;
+    default: return 0;
+    }
+}
+
+// Virtual keys by the evdev code of the key, for the keys whose keysym
+// does not say: the digit row (on layouts with other characters there),
+// letters of layouts without Latin ones, the punctuation keys, whose codes
+// Windows gave by their place on a PC keyboard, and F13..F24, which the
+// usual keymaps give to launcher keysyms. Never a key that acts (Escape,
+// Return, F1...): a keymap that puts another character there keeps it a
+// character.
 WORD PositionalKey(uint32_t evdev) {
     static constexpr WORD kLetters[] = {'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P'};  // 16..25
     static constexpr WORD kHome[] = {'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L'};          // 30..38
@@ -180,70 +263,32 @@ WORD PositionalKey(uint32_t evdev) {
     if (evdev >= 16 && evdev <= 25) return kLetters[evdev - 16];
     if (evdev >= 30 && evdev <= 38) return kHome[evdev - 30];
     if (evdev >= 44 && evdev <= 50) return kBottom[evdev - 44];
-    if (evdev >= 59 && evdev <= 68) return WORD(VK_F1 + (evdev - 59));
     if (evdev >= 183 && evdev <= 194) return WORD(VK_F1 + 12 + (evdev - 183));
     switch (evdev) {
-    case 1: return VK_ESCAPE;
     case 11: return '0';
     case 12: return VK_OEM_MINUS;
     case 13: return VK_OEM_PLUS;
-    case 14: return VK_BACK;
-    case 15: return VK_TAB;
     case 26: return VK_OEM_4;
     case 27: return VK_OEM_6;
-    case 28: case 96: return VK_RETURN;
-    case 29: case 97: return VK_CONTROL;
     case 39: return VK_OEM_1;
     case 40: return VK_OEM_7;
     case 41: return VK_OEM_3;
-    case 42: case 54: return VK_SHIFT;
     case 43: case 86: return VK_OEM_5;
     case 51: return VK_OEM_COMMA;
     case 52: return VK_OEM_PERIOD;
     case 53: return VK_OEM_2;
-    case 55: return VK_MULTIPLY;
-    case 56: case 100: return VK_MENU;
-    case 57: return VK_SPACE;
-    case 58: return VK_CAPITAL;
-    case 69: return VK_NUMLOCK;
-    case 70: return VK_SCROLL;
-    case 74: return VK_SUBTRACT;
-    case 78: return VK_ADD;
-    case 87: return VK_F1 + 10;
-    case 88: return VK_F12;
-    case 98: return VK_DIVIDE;
-    case 99: return VK_SNAPSHOT;
-    case 102: return VK_HOME;
-    case 103: return VK_UP;
-    case 104: return VK_PRIOR;
-    case 105: return VK_LEFT;
-    case 106: return VK_RIGHT;
-    case 107: return VK_END;
-    case 108: return VK_DOWN;
-    case 109: return VK_NEXT;
-    case 110: return VK_INSERT;
-    case 111: return VK_DELETE;
-    case 119: return VK_PAUSE;
-    case 138: return VK_HELP;
     default: return 0;
     }
 }
 
-// The keypad's digits and point: what they are depends on Num Lock.
-WORD PadKey(uint32_t keycode, uint32_t mods, uint32_t group) {
-    static constexpr uint32_t kPad[] = {71, 72, 73, 75, 76, 77, 79, 80, 81, 82, 83};
-    static constexpr WORD kNavigation[] = {VK_HOME, VK_UP,   VK_PRIOR, VK_LEFT,   VK_CLEAR, VK_RIGHT,
-                                           VK_END,  VK_DOWN, VK_NEXT,  VK_INSERT, VK_DELETE};
-    for (size_t i = 0; i < sizeof kPad / sizeof kPad[0]; ++i) {
-        if (kPad[i] != keycode - 8) continue;
-        SetState(Current(), Current().scratch, mods, group);
-        xkb_keysym_t sym = xkb_state_key_get_one_sym(Current().scratch, keycode);
-        if (sym >= XKB_KEY_KP_0 && sym <= XKB_KEY_KP_9) return WORD(VK_NUMPAD0 + (sym - XKB_KEY_KP_0));
-        if (sym == XKB_KEY_KP_Decimal || sym == XKB_KEY_KP_Separator) return VK_DECIMAL;
-        return kNavigation[i];
-    }
-    return 0;
+// A keypad key is what it types in the state it is pressed in: a digit
+// with Num Lock, else the key printed below the digit.
+xkb_keysym_t PadSym(uint32_t keycode, uint32_t mods, uint32_t group) {
+    SetState(Current(), Current().scratch, mods, group);
+    return xkb_state_key_get_one_sym(Current().scratch, keycode);
 }
+
+bool IsKeypad(xkb_keysym_t sym) { return sym >= XKB_KEY_KP_Space && sym <= XKB_KEY_KP_Equal; }
 
 // PC scan codes (set 1) of the extended keys, by evdev code; the others
 // have their scan code as evdev code.
@@ -310,6 +355,16 @@ bool LoadFromNames(const char *layoutName, const char *variant, const char *opti
     return true;
 }
 
+bool LoadFromText(const char *text, std::string *why) {
+    if (!HaveContext(why)) return false;
+    if (!Install(xkb_keymap_new_from_string(layout.context, text ? text : "", XKB_KEYMAP_FORMAT_TEXT_V1,
+                                            XKB_KEYMAP_COMPILE_NO_FLAGS))) {
+        if (why) *why = "the keyboard layout's text does not compile";
+        return false;
+    }
+    return true;
+}
+
 void Unload() {
     xkb_compose_state_unref(layout.compose);
     xkb_compose_table_unref(layout.composeTable);
@@ -325,21 +380,15 @@ uint32_t CurrentKeymap() { return Loaded() ? Current().id : 0; }
 WORD VirtualKey(uint32_t keycode, uint32_t mods, uint32_t group) {
     if (!Loaded() || keycode < 8) return 0;
     xkb_keysym_t sym = Level1(keycode, group);
+    if (IsKeypad(sym)) sym = PadSym(keycode, mods, group);
     if (sym >= XKB_KEY_a && sym <= XKB_KEY_z) return WORD('A' + (sym - XKB_KEY_a));
     if (sym >= XKB_KEY_A && sym <= XKB_KEY_Z) return WORD('A' + (sym - XKB_KEY_A));
-    switch (sym) {
-    case XKB_KEY_ISO_Level3_Shift:
-    case XKB_KEY_ISO_Level5_Shift:
-    case XKB_KEY_Mode_switch:
-        return 0;
-    case XKB_KEY_Multi_key:
-        return kVkCompose;
-    default:
-        break;
-    }
-    if (WORD pad = PadKey(keycode, mods, group)) return pad;
+    if (sym >= XKB_KEY_0 && sym <= XKB_KEY_9) return WORD('0' + (sym - XKB_KEY_0));
+    if (WORD vk = NamedKey(sym)) return vk;
     if (WORD vk = PositionalKey(keycode - 8)) return vk;
-    return xkb_keysym_to_utf32(sym) ? kVkOtherCharacter : 0;
+    // Every key is input, those of no PC keyboard and those the layout
+    // leaves empty included.
+    return xkb_keysym_to_utf32(sym) ? kVkOtherCharacter : kVkOtherKey;
 }
 
 uint32_t ScanBits(uint32_t keycode) {

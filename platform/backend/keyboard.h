@@ -23,6 +23,8 @@ bool LoadFromX(xcb_connection_t *connection, std::string *why);
 // A keymap from names (layout "us", "de"...; variant and options may be
 // empty), as the headless host uses.
 bool LoadFromNames(const char *layout, const char *variant, const char *options, std::string *why);
+// A keymap in xkbcommon's text form (the form `xkbcomp -xkb` writes).
+bool LoadFromText(const char *text, std::string *why);
 void Unload();
 bool Loaded();
 
@@ -30,10 +32,14 @@ bool Loaded();
 constexpr uint32_t kShift = 1u << 0, kLock = 1u << 1, kControl = 1u << 2, kMod1 = 1u << 3, kMod2 = 1u << 4,
                    kMod5 = 1u << 7;
 
-// The Win16 virtual key of a key pressed in this modifier state, 0 for
-// keys that had none (and for the level shift keys such as AltGr, which
-// only choose the character of the next key). Letters follow the layout;
-// other keys go by their position on a PC keyboard.
+// The Win16 virtual key of a key pressed in this modifier state. Letters,
+// digits and the named keys (Return, Escape, Tab, the arrows, F1..F24, the
+// modifiers...) follow the key's keysym, wherever the keymap puts it; only
+// the keys whose keysym does not say (punctuation, letters of non-Latin
+// layouts) go by their position on a PC keyboard. Keys Windows 3.1 had no
+// code for get a later Windows's code (VK_LWIN, VK_APPS, the media keys),
+// or else one of the codes left to OEMs: every key has one, 0 only when no
+// keymap is loaded.
 WORD VirtualKey(uint32_t keycode, uint32_t mods, uint32_t group);
 
 // The keymap in force now, by a number that a key event carries: a key is

@@ -808,12 +808,12 @@ void Translate(const SDL_Event &se) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        // SDL numbers left, middle, right as 1, 2, 3, as we do; the side
-        // buttons had no Win16 message.
-        if (se.button.button < SDL_BUTTON_LEFT || se.button.button > SDL_BUTTON_RIGHT) break;
+        // SDL numbers left, middle, right as 1, 2, 3 and the side buttons
+        // 4 and 5, as we do; the buttons of a mouse with more come above.
+        if (se.button.button < SDL_BUTTON_LEFT) break;
         Event e = Of(se.type == SDL_MOUSEBUTTONDOWN ? EventType::ButtonDown : EventType::ButtonUp,
                      int(se.button.windowID));
-        e.button = se.button.button;
+        e.button = std::min(int(se.button.button), int(SDL_BUTTON_X2));
         bool ok = ToScreen(se.button.windowID, se.button.x, se.button.y, &e.x, &e.y);
         host.sdlRoot = false;
         if (!ok) break;
@@ -822,7 +822,10 @@ void Translate(const SDL_Event &se) {
     }
     case SDL_MOUSEWHEEL: {
         Event e = Of(EventType::Wheel, int(se.wheel.windowID));
-        e.y = se.wheel.y;
+        int flip = se.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        e.x = se.wheel.x * flip;
+        e.y = se.wheel.y * flip;
+        if (!e.x && !e.y) break;
         PushSdl(e);
         break;
     }

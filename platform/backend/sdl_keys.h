@@ -7,7 +7,8 @@
 
 namespace platform::backend {
 
-// 0 for keys that a Win16 keyboard did not have.
+// Keys that a Win16 keyboard did not have get a later Windows's code,
+// else one of the codes left to OEMs.
 WORD VirtualKeyOf(const SDL_Keysym &key);
 
 }  // namespace platform::backend

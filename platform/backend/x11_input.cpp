@@ -136,15 +136,21 @@ void PointerEvent(XEvent &ev, std::deque<Event> &out) {
     e.x = (b.x_root - c.originX) / c.scale;
     e.y = (b.y_root - c.originY) / c.scale;
     e.time = uint32_t(b.time);
-    if (b.button >= 1 && b.button <= 3) {
-        e.type = ev.type == ButtonPress ? EventType::ButtonDown : EventType::ButtonUp;
-        e.button = int(b.button);
-        out.push_back(e);
-    } else if ((b.button == 4 || b.button == 5) && ev.type == ButtonPress) {
+    // X gives the wheel as buttons 4 and 5 (6 and 7 sideways), a press
+    // for each notch; the side buttons are 8 (back) and 9 (forward), and a
+    // mouse with more has them above. Every button is input.
+    if (b.button >= 4 && b.button <= 7) {
+        if (ev.type != ButtonPress) return;
+        int notch = b.button == 4 || b.button == 7 ? 1 : -1;
         e.type = EventType::Wheel;
-        e.y = b.button == 4 ? 1 : -1;
+        e.x = b.button >= 6 ? notch : 0;
+        e.y = b.button <= 5 ? notch : 0;
         out.push_back(e);
+        return;
     }
+    e.type = ev.type == ButtonPress ? EventType::ButtonDown : EventType::ButtonUp;
+    e.button = b.button <= 3 ? int(b.button) : b.button == 8 ? 4 : 5;
+    out.push_back(e);
 }
 
 bool OnTop(::Window w) {

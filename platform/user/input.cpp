@@ -75,16 +75,34 @@ BYTE ScanCodeOf(WORD vk) {
     }
 }
 
-WORD ButtonFlag(int button) { return button == 1 ? MK_LBUTTON : button == 2 ? MK_MBUTTON : MK_RBUTTON; }
-WORD ButtonKey(int button) { return button == 1 ? VK_LBUTTON : button == 2 ? VK_MBUTTON : VK_RBUTTON; }
+// Buttons 1 left, 2 middle, 3 right, and the side buttons 4 and 5 of
+// later mice, which a later Windows named XBUTTON1 and XBUTTON2.
+struct ButtonNames {
+    WORD flag, key;
+    UINT down;  // the press; the release and the double click follow it
+};
+
+ButtonNames NamesOf(int button) {
+    switch (button) {
+    case 1: return {MK_LBUTTON, VK_LBUTTON, WM_LBUTTONDOWN};
+    case 2: return {MK_MBUTTON, VK_MBUTTON, WM_MBUTTONDOWN};
+    case 3: return {MK_RBUTTON, VK_RBUTTON, WM_RBUTTONDOWN};
+    case 4: return {MK_XBUTTON1, VK_XBUTTON1, WM_XBUTTONDOWN};
+    default: return {MK_XBUTTON2, VK_XBUTTON2, WM_XBUTTONDOWN};
+    }
+}
+
+WORD ButtonFlag(int button) { return NamesOf(button).flag; }
+WORD ButtonKey(int button) { return NamesOf(button).key; }
 
 UINT ButtonMessage(int button, bool down) {
-    UINT base = button == 1 ? WM_LBUTTONDOWN : button == 2 ? WM_MBUTTONDOWN : WM_RBUTTONDOWN;
+    UINT base = NamesOf(button).down;
     return down ? base : base + 1;
 }
 
 bool IsPress(UINT clientMessage) {
-    return clientMessage == WM_LBUTTONDOWN || clientMessage == WM_RBUTTONDOWN || clientMessage == WM_MBUTTONDOWN;
+    return clientMessage == WM_LBUTTONDOWN || clientMessage == WM_RBUTTONDOWN || clientMessage == WM_MBUTTONDOWN ||
+           clientMessage == WM_XBUTTONDOWN;
 }
 
 // What one piece of raw input means, seen from the state left by the input
@@ -252,9 +270,26 @@ bool CommitMouse(const RawInput &in, Resolved &r) {
     return r.deliver && !eat;
 }
 
+// A turn of a wheel goes where the keys go, as a later Windows sends it:
+// WM_MOUSEWHEEL (WM_MOUSEHWHEEL for a sideways one) with the turn in
+// WHEEL_DELTA steps, positive away from the user or to the right, and the
+// pointer's screen position.
+Resolved ResolveWheel(const RawInput &in) {
+    State &s = S();
+    Resolved r;
+    HWND target = s.focus ? s.focus : s.active;
+    if (!target) return r;
+    r.deliver = true;
+    r.msg = MSG{target, in.sideways ? UINT(WM_MOUSEHWHEEL) : UINT(WM_MOUSEWHEEL),
+                WPARAM(int16_t(std::clamp(in.steps, -273, 273) * WHEEL_DELTA)), MAKELONG(in.pt.x, in.pt.y), in.time,
+                in.pt};
+    return r;
+}
+
 Resolved Resolve(const RawInput &in) {
     switch (in.kind) {
     case RawInput::Kind::Key: return ResolveKey(in);
+    case RawInput::Kind::Wheel: return ResolveWheel(in);
     default: return ResolveMouse(in);
     }
 }
@@ -264,6 +299,7 @@ Resolved Resolve(const RawInput &in) {
 bool Commit(const RawInput &in, Resolved &r) {
     switch (in.kind) {
     case RawInput::Kind::Key: CommitKey(in, r); return r.deliver;
+    case RawInput::Kind::Wheel: return r.deliver;
     default: return CommitMouse(in, r);
     }
 }
@@ -340,11 +376,14 @@ void HandleHostEvent(const Event &e) {
     case EventType::ButtonUp: {
         S().pointer = POINT{int16_t(std::clamp(e.x, -32768, 32767)), int16_t(std::clamp(e.y, -32768, 32767))};
         if (e.type == EventType::MouseMove) Queue(RawInput{.kind = RawInput::Kind::Move, .pt = S().pointer});
-        else if (e.button >= 1 && e.button <= 3)
+        else if (e.button >= 1 && e.button <= 5)
             Queue(RawInput{.kind = RawInput::Kind::Button, .down = e.type == EventType::ButtonDown, .button = e.button, .pt = S().pointer});
         break;
     }
-    case EventType::Wheel: break;  // Win16 has no wheel message
+    case EventType::Wheel:
+        if (e.y) Queue(RawInput{.kind = RawInput::Kind::Wheel, .steps = e.y, .pt = S().pointer});
+        if (e.x) Queue(RawInput{.kind = RawInput::Kind::Wheel, .steps = e.x, .sideways = true, .pt = S().pointer});
+        break;
     case EventType::FocusLost:
         ForgetHeldInput();
         HostFocusLost();

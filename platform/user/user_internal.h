@@ -76,14 +76,16 @@ struct Timer {
 // takes it: only then are its window, the click activation and the key
 // and button state decided, as later input must see what earlier input did.
 struct RawInput {
-    enum class Kind : uint8_t { Key, Move, Button };
+    enum class Kind : uint8_t { Key, Move, Button, Wheel };
     Kind kind;
     bool down = false;     // Key, Button
     bool stale = false;    // a press from before the host's focus went: it holds nothing down
     WORD vk = 0;           // Key
     uint32_t keycode = 0, mods = 0, group = 0;  // Key: the hardware key and the modifiers before it
     uint32_t keymap = 0;                        // ... and the keymap it was pressed with
-    int button = 0;        // Button: 1 left, 2 middle, 3 right
+    int button = 0;        // Button: 1 left, 2 middle, 3 right, 4 and 5 the side buttons
+    int steps = 0;         // Wheel: notches, positive away from the user (or to the right)
+    bool sideways = false; // Wheel: a sideways wheel, or a wheel tilted
     POINT pt{};            // where the pointer was
     DWORD time = 0;
     uint32_t serial = 0;   // tells entries apart when a procedure took input while one was resolved
