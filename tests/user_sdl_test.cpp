@@ -23,6 +23,7 @@
 #include "platform/user/startup.h"
 #include "platform/user/user_internal.h"
 #include "tests/support/headless_platform.h"
+#include "tests/support/keymaps.h"
 
 namespace {
 
@@ -393,6 +394,50 @@ TEST_F(SdlKeysTest, CharactersTheLayoutLacksTypedByAnotherProgram) {
     std::vector<std::pair<UINT, WPARAM>> expected = {{WM_CHAR, 'a'}, {WM_CHAR, 0xE9}, {WM_CHAR, 0x80}};
     EXPECT_EQ(Chars(rec), expected);
     for (int vk = 1; vk < 256; ++vk) EXPECT_GE(GetKeyState(int16_t(vk)), 0) << "held: " << vk;
+}
+
+// Return and Escape swapped, by the core protocol (as xmodmap does) and by
+// uploading a whole keymap (as xkbcomp does; XWayland does the same for
+// every run of wtype): each key is what its keysym says, from the next key
+// on, whichever notice told of the change.
+TEST_F(SdlKeysTest, NamedKeysFollowTheirKeysymThroughEveryKeymapChange) {
+    constexpr unsigned kEscapesKeycode = 9, kReturnsKeycode = 36;
+    Recorder rec;
+    Window(rec, 0, RECT{0, 0, 200, 200});
+    auto keyDowns = [&] {
+        std::vector<WPARAM> out;
+        for (const auto &m : rec.log)
+            if (m.message == WM_KEYDOWN) out.push_back(m.wParam);
+        rec.Clear();
+        return out;
+    };
+    const std::vector<WPARAM> swapped = {VK_RETURN, VK_ESCAPE};
+
+    KeySym ret = XK_Return, esc = XK_Escape;
+    XChangeKeyboardMapping(x, kEscapesKeycode, 1, &ret, 1);
+    XChangeKeyboardMapping(x, kReturnsKeycode, 1, &esc, 1);
+    XSync(x, False);
+    Press({kEscapesKeycode, kReturnsKeycode});
+    RunMessageLoopFor(200);
+    EXPECT_EQ(keyDowns(), swapped) << "after a core mapping change";
+
+    ASSERT_EQ(SetLayout("us"), 0);
+    Press({kEscapesKeycode, kReturnsKeycode});
+    RunMessageLoopFor(200);
+    EXPECT_EQ(keyDowns(), (std::vector<WPARAM>{VK_ESCAPE, VK_RETURN})) << "after setxkbmap";
+
+    char path[] = "/tmp/solvane-keymap-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::string text = testsupport::kSwappedKeymap;
+    ASSERT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
+    close(fd);
+    int uploaded = std::system((std::string("xkbcomp -w 0 ") + path + " \"$DISPLAY\"").c_str());
+    unlink(path);
+    ASSERT_EQ(uploaded, 0);
+    Press({kEscapesKeycode, kReturnsKeycode});
+    RunMessageLoopFor(200);
+    EXPECT_EQ(keyDowns(), swapped) << "after a keymap was uploaded";
 }
 
 // The saver's window holds the keyboard: no other client can take it, and

@@ -32,6 +32,7 @@ struct LockState {
 struct Connection {
     ::Display *display = nullptr;
     int xkbEvent = -1;                       // first event number of the XKB extension
+    bool keymapChanged = false;              // the server said so; fetched again at the next key
     std::map<::Window, int> windows;         // ours: X window -> native id
     std::map<unsigned, WORD> downVk;         // keys held: the virtual key each pressed
     int originX = 0, originY = 0;
@@ -93,9 +94,21 @@ int IdOf(::Window w) {
     return it == c.windows.end() ? 0 : it->second;
 }
 
+// The server's keymap is fetched again once for a burst of notices (one
+// change may bring MappingNotify and two XKB notices, and a program typing
+// through the server changes it around every key), and before the key
+// that follows them is looked up. When the fetch fails, the old keymap
+// stays in force.
+void FollowKeymap() {
+    if (!c.keymapChanged) return;
+    c.keymapChanged = false;
+    keyboard::LoadFromX(XGetXCBConnection(c.display), nullptr);
+}
+
 void KeyEvent(const XKeyEvent &k, std::deque<Event> &out) {
     int id = c.lock.xid ? c.lock.id : IdOf(k.window);
     if (!id) return;
+    FollowKeymap();
     Event e;
     e.type = k.type == KeyPress ? EventType::KeyDown : EventType::KeyUp;
     e.window = id;
@@ -213,11 +226,21 @@ void Handle(XEvent &ev, std::deque<Event> &out, uint32_t now) {
             TryGrabs(out, now);
         }
         break;
+    case MappingNotify:
+        // The core protocol's notice (xmodmap, XChangeKeyboardMapping),
+        // which every client gets; Xlib's own keysym table follows it too.
+        if (ev.xmapping.request != MappingPointer) {
+            XRefreshKeyboardMapping(&ev.xmapping);
+            c.keymapChanged = true;
+        }
+        break;
     default:
+        // XKB's notices: a new keymap uploaded (xkbcomp, setxkbmap, a
+        // server that takes a virtual keyboard's keymap, as XWayland does
+        // for every run of wtype) or a part of it changed.
         if (ev.type == c.xkbEvent) {
             int kind = reinterpret_cast<XkbEvent &>(ev).any.xkb_type;
-            if (kind == XkbNewKeyboardNotify || kind == XkbMapNotify)
-                keyboard::LoadFromX(XGetXCBConnection(c.display), nullptr);
+            if (kind == XkbNewKeyboardNotify || kind == XkbMapNotify) c.keymapChanged = true;
         }
         break;
     }
