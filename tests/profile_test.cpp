@@ -377,6 +377,37 @@ TEST(ProfileWrite, ReplacesTheFileAtomicallyAndKeepsItsMode) {
         << "no temporary file is left";
 }
 
+// The scrambled password can be undone: a rewrite that leaves one in the
+// file leaves the file to its owner alone, whichever key the write was
+// for, and keeps everything else in it. A file without one keeps its mode.
+TEST(ProfileWrite, AFileThatStoresAPasswordIsTheOwnersAlone) {
+    struct Case {
+        const char *what;
+        std::string before;
+        mode_t modeBefore;
+        const char *section, *key, *value;
+        mode_t modeAfter;
+    } cases[] = {
+        {"the password written", "[Other]\r\na=1\r\n", 0644, "ScreenSaver", "Password", "X", 0600},
+        {"another key beside a stored password", "[screensaver]\r\npassword=Y\r\n", 0664, "ScreenSaver.Solvane",
+         "PWProtected", "1", 0600},
+        {"an empty password written", "[Other]\r\na=1\r\n", 0644, "ScreenSaver", "Password", "", 0600},
+        {"the owner's own bits stay", "[Other]\r\na=1\r\n", 0744, "ScreenSaver", "Password", "X", 0700},
+        {"no password in the file", "[Other]\r\na=1\r\n", 0644, "Other", "b", "2", 0644},
+        {"the password deleted", "[ScreenSaver]\r\nPassword=Y\r\n", 0644, "ScreenSaver", "Password", nullptr, 0644},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempHome home;
+        home.WriteFile(home.ProfilePath(), c.before);
+        chmod(home.ProfilePath().c_str(), c.modeBefore);
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, kFile));
+        EXPECT_EQ(Lstat(home.ProfilePath()).st_mode & 0777, c.modeAfter);
+        std::string firstTwoLines = c.before.substr(0, c.before.find("\r\n", c.before.find(']') + 2));
+        if (c.value) EXPECT_NE(home.ReadFile(home.ProfilePath()).find(firstTwoLines), std::string::npos);
+    }
+}
+
 TEST(ProfileWrite, AFailedWriteLeavesTheOldFile) {
     testsupport::TempHome home;
     home.WriteFile(home.ProfilePath(), kFixture);

@@ -309,6 +309,19 @@ void SetKey(std::string &text, std::string_view section, std::string_view key, s
     text.append(entry);
 }
 
+// Whether a text stores a password: the screen savers' shared one, or any
+// other under a key of that name. Its scrambled form can be undone, so a
+// file that holds one is for its owner's eyes only.
+bool HoldsPassword(std::string_view text) {
+    bool found = false;
+    for (Scanner lines(text); !found;) {
+        Line line;
+        if (!lines.Next(line)) break;
+        found = line.kind == LineKind::Key && platform::AnsiSameName(line.name, "Password");
+    }
+    return found;
+}
+
 bool HasLineEnd(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 bool WritableSection(std::string_view s) { return !s.empty() && !HasLineEnd(s) && s.find(']') == std::string_view::npos; }
@@ -408,6 +421,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR f
         else if (!text) DeleteKey(body, sectionName, keyName);
         else SetKey(body, sectionName, keyName, text);
         contents.replace(mark, std::string::npos, body);
+        return HoldsPassword(body);
     });
     return ok ? TRUE : FALSE;
 }

@@ -255,15 +255,18 @@ bool WriteFully(int fd, std::string_view bytes) {
 
 // Replaces path with text, so that a reader sees the old file or the new one,
 // never a part. A new file is private (it holds the password); an existing
-// one keeps its permissions and, where we may, its owner.
-bool ReplaceFile(const std::string &path, std::string_view text, const Existing &existing) {
+// one keeps its permissions and, where we may, its owner, except that one
+// holding a secret loses whatever group and others could do with it. The
+// temporary file is private until then, so the text is never readable by
+// others on the way.
+bool ReplaceFile(const std::string &path, std::string_view text, const Existing &existing, bool secret) {
     std::string dir = DirOf(path);
     std::string temp = dir + "/." + BaseOf(path) + ".tmp.XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = true;
     if (existing.present) {
-        ok = fchmod(fd, existing.st.st_mode & 0777) == 0;
+        ok = fchmod(fd, existing.st.st_mode & (secret ? 0700 : 0777)) == 0;
         if (existing.st.st_uid != geteuid() || existing.st.st_gid != getegid())
             (void)!fchown(fd, existing.st.st_uid, existing.st.st_gid);
     } else {
@@ -370,7 +373,7 @@ bool LoadProfileFile(const char *file, std::string &text) {
     return true;
 }
 
-bool RewriteProfileFile(const char *file, const std::function<void(std::string &)> &edit) {
+bool RewriteProfileFile(const char *file, const std::function<bool(std::string &)> &edit) {
     ProfilePath name;
     if (!ResolveName(file, name)) return false;
     if (name.inWindowsDirectory && !MakeDirectories(DirOf(name.path))) return false;
@@ -384,8 +387,8 @@ bool RewriteProfileFile(const char *file, const std::function<void(std::string &
     if (!LoadForRewrite(target, old, existing)) return false;
     RemoveStaleTemporaries(target);
     std::string updated = old;
-    edit(updated);
-    if (updated != old && !ReplaceFile(target, updated, existing)) return false;
+    bool secret = edit(updated);
+    if (updated != old && !ReplaceFile(target, updated, existing, secret)) return false;
     LastGood()[name.path] = std::move(updated);
     return true;
 }
