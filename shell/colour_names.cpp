@@ -74,7 +74,7 @@ bool ParseColour(const char *text, const char *rgbFile, uint32_t &colorref, std:
     std::string_view t = text ? text : "";
     if (!t.empty() && t[0] == '#') {
         if (ParseHex(t.substr(1), colorref)) return true;
-        why = "\"" + std::string(t) + "\" is not a colour (#rrggbb or #rgb)";
+        why = QuotedForMessage(t) + " is not a colour (#rrggbb or #rgb)";
         return false;
     }
     std::string wanted = Folded(t);
@@ -83,7 +83,7 @@ bool ParseColour(const char *text, const char *rgbFile, uint32_t &colorref, std:
     if (!wanted.empty() && !opened)
         why = "no colour names: cannot read " + std::string(rgbFile) + " (give the colour as #rrggbb)";
     else
-        why = "\"" + std::string(t) + "\" is not a colour name (or #rrggbb)";
+        why = QuotedForMessage(t) + " is not a colour name (or #rrggbb)";
     return false;
 }
 

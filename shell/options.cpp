@@ -63,7 +63,7 @@ bool ParseDecimal(const char *text, long max, long &value) {
     return true;
 }
 
-std::string Quoted(const char *text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(const char *text) { return QuotedForMessage(text); }
 
 bool RangeValue(const char *option, const char *text, long low, long high, long &value, std::string &why) {
     if (ParseDecimal(text, high, value) && value >= low) return true;
@@ -120,6 +120,23 @@ bool TakeValue(Option option, const char *name, const char *value, StartOptions 
 
 }  // namespace
 
+namespace {
+
+// The first kQuotedLength characters of text, with "..." when there were more.
+std::string Excerpt(std::string_view text) {
+    size_t end = 0, characters = 0;
+    while (end < text.size() && characters < kQuotedLength) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        ++characters;
+    }
+    return std::string(text.substr(0, end)) + (end < text.size() ? "..." : "");
+}
+
+}  // namespace
+
+std::string QuotedForMessage(std::string_view text) { return "\"" + Excerpt(text) + "\""; }
+
 bool ParseWindowId(const char *text, unsigned long &id) {
     if (!text || !*text) return false;
     bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
@@ -148,7 +165,7 @@ StartAction ParseStartOptions(int argc, const char *const *argv, const char *env
         const OptionName *opt = dash ? FindOption(body.substr(0, eq)) : nullptr;
         if (!opt) {
             if (doubleDash) {
-                why = "unknown option " + std::string(word.substr(0, eq == std::string_view::npos ? word.size() : eq + 2));
+                why = "unknown option " + Excerpt(word.substr(0, eq == std::string_view::npos ? word.size() : eq + 2));
                 return StartAction::Refused;
             }
             if (!rest.empty()) rest += ' ';

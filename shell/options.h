@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace shell {
 
@@ -42,6 +43,13 @@ StartAction ParseStartOptions(int argc, const char *const *argv, const char *env
 
 // The usage text of --help.
 const char *StartUsage();
+
+// A word of the command line as a refusal quotes it, in double quotes: at
+// most its first kQuotedLength characters (of UTF-8, never cut inside one),
+// then "..." when there were more, so that a huge argument is not echoed
+// whole.
+constexpr size_t kQuotedLength = 80;
+std::string QuotedForMessage(std::string_view text);
 
 // A window id as the daemons write it: decimal or 0x hexadecimal, not 0.
 bool ParseWindowId(const char *text, unsigned long &id);

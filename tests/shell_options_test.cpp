@@ -159,6 +159,38 @@ TEST(StartOptions, Refusals) {
     }
 }
 
+// A huge word is quoted by its first 80 characters only, wherever the
+// refusal quotes it; a multi-byte character is never cut.
+TEST(StartOptions, ARefusalQuotesAtMostEightyCharacters) {
+    const std::string huge(120 * 1024, '7');
+    const std::string head80(80, '7');
+    const std::string accents = std::string(79, 'x') + "\xC3\xA9\xC3\xA9";  // 79 letters, then two of 2 bytes
+    const std::string unknown = "--" + std::string(200, 'z');
+    const std::string rest = std::string(100, 'c');
+    const std::string hugeHex = "#" + huge;
+    struct Case {
+        std::vector<const char *> words;
+        const char *env;
+        std::string says;
+    } cases[] = {
+        {{"--count", huge.c_str(), "/s"}, nullptr, "--count: \"" + head80 + "...\" is not a number"},
+        {{"--background", huge.c_str(), "/s"}, nullptr, "\"" + head80 + "...\" is not a colour"},
+        {{"--background", hugeHex.c_str(), "/s"}, nullptr, "\"#" + head80.substr(1) + "...\" is not a colour"},
+        {{"--window-id", huge.c_str()}, nullptr, "--window-id: \"" + head80 + "...\" is not"},
+        {{"--root"}, huge.c_str(), "XSCREENSAVER_WINDOW: \"" + head80 + "...\""},
+        {{unknown.c_str()}, nullptr, "unknown option --" + std::string(78, 'z') + "..."},
+        {{"--root", rest.c_str()}, nullptr, "\"" + std::string(80, 'c') + "...\" cannot go with it"},
+        {{"--count", accents.c_str(), "/s"}, nullptr, "\"" + std::string(79, 'x') + "\xC3\xA9...\""},
+        {{"--count", head80.c_str(), "/s"}, nullptr, "\"" + head80 + "\" is not"},  // 80 exactly: whole
+    };
+    for (const Case &c : cases) {
+        Parsed p = Parse(c.words, c.env);
+        EXPECT_EQ(p.action, StartAction::Refused) << c.says;
+        EXPECT_NE(p.why.find(c.says), std::string::npos) << p.why.substr(0, 300);
+        EXPECT_LT(p.why.size(), 200u) << c.says;
+    }
+}
+
 TEST(StartOptions, ScaleAloneLeavesConfigurationAlone) {
     Parsed p = Parse({"--scale", "3", "/c"});
     ASSERT_EQ(p.action, StartAction::Run) << p.why;
