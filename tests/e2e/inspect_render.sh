@@ -71,4 +71,15 @@ expect_dialog_status 2 config --crop window --out "$WORK/x.png"
 expect_dialog_status 2 config --width 800 --out "$WORK/x.png"
 expect_dialog_status 1 config --out "$WORK/no/such/folder/x.png"
 [ ! -e "$WORK/x.png" ] || fail "a refused render-dialog wrote a picture"
+
+# Each scene's folder goes when it is done, whatever the profile's writer
+# left in it, and when the picture cannot be written too.
+mkdir "$WORK/tmp"
+for scene in prompt notice config password password-stored chooser help; do
+    TMPDIR=$WORK/tmp "$INSPECT" render-dialog "$scene" --out "$WORK/scene.png" >/dev/null ||
+        fail "render-dialog $scene failed"
+done
+TMPDIR=$WORK/tmp "$INSPECT" render-dialog config --out "$WORK/no/such/folder/x.png" 2>/dev/null && fail "wrote nowhere"
+left=$(ls -A "$WORK/tmp")
+[ -z "$left" ] || fail "render-dialog left in the temporary folder: $left"
 echo PASS

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string>
 
@@ -15,7 +16,7 @@
 namespace inspect {
 namespace {
 
-// A private XDG_CONFIG_HOME for one scene, removed with what the scene wrote.
+// A private XDG_CONFIG_HOME for one scene.
 class SceneHome {
 public:
     SceneHome() {
@@ -27,11 +28,12 @@ public:
         if (old) old_ = old, hadOld_ = true;
         setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
     }
+    // Everything the scene left goes with the folder: its control.ini, and
+    // the lock file and any temporary file the profile's writer made beside it.
     ~SceneHome() {
         if (root_.empty()) return;
-        unlink((root_ + "/solvane/control.ini").c_str());
-        rmdir((root_ + "/solvane").c_str());
-        rmdir(root_.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
         if (hadOld_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
         else unsetenv("XDG_CONFIG_HOME");
     }
