@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/backend/sdl_keys.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/startup.h"
 #include "platform/user/user_internal.h"
@@ -482,6 +483,38 @@ TEST_F(SdlKeysTest, TheWindowActivatedWhenAnotherGoesHasTheKeys) {
     int revert;
     XGetInputFocus(x, &focus, &revert);
     EXPECT_EQ(revert, RevertToParent) << "the keys go on to the root if this one goes too, never nowhere";
+}
+
+// SDL's keys without a connection of our own (SDL on another video
+// driver): named keys by SDL's key code, which follows the layout, whatever
+// the key's position; punctuation by position; every key has a code.
+TEST(SdlKeyCodes, NamedKeysByTheirKeyCodeAndEveryKeyHasOne) {
+    struct Case {
+        const char *name;
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        WORD vk;
+    } cases[] = {
+        {"Return on Escape's key", SDL_SCANCODE_ESCAPE, SDLK_RETURN, VK_RETURN},
+        {"Escape on Return's key", SDL_SCANCODE_RETURN, SDLK_ESCAPE, VK_ESCAPE},
+        {"a letter where a US keyboard has another", SDL_SCANCODE_Q, SDLK_a, 'A'},
+        {"a digit on another key", SDL_SCANCODE_ESCAPE, SDLK_1, '1'},
+        {"a digit row with other characters", SDL_SCANCODE_1, SDLK_AMPERSAND, '1'},
+        {"punctuation by position", SDL_SCANCODE_SEMICOLON, SDLK_m, 'M'},
+        {"punctuation by position, its character elsewhere", SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, VK_OEM_1},
+        {"Super", SDL_SCANCODE_LGUI, SDLK_LGUI, VK_LWIN},
+        {"Menu", SDL_SCANCODE_APPLICATION, SDLK_APPLICATION, VK_APPS},
+        {"Mute", SDL_SCANCODE_AUDIOMUTE, SDLK_AUDIOMUTE, VK_VOLUME_MUTE},
+        {"F13", SDL_SCANCODE_F13, SDLK_F13, WORD(VK_F1 + 12)},
+        {"a key no Windows named", SDL_SCANCODE_KBDILLUMUP, SDLK_KBDILLUMUP, 0xE9},
+        {"a character key of no PC keyboard", SDL_SCANCODE_INTERNATIONAL1, SDLK_BACKSLASH, 0xDF},
+    };
+    for (const Case &c : cases) {
+        SDL_Keysym key{};
+        key.scancode = c.scancode;
+        key.sym = c.sym;
+        EXPECT_EQ(platform::backend::VirtualKeyOf(key), c.vk) << c.name;
+    }
 }
 
 TEST(SdlStartup, NoDisplaySaysWhy) {
