@@ -168,6 +168,7 @@ TEST_F(TranslateTest, KeysHaveTheVirtualKeyTheirKeysymNames) {
         {"Return on a digit's keycode", nullptr, nullptr, testsupport::kTypedKeymap, {}, 11, VK_RETURN, {{WM_CHAR, '\r'}}},
         {"a key the keymap leaves empty", nullptr, nullptr, testsupport::kTypedKeymap, {}, 100, kOtherKey, {}},
         {"Caps Lock made Escape", "us", "caps:swapescape", nullptr, {}, 66, VK_ESCAPE, {{WM_CHAR, 0x1B}}},
+        {"Caps Lock made Control", "us", "ctrl:nocaps", nullptr, {}, 66, VK_CONTROL, {}},
         {"Super", "us", "", nullptr, {}, 133, VK_LWIN, {}},
         {"the right Super", "us", "", nullptr, {}, 134, VK_RWIN, {}},
         {"Menu", "us", "", nullptr, {}, 135, VK_APPS, {}},
