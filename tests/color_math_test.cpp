@@ -2,6 +2,7 @@
 // saturation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/commdlg/color_math.h"

@@ -4,7 +4,11 @@
 // parent that destroys the field inside a notification.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/controls_fixture.h"
 

@@ -1,6 +1,11 @@
 // The message-filter hook chain and the modal loop of DialogBox.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/kernel/testing.h"
 #include "platform/user/user_internal.h"
 #include "tests/support/headless_platform.h"

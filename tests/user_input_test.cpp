@@ -2,7 +2,11 @@
 // the host's focus as activation, and the ways the program is asked to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 #include "platform/user/startup.h"
 #include "tests/support/headless_platform.h"

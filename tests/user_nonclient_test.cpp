@@ -4,6 +4,10 @@
 // and clicks that choose it or switch windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/startup.h"
 #include "platform/user/user_internal.h"

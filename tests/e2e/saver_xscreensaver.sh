@@ -14,13 +14,18 @@ fi
 getent passwd "$USER_NAME" >/dev/null ||
     useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$USER_NAME" ||
     fail "cannot make the user $USER_NAME"
-if ! runuser -u "$USER_NAME" -- test -x "$SOLVANE"; then
-    echo "SKIP: $USER_NAME cannot run $SOLVANE"
-    exit 77
-fi
 
 start_xvfb 640x480
 chmod 711 "$WORK"
+# A build in a folder that only root may enter (a fresh clone in a private
+# temporary folder) is copied where the daemon's user can run it.
+if ! runuser -u "$USER_NAME" -- test -x "$SOLVANE"; then
+    install -d -m 755 "$WORK/bin"
+    install -m 755 "$SOLVANE" "$WORK/bin/solvane"
+    install -m 644 "$BUILD/control.hlp" "$WORK/bin/control.hlp"
+    SOLVANE=$WORK/bin/solvane
+    runuser -u "$USER_NAME" -- test -x "$SOLVANE" || fail "$USER_NAME cannot run $SOLVANE"
+fi
 HOME_DIR=$WORK/daemon-home
 mkdir -p "$HOME_DIR"
 cat >"$HOME_DIR/.xscreensaver" <<CONF
