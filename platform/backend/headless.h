@@ -57,8 +57,6 @@ void KeycodeDown(uint32_t keycode, uint32_t at = kNow);
 void KeycodeUp(uint32_t keycode, uint32_t at = kNow);
 bool TypeKeysym(uint32_t keysym, uint32_t at = kNow);
 bool Type(const char *utf8, uint32_t at = kNow);
-// The same as Type, under the name earlier scripts used for typed text.
-inline bool Text(const char *utf8, uint32_t at = kNow) { return Type(utf8, at); }
 void MouseMove(int x, int y, uint32_t at = kNow);
 void ButtonDown(int button, uint32_t at = kNow);  // 1 left, 2 middle, 3 right, at the pointer
 void ButtonUp(int button, uint32_t at = kNow);

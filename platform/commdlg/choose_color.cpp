@@ -573,7 +573,7 @@ BOOL ChooserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-bool RegisterClasses() {
+void RegisterClasses() {
     const struct { const char *name; WNDPROC proc; } classes[] = {
         {kGridClass, GridProc}, {kSpectrumClass, SpectrumProc}, {kLumClass, LumProc}, {kSampleClass, SampleProc},
     };
@@ -586,7 +586,6 @@ bool RegisterClasses() {
         // class is the same.
         RegisterClass(&wc);
     }
-    return true;
 }
 
 }  // namespace

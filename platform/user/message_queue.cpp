@@ -150,10 +150,7 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
             return FALSE;
         }
         if (!quiet && !OnlyWaitingLeft(h, first, last)) PumpHost();
-        if (Take(msg, h, first, last, true)) {
-            s.messageTime = msg->time;
-            return msg->message != WM_QUIT;
-        }
+        if (Take(msg, h, first, last, true)) return msg->message != WM_QUIT;
         // The only wait of the platform: until the host has something, or
         // the next timer is due.
         platform::backend::Event e;
@@ -167,9 +164,7 @@ BOOL PeekMessage(LPMSG msg, HWND h, UINT first, UINT last, UINT remove) {
     bool take = (remove & PM_REMOVE) != 0;
     if (take) platform::farptr::MessageTaken();
     PumpHost();
-    if (!Take(msg, h, first, last, take)) return FALSE;
-    if (take) S().messageTime = msg->time;
-    return TRUE;
+    return Take(msg, h, first, last, take) ? TRUE : FALSE;
 }
 
 LONG DispatchMessage(const MSG *msg) {
@@ -181,7 +176,5 @@ LONG DispatchMessage(const MSG *msg) {
         }
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
-
-DWORD GetMessageTime() { return S().messageTime; }
 
 DWORD GetTickCount() { return S().host ? S().host->Ticks() : 0; }

@@ -130,7 +130,6 @@ struct State {
     uint32_t inputSerial = 0;
     bool quit = false;
     int16_t quitCode = 0;
-    DWORD messageTime = 0;
 
     std::vector<Timer> timers;       // in order of creation
     UINT nextThreadTimer = 0;
