@@ -230,7 +230,9 @@ TEST_F(GdiTest, DamageSaysWhenEverythingInItIsOneColour) {
         uint32_t pixel = 0;
         EXPECT_EQ(TakeScreenDamage(&solid, &pixel).size(), c.rects);
         EXPECT_EQ(solid, c.solid);
-        if (c.solid) EXPECT_EQ(pixel, platform::gdi::PixelFromColorref(red));
+        if (c.solid) {
+            EXPECT_EQ(pixel, platform::gdi::PixelFromColorref(red));
+        }
     }
     EXPECT_TRUE(DeleteDC(window));
 }

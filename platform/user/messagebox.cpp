@@ -69,10 +69,6 @@ bool HasButton(const MessageBoxState &s, WORD id) {
     return false;
 }
 
-// Pixels to dialog units, rounded up so that the pixels come back whole.
-int16_t UnitsX(int px) { return int16_t((px * 4 + 5) / 6); }
-int16_t UnitsY(int px) { return int16_t((px * 8 + 12) / 13); }
-
 DialogItem Item(const char *cls, WORD id, DWORD style, const std::string &text, int x, int y, int cx, int cy) {
     DialogItem it;
     it.className = cls;
