@@ -118,6 +118,9 @@ struct Display {
     // the window manager too, when there is one), so that the keys come to
     // the window that is active. Null for a host without a focus of its own.
     void (*Activate)(int id);
+
+    // Rings the display's bell (MessageBeep). Null for a host without one.
+    void (*Beep)();
 };
 
 // The host in use; StartPlatform sets it.

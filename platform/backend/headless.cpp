@@ -51,6 +51,7 @@ struct Host {
     std::unique_ptr<uint32_t[]> lent;
     void (*giveBack)() = nullptr;
     std::string clipboard;  // UTF-8
+    size_t beeps = 0;
 };
 
 // A lent buffer's rows are longer than the screen is wide, as a real
@@ -331,10 +332,12 @@ bool SetClipboardText(const char *utf8) {
 
 std::string GetClipboardText() { return H().clipboard; }
 
+void Beep() { ++H().beeps; }
+
 const backend::Display kHeadless = {
     "headless", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
-    SetClipboardText, GetClipboardText, nullptr,
+    SetClipboardText, GetClipboardText, nullptr, Beep,
 };
 
 }  // namespace
@@ -419,6 +422,7 @@ uint32_t ShownPixel(int x, int y) {
 
 POINT Pointer() { return POINT{int16_t(H().pointerX), int16_t(H().pointerY)}; }
 bool CursorShown() { return H().cursorShown; }
+size_t BeepCount() { return H().beeps; }
 std::string Clipboard() { return H().clipboard; }
 void SetClipboard(const char *utf8) { H().clipboard = utf8 ? utf8 : ""; }
 std::vector<NativeWindow> Windows() { return H().windows; }

@@ -76,6 +76,8 @@ POINT Pointer();
 bool CursorShown();
 bool ScreenLocked();                   // a full-screen topmost window holds keyboard and pointer
 
+size_t BeepCount();                    // MessageBeep calls that reached the host since Open
+
 // The host's clipboard text (UTF-8), empty after Open.
 std::string Clipboard();
 void SetClipboard(const char *utf8);

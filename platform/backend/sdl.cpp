@@ -980,10 +980,16 @@ std::string GetClipboardText() {
     return out;
 }
 
+// Through the connection of any window of ours: the bell is the display's.
+void Beep() {
+    for (auto &[id, n] : host.windows)
+        if (BellX11(n.window)) return;
+}
+
 const Display kSdl = {
     "sdl", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
-    SetClipboardText, GetClipboardText, Activate,
+    SetClipboardText, GetClipboardText, Activate, Beep,
 };
 
 }  // namespace

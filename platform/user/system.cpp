@@ -130,7 +130,9 @@ DWORD GetSysColor(int16_t index) {
     return kSysColors[index];
 }
 
-void MessageBeep(UINT) {}
+void MessageBeep(UINT) {
+    if (S().host && S().host->Beep) S().host->Beep();
+}
 
 // The system's icons are drawn by GDI; the program's are read from their
 // resource at each call (an icon is small, and resources do not change).
