@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/cp1252.h"
 #include "platform/win16_types.h"
 
 namespace platform::backend {
@@ -174,7 +175,7 @@ int ScaleFactor(int choice, const char *solvaneScale, const char *gdkScale, doub
 
 // Text between the host (UTF-8) and the program (Windows-1252). Characters
 // that Windows-1252 lacks are dropped.
-std::string Utf8To1252(const char *utf8);
-std::string Cp1252ToUtf8(const char *text);
+using platform::Cp1252ToUtf8;
+using platform::Utf8To1252;
 
 }  // namespace platform::backend
