@@ -11,8 +11,8 @@
 #include "platform/user/startup.h"
 #include "platform/win16.h"
 #include "resources/resources.h"
-#include "shell/instance_lock.h"
-#include "shell/options.h"
+#include "launcher/instance_lock.h"
+#include "launcher/options.h"
 #include "shell/winmain.h"
 
 int main(int argc, char **argv) {
