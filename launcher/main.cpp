@@ -1,7 +1,7 @@
 // The program's start-up: what the 16-bit loader did before WinMain. It
 // links in the resources, opens the display, decides from the per-user lock
 // whether another saver runs (hPrevInstance), and hands WinMain the
-// command line, after taking its own options off it (shell/options.h).
+// command line, after taking its own options off it (launcher/options.h).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
