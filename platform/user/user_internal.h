@@ -156,7 +156,7 @@ struct State {
     HBRUSH sysBrushes[COLOR_BTNHIGHLIGHT + 1] = {};    // of the system colours, made when first asked for
 };
 
-State &S();
+State &UserState();
 HandleTable<Window> &Windows();
 
 inline Window *Get(HWND h) { return Windows().Get(h); }
