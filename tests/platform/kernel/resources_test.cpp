@@ -153,7 +153,7 @@ TEST_F(Resources, NothingIsThereBeforeTheTableIsRegistered) {
     platform::RegisterModuleResources(nullptr);
     char text[8] = "x";
     EXPECT_EQ(FindResource(instance, "B0", RT_BITMAP), 0);
-    EXPECT_EQ(LoadString(instance, 1000, text, sizeof text), 0);
+    EXPECT_EQ(LoadString(instance, IDS_PWPROTECTED_KEY, text, sizeof text), 0);
     EXPECT_STREQ(text, "");
 }
 
@@ -241,13 +241,13 @@ TEST_F(Resources, LoadStringCopiesAtMostOneLessThanTheBuffer) {
     };
     const Case cases[] = {
         {IDS_PWPROTECTED_KEY, PWPROTECTED_KEY_LEN, 11, "PWProtected"},  // the settings' own buffer length
-        {1000, 12, 11, "PWProtected"},  // exactly room for text and terminator
-        {1000, 11, 10, "PWProtecte"},
-        {1000, 2, 1, "P"},
-        {1000, 1, 0, ""},
-        {1000, 0, 0, nullptr},
-        {1000, -5, 0, nullptr},
-        {1004, 20, 19, "The values for New "},
+        {IDS_PWPROTECTED_KEY, 12, 11, "PWProtected"},  // exactly room for text and terminator
+        {IDS_PWPROTECTED_KEY, 11, 10, "PWProtecte"},
+        {IDS_PWPROTECTED_KEY, 2, 1, "P"},
+        {IDS_PWPROTECTED_KEY, 1, 0, ""},
+        {IDS_PWPROTECTED_KEY, 0, 0, nullptr},
+        {IDS_PWPROTECTED_KEY, -5, 0, nullptr},
+        {IDS_PASSWORD_MISMATCH, 20, 19, "The values for New "},
         {999, 16, 0, ""},  // no such string: an empty text
         {2000, 16, 0, ""},
     };
@@ -266,9 +266,9 @@ TEST_F(Resources, LoadStringCopiesAtMostOneLessThanTheBuffer) {
             EXPECT_EQ(buffer[c.bufferMax], '#') << "nothing past the buffer of " << c.bufferMax;
         }
     }
-    EXPECT_EQ(LoadString(instance, 1000, nullptr, 22), 0);
+    EXPECT_EQ(LoadString(instance, IDS_PWPROTECTED_KEY, nullptr, 22), 0);
     char other[8] = "x";
-    EXPECT_EQ(LoadString(HINSTANCE(instance + 1), 1000, other, sizeof other), 0);
+    EXPECT_EQ(LoadString(HINSTANCE(instance + 1), IDS_PWPROTECTED_KEY, other, sizeof other), 0);
 }
 
 }  // namespace
