@@ -12,7 +12,7 @@ int16_t cxClient;              // client width the flight model flies across
 int16_t cyClient;              // client height the bands must stay within
 int16_t nSpriteCount;          // how many of the records below are in use
 int16_t nSpacing;              // horizontal distance between start positions
-Sprite Flock[MAX_SPRITES];     // zero-filled at start
+Sprite Flock[MAX_SPRITE_COUNT];     // zero-filled at start
 
 // ---------------------------------------------------------------------------
 

@@ -5,8 +5,8 @@
 
 #include "animation/sprites.h"
 #include "platform/win16_types.h"
+#include "settings/settings.h"   // MAX_SPRITE_COUNT
 
-#define MAX_SPRITES 50
 #define WARM_UP_ROUNDS 10000
 
 struct Sprite {
@@ -25,7 +25,7 @@ extern int16_t cxClient;          // W: client width
 extern int16_t cyClient;          // H: client height
 extern int16_t nSpriteCount;      // N: sprites in use, 0..50
 extern int16_t nSpacing;          // W / 4, set by InitFlock
-extern Sprite Flock[MAX_SPRITES];
+extern Sprite Flock[MAX_SPRITE_COUNT];
 
 void InitFlock(HINSTANCE hInstance);
 void StepSprite(Sprite *sprite, const SpriteKind *kind);

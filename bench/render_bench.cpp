@@ -88,7 +88,7 @@ RECT SpriteRect(const Sprite &s) {
 // Steps a copy of the flock through the frames RenderFrame will make from
 // the same start and the same random state.
 std::vector<RecordedFrame> Record(const Sprite *start) {
-    Sprite flock[MAX_SPRITES];
+    Sprite flock[MAX_SPRITE_COUNT];
     std::memcpy(flock, start, sizeof flock);
     crt::srand(kSeed);
     std::vector<RecordedFrame> frames(kRecordedFrames);
@@ -219,7 +219,7 @@ void BM_RenderFrame(benchmark::State &state) {
         state.SkipWithError("the saver window could not be made");
         return;
     }
-    Sprite start[MAX_SPRITES];
+    Sprite start[MAX_SPRITE_COUNT];
     std::memcpy(start, Flock, sizeof start);
     std::vector<RecordedFrame> frames = Record(start);
     size_t copied = 0;

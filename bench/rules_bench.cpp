@@ -30,17 +30,17 @@ void BM_InitFlock(benchmark::State &state) {
     StartProgram();
     cxClient = 1920;
     cyClient = 1080;
-    nSpriteCount = MAX_SPRITES;
+    nSpriteCount = MAX_SPRITE_COUNT;
     int32_t t = 1;
     for (auto _ : state) {
         platform::testing::SetTime(t++);
         InitFlock(hMainInstance);
         ReleaseSpriteKinds();
-        benchmark::DoNotOptimize(Flock[MAX_SPRITES - 1].x);
+        benchmark::DoNotOptimize(Flock[MAX_SPRITE_COUNT - 1].x);
     }
     platform::testing::ClearTime();
     state.counters["steps/s"] =
-        benchmark::Counter(double(state.iterations()) * WARM_UP_ROUNDS * MAX_SPRITES, benchmark::Counter::kIsRate);
+        benchmark::Counter(double(state.iterations()) * WARM_UP_ROUNDS * MAX_SPRITE_COUNT, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_InitFlock)->Unit(benchmark::kMillisecond);
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/options.h"
+#include "launcher/options.h"
 
 namespace {
 

@@ -4,7 +4,12 @@
 
 #include "platform/win16_types.h"
 
-#define IDD_GET_PASSWORD 2001   // the unlock prompt
+#define IDD_GET_PASSWORD 2001       // the unlock prompt
+#define IDD_INVALID_PASSWORD 2002   // its wrong-password notice
+
+#define IDC_PASSWORD_LABEL 103  // the prompt's "Password:"
+#define IDC_PASSWORD_EDIT 107   // the prompt's password field
+#define IDC_ICON 108            // the icon of both dialogs
 
 BOOL MayCloseSaver(HWND hwnd);
 

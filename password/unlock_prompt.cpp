@@ -8,12 +8,6 @@
 #include "platform/win16.h"
 #include "settings/settings.h"
 
-#define IDD_INVALID_PASSWORD 2002
-
-#define IDC_PASSWORD_EDIT 107   // the prompt's password field
-#define IDC_ICON 108            // the icon of both dialogs
-
-
 // ---------------------------------------------------------------------------
 // Process-wide state of the prompt.
 static BOOL fNoticeShowing;     // the wrong-password notice is up: deactivation is allowed

@@ -10,7 +10,6 @@
 #include "shell/state.h"
 
 #define COUNT_MIN 0
-#define COUNT_MAX 50
 #define CUSTOM_COLORS 16
 #define WHITE RGB(255, 255, 255)
 
@@ -25,7 +24,7 @@ static COLORREF rgbCustomColors[CUSTOM_COLORS];  // the chooser's custom colours
 // ---------------------------------------------------------------------------
 
 void InitCountScrollBar(HWND hDlg) {
-    SetScrollRange(GetDlgItem(hDlg, IDC_COUNT_SCROLL), SB_CTL, COUNT_MIN, COUNT_MAX, FALSE);
+    SetScrollRange(GetDlgItem(hDlg, IDC_COUNT_SCROLL), SB_CTL, COUNT_MIN, MAX_SPRITE_COUNT, FALSE);
     SetScrollPos(GetDlgItem(hDlg, IDC_COUNT_SCROLL), SB_CTL, SaverSettings.spriteCount, TRUE);
 }
 
@@ -112,7 +111,7 @@ static HBRUSH SwatchBrush() {
 // A thumb position of 0 counts as no position: the bar's own position is
 // used instead, so a drag released at the left end leaves it where it was.
 static BOOL CountScroll(HWND hwndBar, WPARAM code, int16_t thumb) {
-    int16_t min = COUNT_MIN, max = COUNT_MAX, range, base, pos;
+    int16_t min = COUNT_MIN, max = MAX_SPRITE_COUNT, range, base, pos;
 
     GetScrollRange(hwndBar, SB_CTL, &min, &max);
     range = (int16_t)(max - min);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/cp1252.h"
 #include "platform/win16_types.h"
 
 namespace platform::backend {
@@ -118,6 +119,9 @@ struct Display {
     // the window manager too, when there is one), so that the keys come to
     // the window that is active. Null for a host without a focus of its own.
     void (*Activate)(int id);
+
+    // Rings the display's bell (MessageBeep). Null for a host without one.
+    void (*Beep)();
 };
 
 // The host in use; StartPlatform sets it.
@@ -171,7 +175,7 @@ int ScaleFactor(int choice, const char *solvaneScale, const char *gdkScale, doub
 
 // Text between the host (UTF-8) and the program (Windows-1252). Characters
 // that Windows-1252 lacks are dropped.
-std::string Utf8To1252(const char *utf8);
-std::string Cp1252ToUtf8(const char *text);
+using platform::Cp1252ToUtf8;
+using platform::Utf8To1252;
 
 }  // namespace platform::backend

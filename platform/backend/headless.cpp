@@ -52,13 +52,14 @@ struct Host {
     std::unique_ptr<uint32_t[]> lent;
     void (*giveBack)() = nullptr;
     std::string clipboard;  // UTF-8
+    size_t beeps = 0;
 };
 
 // A lent buffer's rows are longer than the screen is wide, as a real
 // display's may be, so that code taking the width for the stride shows.
 constexpr int kLentRowPadding = 8;
 
-Host &H() {
+Host &TheHost() {
     static Host h;
     return h;
 }
@@ -69,7 +70,7 @@ bool NotAfter(uint32_t a, uint32_t b) { return int32_t(a - b) <= 0; }
 constexpr const char *kKeyboardHeld = "cannot lock the screen: another program holds the keyboard";
 
 void EndLoan() {
-    Host &h = H();
+    Host &h = TheHost();
     if (!h.lentId) return;
     void (*giveBack)() = h.giveBack;
     h.lentId = 0;
@@ -79,7 +80,7 @@ void EndLoan() {
 }
 
 void Schedule(uint32_t at, Event e) {
-    Host &h = H();
+    Host &h = TheHost();
     if (at == kNow) at = h.now;
     auto pos = std::find_if(h.script.begin(), h.script.end(),
                             [&](const Scheduled &s) { return !NotAfter(s.at, at); });
@@ -93,7 +94,7 @@ Event Of(EventType type) {
 }
 
 NativeWindow *FindWindow(int id) {
-    for (NativeWindow &w : H().windows)
+    for (NativeWindow &w : TheHost().windows)
         if (w.id == id) return &w;
     return nullptr;
 }
@@ -101,7 +102,7 @@ NativeWindow *FindWindow(int id) {
 // What delivering an event does to the host itself. False when the event
 // is dropped, as a real host drops text while text input is off.
 bool Apply(Event &e) {
-    Host &h = H();
+    Host &h = TheHost();
     switch (e.type) {
     case EventType::KeyDown:
     case EventType::KeyUp:
@@ -143,7 +144,7 @@ bool Apply(Event &e) {
 }
 
 bool Open(std::string *why) {
-    Host &h = H();
+    Host &h = TheHost();
     if (h.nextWidth <= 0 || h.nextHeight <= 0 || h.nextWidth > 32767 || h.nextHeight > 32767) {
         if (why) *why = "headless: screen size out of range";
         return false;
@@ -183,7 +184,7 @@ bool Open(std::string *why) {
 }
 
 void Close() {
-    Host &h = H();
+    Host &h = TheHost();
     EndLoan();
     h.script.clear();
     h.windows.clear();
@@ -194,12 +195,12 @@ void Close() {
 }
 
 void ScreenSize(int *width, int *height) {
-    *width = H().width;
-    *height = H().height;
+    *width = TheHost().width;
+    *height = TheHost().height;
 }
 
 int CreateWindow(const backend::WindowSpec &desc) {
-    Host &h = H();
+    Host &h = TheHost();
     NativeWindow w{h.nextId++, desc.x, desc.y, desc.width, desc.height, desc.topmost, false,
                    backend::Cp1252ToUtf8(desc.title)};
     h.windows.push_back(w);
@@ -207,14 +208,14 @@ int CreateWindow(const backend::WindowSpec &desc) {
 }
 
 void DestroyWindow(int id) {
-    if (id == H().lentId) EndLoan();
-    if (id == H().lockedId) H().lockedId = 0;
-    auto &ws = H().windows;
+    if (id == TheHost().lentId) EndLoan();
+    if (id == TheHost().lockedId) TheHost().lockedId = 0;
+    auto &ws = TheHost().windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const NativeWindow &w) { return w.id == id; }), ws.end());
 }
 
 void SetWindowBounds(int id, int x, int y, int width, int height) {
-    if (id == H().lentId) EndLoan();
+    if (id == TheHost().lentId) EndLoan();
     if (NativeWindow *w = FindWindow(id)) {
         w->x = x;
         w->y = y;
@@ -224,10 +225,10 @@ void SetWindowBounds(int id, int x, int y, int width, int height) {
 }
 
 void ShowWindow(int id, bool show) {
-    auto &ws = H().windows;
+    auto &ws = TheHost().windows;
     auto it = std::find_if(ws.begin(), ws.end(), [&](const NativeWindow &w) { return w.id == id; });
     if (it == ws.end()) return;
-    Host &h = H();
+    Host &h = TheHost();
     if (!show && id == h.lentId) EndLoan();
     NativeWindow w = *it;
     w.shown = show;
@@ -249,7 +250,7 @@ void SetTitle(int id, const char *title) {
 }
 
 void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count, const uint32_t *) {
-    Host &h = H();
+    Host &h = TheHost();
     ++h.presents;
     h.presentedRects += count;
     h.last.assign(rects, rects + count);
@@ -268,7 +269,7 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
 
 uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
     EndLoan();
-    Host &h = H();
+    Host &h = TheHost();
     const NativeWindow *w = FindWindow(id);
     if (!w || !w->shown || w->x != 0 || w->y != 0 || w->width != h.width || w->height != h.height) return nullptr;
     if (h.scale != 1) return nullptr;  // what it shows is enlarged from the program's pixels
@@ -280,7 +281,7 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
 }
 
 bool WaitEvent(Event *event, int timeoutMs) {
-    Host &h = H();
+    Host &h = TheHost();
     uint32_t deadline = h.now + uint32_t(timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
         if (backend::TakeTerminateSignal()) {
@@ -308,17 +309,17 @@ bool WaitEvent(Event *event, int timeoutMs) {
     }
 }
 
-uint32_t Ticks() { return H().now; }
+uint32_t Ticks() { return TheHost().now; }
 
 void GetPointer(int *x, int *y) {
-    *x = H().pointerX;
-    *y = H().pointerY;
+    *x = TheHost().pointerX;
+    *y = TheHost().pointerY;
 }
 
 // Like a real pointer warp: the pointer is there at once, and the move
 // comes back as an event (none when it does not move).
 void WarpPointer(int x, int y) {
-    Host &h = H();
+    Host &h = TheHost();
     x = std::clamp(x, 0, std::max(h.width - 1, 0));
     y = std::clamp(y, 0, std::max(h.height - 1, 0));
     if (x == h.pointerX && y == h.pointerY) return;
@@ -327,37 +328,39 @@ void WarpPointer(int x, int y) {
     MouseMove(x * h.scale, y * h.scale);
 }
 
-void ShowCursor(bool show) { H().cursorShown = show; }
+void ShowCursor(bool show) { TheHost().cursorShown = show; }
 
 bool SetClipboardText(const char *utf8) {
-    H().clipboard = utf8 ? utf8 : "";
+    TheHost().clipboard = utf8 ? utf8 : "";
     return true;
 }
 
-std::string GetClipboardText() { return H().clipboard; }
+std::string GetClipboardText() { return TheHost().clipboard; }
+
+void Beep() { ++TheHost().beeps; }
 
 const backend::Display kHeadless = {
     "headless", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
-    SetClipboardText, GetClipboardText, nullptr,
+    SetClipboardText, GetClipboardText, nullptr, Beep,
 };
 
 }  // namespace
 
 void Configure(int width, int height) {
-    H().nextWidth = width;
-    H().nextHeight = height;
-    H().nextMonitors.clear();
+    TheHost().nextWidth = width;
+    TheHost().nextHeight = height;
+    TheHost().nextMonitors.clear();
 }
 
 void ConfigureMonitors(const std::vector<RECT> &monitors) {
     int right = 0, bottom = 0;
     for (const RECT &m : monitors) right = std::max<int>(right, m.right), bottom = std::max<int>(bottom, m.bottom);
     Configure(right, bottom);
-    H().nextMonitors = monitors;
+    TheHost().nextMonitors = monitors;
 }
 
-uint32_t Now() { return H().now; }
+uint32_t Now() { return TheHost().now; }
 
 void KeyDown(WORD vk, uint32_t at) { Schedule(at, Event{.type = EventType::KeyDown, .vk = vk}); }
 void KeyUp(WORD vk, uint32_t at) { Schedule(at, Event{.type = EventType::KeyUp, .vk = vk}); }
@@ -394,16 +397,16 @@ bool Type(const char *utf8, uint32_t at) {
 }
 
 void KeyboardLayout(const char *layout, const char *variant, const char *options) {
-    H().layout = layout ? layout : "us";
-    H().variant = variant ? variant : "";
-    H().options = options ? options : "";
-    H().keymapText.clear();
+    TheHost().layout = layout ? layout : "us";
+    TheHost().variant = variant ? variant : "";
+    TheHost().options = options ? options : "";
+    TheHost().keymapText.clear();
 }
 
-void KeyboardKeymap(const char *text) { H().keymapText = text ? text : ""; }
+void KeyboardKeymap(const char *text) { TheHost().keymapText = text ? text : ""; }
 
-void RefuseKeyboardGrab(bool refuse) { H().refuseKeyboard = refuse; }
-bool ScreenLocked() { return H().lockedId != 0; }
+void RefuseKeyboardGrab(bool refuse) { TheHost().refuseKeyboard = refuse; }
+bool ScreenLocked() { return TheHost().lockedId != 0; }
 
 void MouseMove(int x, int y, uint32_t at) { Schedule(at, Event{.type = EventType::MouseMove, .x = x, .y = y}); }
 void ButtonDown(int button, uint32_t at) { Schedule(at, Event{.type = EventType::ButtonDown, .button = button}); }
@@ -414,23 +417,24 @@ void FocusLost(uint32_t at) { Schedule(at, Of(EventType::FocusLost)); }
 void FocusGained(uint32_t at) { Schedule(at, Of(EventType::FocusGained)); }
 void CloseRequest(uint32_t at) { Schedule(at, Of(EventType::CloseRequest)); }
 void Terminate(uint32_t at) { Schedule(at, Of(EventType::Terminate)); }
-size_t PendingEvents() { return H().script.size(); }
+size_t PendingEvents() { return TheHost().script.size(); }
 
-size_t PresentCount() { return H().presents; }
-size_t PresentedRectCount() { return H().presentedRects; }
-const std::vector<RECT> &LastPresent() { return H().last; }
+size_t PresentCount() { return TheHost().presents; }
+size_t PresentedRectCount() { return TheHost().presentedRects; }
+const std::vector<RECT> &LastPresent() { return TheHost().last; }
 
 uint32_t ShownPixel(int x, int y) {
-    const Host &h = H();
+    const Host &h = TheHost();
     if (x < 0 || y < 0 || x >= h.displayWidth || y >= h.displayHeight) return 0;
     return h.shown[size_t(y) * size_t(h.displayWidth) + size_t(x)];
 }
 
-POINT Pointer() { return POINT{int16_t(H().pointerX), int16_t(H().pointerY)}; }
-bool CursorShown() { return H().cursorShown; }
-std::string Clipboard() { return H().clipboard; }
-void SetClipboard(const char *utf8) { H().clipboard = utf8 ? utf8 : ""; }
-std::vector<NativeWindow> Windows() { return H().windows; }
+POINT Pointer() { return POINT{int16_t(TheHost().pointerX), int16_t(TheHost().pointerY)}; }
+bool CursorShown() { return TheHost().cursorShown; }
+size_t BeepCount() { return TheHost().beeps; }
+std::string Clipboard() { return TheHost().clipboard; }
+void SetClipboard(const char *utf8) { TheHost().clipboard = utf8 ? utf8 : ""; }
+std::vector<NativeWindow> Windows() { return TheHost().windows; }
 
 }  // namespace platform::headless
 

@@ -61,8 +61,6 @@ void KeycodeDown(uint32_t keycode, uint32_t at = kNow);
 void KeycodeUp(uint32_t keycode, uint32_t at = kNow);
 bool TypeKeysym(uint32_t keysym, uint32_t at = kNow);
 bool Type(const char *utf8, uint32_t at = kNow);
-// The same as Type, under the name earlier scripts used for typed text.
-inline bool Text(const char *utf8, uint32_t at = kNow) { return Type(utf8, at); }
 void MouseMove(int x, int y, uint32_t at = kNow);
 void ButtonDown(int button, uint32_t at = kNow);  // 1 left, 2 middle, 3 right, 4 and 5 the side buttons
 void ButtonUp(int button, uint32_t at = kNow);
@@ -82,6 +80,8 @@ uint32_t ShownPixel(int x, int y);     // what the display shows (0x00RRGGBB), i
 POINT Pointer();
 bool CursorShown();
 bool ScreenLocked();                   // a full-screen topmost window holds keyboard and pointer
+
+size_t BeepCount();                    // MessageBeep calls that reached the host since Open
 
 // The host's clipboard text (UTF-8), empty after Open.
 std::string Clipboard();

@@ -39,8 +39,7 @@ struct Native {
     bool topmost = false;
     bool foreign = false;     // another program's window that we draw into
     bool clear = false;       // covers more than the platform's screen: blacken it first
-    void *prefaulted = nullptr;  // its window surface's pixels, being made present in the background
-    size_t prefaultedBytes = 0;
+    kernel::PrefaultJob prefault;  // its window surface's pixels, being made present in the background
     GC fillGc = nullptr;         // for filling it on SDL's X connection, made when first needed
 };
 
@@ -222,7 +221,7 @@ int AdoptForeignWindow(const WindowSpec &desc) {
     Native n{host.foreignWindow, desc.x, desc.y, desc.width, desc.height};
     n.foreign = true;
     XWindowOf(host.foreignWindow, &host.sdlFd);  // only to wait on SDL's connection
-    host.windows[id] = n;
+    host.windows[id] = std::move(n);
     return id;
 }
 
@@ -458,17 +457,11 @@ void PrefaultSurface(Native &n) {
     if (!IsScreenSized(n)) return;
     SDL_Surface *s = SDL_GetWindowSurface(n.window);
     if (!s || !s->pixels) return;
-    n.prefaulted = s->pixels;
-    n.prefaultedBytes = size_t(s->h) * size_t(s->pitch);
-    kernel::PrefaultInBackground(n.prefaulted, n.prefaultedBytes);
+    n.prefault = kernel::PrefaultJob(s->pixels, size_t(s->h) * size_t(s->pitch));
 }
 
 // Before SDL may free the surface.
-void EndPrefault(Native &n) {
-    if (!n.prefaulted) return;
-    kernel::WaitForPrefault(n.prefaulted, n.prefaultedBytes);
-    n.prefaulted = nullptr;
-}
+void EndPrefault(Native &n) { n.prefault.Wait(); }
 
 void Close() {
     if (!host.open) return;
@@ -524,7 +517,7 @@ int CreateWindow(const WindowSpec &desc) {
     n.window = win;
     int id = int(SDL_GetWindowID(win));
     n.xid = XWindowOf(win, &host.sdlFd);
-    host.windows[id] = n;
+    host.windows[id] = std::move(n);
     if (n.xid) x11::AddWindow(n.xid, id);
     // A window manager keeps it above the window it belongs to.
     if (auto owner = host.windows.find(desc.owner); owner != host.windows.end() && !owner->second.foreign)
@@ -983,10 +976,16 @@ std::string GetClipboardText() {
     return out;
 }
 
+// Through the connection of any window of ours: the bell is the display's.
+void Beep() {
+    for (auto &[id, n] : host.windows)
+        if (BellX11(n.window)) return;
+}
+
 const Display kSdl = {
     "sdl", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
-    SetClipboardText, GetClipboardText, Activate,
+    SetClipboardText, GetClipboardText, Activate, Beep,
 };
 
 }  // namespace

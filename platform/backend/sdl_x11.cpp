@@ -29,4 +29,14 @@ void FlushX11(::Display *display) {
     if (display && display->bufptr != display->buffer) XFlush(display);
 }
 
+bool BellX11(SDL_Window *window) {
+    if (!window) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XBell(info.info.x11.display, 0);
+    FlushX11(info.info.x11.display);
+    return true;
+}
+
 }  // namespace platform::backend

@@ -1,5 +1,5 @@
 // The little of X11 that SDL does not give: where the pointer is right now,
-// and whether Xlib holds requests not yet sent. Kept apart because the X11
+// whether Xlib holds requests not yet sent, and the bell. Kept apart because the X11
 // headers define names (Expose, None, Status) that clash with ours.
 #pragma once
 
@@ -15,5 +15,9 @@ bool QueryPointerX11(SDL_Window *window, int *x, int *y);
 // alone also reads the connection, twice, even when there is nothing to
 // send: too much for an event loop that looks several times a frame.
 void FlushX11(struct _XDisplay *display);
+
+// Rings the bell of the X server that shows window, at the volume the
+// user set. False when the window is not on X11.
+bool BellX11(SDL_Window *window);
 
 }  // namespace platform::backend

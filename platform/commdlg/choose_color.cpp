@@ -1,26 +1,20 @@
-// ChooseColor, always fully open: the basic and custom colours on the
-// left; on the right the hue and saturation spectrum, the luminosity bar,
-// the sample and the six number fields, which all follow one another.
+// ChooseColor: the basic and custom colours on the left; on the right the
+// hue and saturation spectrum, the luminosity bar, the sample and the six
+// number fields, which all follow one another. The right part is open from
+// the start with CC_FULLOPEN, else once "Define Custom Colors >>" is
+// pressed. The template is choose_color.rc.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/commdlg/choose_color.h"
+#include "platform/commdlg/choose_color_rc.h"  // generated from choose_color.rc by solvane-rescomp
 #include "platform/commdlg/color_math.h"
 #include "platform/commdlg/commdlg.h"
-#include "platform/commdlg/dialog_template.h"
 #include "platform/win16.h"
 
 namespace platform::commdlg {
 namespace {
-
-enum : WORD {
-    kHueEdit = 703, kSatEdit, kLumEdit, kRedEdit, kGreenEdit, kBlueEdit,
-    kBasicLabel = 710, kCustomLabel, kSampleLabel, kHueLabel, kSatLabel, kLumLabel, kRedLabel, kGreenLabel,
-    kBlueLabel, kDefine,
-    kBasicGrid = 720, kCustomGrid,
-    kSpectrum = 730, kLumBar, kSample,
-    kAdd = 740,
-};
 
 constexpr char kGridClass[] = "SolvaneColorGrid";
 constexpr char kSpectrumClass[] = "SolvaneColorSpectrum";
@@ -78,21 +72,25 @@ void ColorChanged(WORD source) {
     Chooser &c = *chooser;
     c.updating = true;
     const struct { WORD id; int value; } fields[] = {
-        {kHueEdit, c.hls.hue}, {kSatEdit, c.hls.sat}, {kLumEdit, c.hls.lum},
-        {kRedEdit, GetRValue(c.rgb)}, {kGreenEdit, GetGValue(c.rgb)}, {kBlueEdit, GetBValue(c.rgb)},
+        {IDC_COLOR_HUE_EDIT, c.hls.hue},
+        {IDC_COLOR_SAT_EDIT, c.hls.sat},
+        {IDC_COLOR_LUM_EDIT, c.hls.lum},
+        {IDC_COLOR_RED_EDIT, GetRValue(c.rgb)},
+        {IDC_COLOR_GREEN_EDIT, GetGValue(c.rgb)},
+        {IDC_COLOR_BLUE_EDIT, GetBValue(c.rgb)},
     };
     for (const auto &f : fields)
         if (f.id != source) SetField(f.id, f.value);
     c.updating = false;
-    Repaint(kSpectrum);
-    Repaint(kLumBar);
-    Repaint(kSample);
+    Repaint(IDC_COLOR_SPECTRUM);
+    Repaint(IDC_COLOR_LUM_BAR);
+    Repaint(IDC_COLOR_SAMPLE);
 }
 
 void Deselect(int grid) {
     if (chooser->selected[grid] < 0) return;
     chooser->selected[grid] = -1;
-    Repaint(WORD(kBasicGrid + grid));
+    Repaint(WORD(IDC_COLOR_BASIC_GRID + grid));
 }
 
 void SetRgb(COLORREF rgb, WORD source) {
@@ -117,7 +115,7 @@ void FieldChanged(WORD id) {
     BOOL ok = FALSE;
     UINT raw = GetDlgItemInt(c.dlg, id, &ok, FALSE);
     if (!ok) return;
-    int most = id == kHueEdit ? kHlsMax - 1 : id <= kLumEdit ? kHlsMax : kRgbMax;
+    int most = id == IDC_COLOR_HUE_EDIT ? kHlsMax - 1 : id <= IDC_COLOR_LUM_EDIT ? kHlsMax : kRgbMax;
     int v = std::min(int(raw), most);
     if (v != int(raw)) {
         c.updating = true;
@@ -127,12 +125,12 @@ void FieldChanged(WORD id) {
     Hls hls = c.hls;
     COLORREF rgb = c.rgb;
     switch (id) {
-    case kHueEdit: hls.hue = v; SetHls(hls, id); return;
-    case kSatEdit: hls.sat = v; SetHls(hls, id); return;
-    case kLumEdit: hls.lum = v; SetHls(hls, id); return;
-    case kRedEdit: rgb = RGB(v, GetGValue(rgb), GetBValue(rgb)); break;
-    case kGreenEdit: rgb = RGB(GetRValue(rgb), v, GetBValue(rgb)); break;
-    case kBlueEdit: rgb = RGB(GetRValue(rgb), GetGValue(rgb), v); break;
+    case IDC_COLOR_HUE_EDIT: hls.hue = v; SetHls(hls, id); return;
+    case IDC_COLOR_SAT_EDIT: hls.sat = v; SetHls(hls, id); return;
+    case IDC_COLOR_LUM_EDIT: hls.lum = v; SetHls(hls, id); return;
+    case IDC_COLOR_RED_EDIT: rgb = RGB(v, GetGValue(rgb), GetBValue(rgb)); break;
+    case IDC_COLOR_GREEN_EDIT: rgb = RGB(GetRValue(rgb), v, GetBValue(rgb)); break;
+    case IDC_COLOR_BLUE_EDIT: rgb = RGB(GetRValue(rgb), GetGValue(rgb), v); break;
     }
     Deselect(0);
     Deselect(1);
@@ -172,7 +170,7 @@ void EraseBackground(HWND h, HDC dc) {
 // ---------------------------------------------------------------------------
 // The colour grids: 48 basic colours in six rows, 16 custom ones in two.
 
-int GridOf(HWND h) { return GetDlgCtrlID(h) == kCustomGrid ? 1 : 0; }
+int GridOf(HWND h) { return GetDlgCtrlID(h) == IDC_COLOR_CUSTOM_GRID ? 1 : 0; }
 int CellCount(int grid) { return grid ? kCustomCount : kBasicCount; }
 COLORREF CellColor(int grid, int i) { return grid ? chooser->custom[i] : kBasic[i]; }
 
@@ -454,35 +452,23 @@ LRESULT SampleProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------------------
 // The dialog.
 
-HGLOBAL BuildTemplate() {
-    DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | 0x80L /* DS_MODALFRAME */, 10, 10, 300, 184, "Color", 8,
-                     "Helv");
-    t.Add(kStatic, "&Basic Colors:", kBasicLabel, SS_LEFT, 4, 4, 140, 9);
-    t.Add(kGridClass, "", kBasicGrid, WS_TABSTOP | WS_GROUP, 4, 14, 140, 84);
-    t.Add(kStatic, "&Custom Colors:", kCustomLabel, SS_LEFT, 4, 104, 140, 9);
-    t.Add(kGridClass, "", kCustomGrid, WS_TABSTOP | WS_GROUP, 4, 114, 140, 28);
-    t.Add(kButton, "&Define Custom Colors >>", kDefine, BS_PUSHBUTTON | WS_DISABLED | WS_TABSTOP | WS_GROUP, 4, 148,
-          140, 14);
-    t.Add(kButton, "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 4, 166, 44, 14);
-    t.Add(kButton, "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 52, 166, 44, 14);
-    t.Add(kSpectrumClass, "", kSpectrum, WS_TABSTOP | WS_GROUP, 152, 4, 118, 116);
-    t.Add(kLumClass, "", kLumBar, WS_TABSTOP | WS_GROUP, 274, 2, 20, 120);
-    t.Add(kSampleClass, "", kSample, 0, 152, 124, 40, 26);
-    t.Add(kStatic, "Color|Sol&id", kSampleLabel, SS_LEFT | WS_GROUP, 152, 152, 40, 9);
-    t.Add(kStatic, "Hu&e:", kHueLabel, SS_RIGHT | WS_GROUP, 194, 126, 20, 9);
-    t.Add(kEdit, "", kHueEdit, WS_BORDER | WS_TABSTOP | WS_GROUP, 216, 124, 18, 12);
-    t.Add(kStatic, "&Sat:", kSatLabel, SS_RIGHT | WS_GROUP, 194, 140, 20, 9);
-    t.Add(kEdit, "", kSatEdit, WS_BORDER | WS_TABSTOP | WS_GROUP, 216, 138, 18, 12);
-    t.Add(kStatic, "&Lum:", kLumLabel, SS_RIGHT | WS_GROUP, 194, 154, 20, 9);
-    t.Add(kEdit, "", kLumEdit, WS_BORDER | WS_TABSTOP | WS_GROUP, 216, 152, 18, 12);
-    t.Add(kStatic, "&Red:", kRedLabel, SS_RIGHT | WS_GROUP, 238, 126, 28, 9);
-    t.Add(kEdit, "", kRedEdit, WS_BORDER | WS_TABSTOP | WS_GROUP, 268, 124, 18, 12);
-    t.Add(kStatic, "&Green:", kGreenLabel, SS_RIGHT | WS_GROUP, 238, 140, 28, 9);
-    t.Add(kEdit, "", kGreenEdit, WS_BORDER | WS_TABSTOP | WS_GROUP, 268, 138, 18, 12);
-    t.Add(kStatic, "Bl&ue:", kBlueLabel, SS_RIGHT | WS_GROUP, 238, 154, 28, 9);
-    t.Add(kEdit, "", kBlueEdit, WS_BORDER | WS_TABSTOP | WS_GROUP, 268, 152, 18, 12);
-    t.Add(kButton, "&Add to Custom Colors", kAdd, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 152, 166, 142, 14);
-    return t.Build();
+// The template compiled from choose_color.rc, in a movable global block
+// as DialogBoxIndirect takes it; 0 when out of memory.
+HGLOBAL LoadTemplate() {
+    for (size_t i = 0; i < kChooserResources.entryCount; ++i) {
+        const platform::ResourceEntry &e = kChooserResources.entries[i];
+        if (e.type != WORD(uintptr_t(RT_DIALOG)) || e.name || e.id != IDD_CHOOSE_COLOR) continue;
+        HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, e.size);
+        void *p = mem ? GlobalLock(mem) : nullptr;
+        if (!p) {
+            if (mem) GlobalFree(mem);
+            return 0;
+        }
+        std::memcpy(p, e.data, e.size);
+        GlobalUnlock(mem);
+        return mem;
+    }
+    return 0;
 }
 
 void CentreOverOwner(HWND dlg) {
@@ -500,9 +486,13 @@ void CentreOverOwner(HWND dlg) {
 
 // The right part: what a chooser opened without CC_FULLOPEN leaves out
 // until "Define Custom Colors >>" is pressed.
-constexpr WORD kRightPart[] = {kSpectrum,  kLumBar,    kSample,   kSampleLabel, kHueLabel,   kHueEdit,
-                               kSatLabel,  kSatEdit,   kLumLabel, kLumEdit,     kRedLabel,   kRedEdit,
-                               kGreenLabel, kGreenEdit, kBlueLabel, kBlueEdit,  kAdd};
+constexpr WORD kRightPart[] = {
+    IDC_COLOR_SPECTRUM,   IDC_COLOR_LUM_BAR,    IDC_COLOR_SAMPLE,      IDC_COLOR_SAMPLE_LABEL,
+    IDC_COLOR_HUE_LABEL,  IDC_COLOR_HUE_EDIT,   IDC_COLOR_SAT_LABEL,   IDC_COLOR_SAT_EDIT,
+    IDC_COLOR_LUM_LABEL,  IDC_COLOR_LUM_EDIT,   IDC_COLOR_RED_LABEL,   IDC_COLOR_RED_EDIT,
+    IDC_COLOR_GREEN_LABEL, IDC_COLOR_GREEN_EDIT, IDC_COLOR_BLUE_LABEL, IDC_COLOR_BLUE_EDIT,
+    IDC_COLOR_ADD,
+};
 
 // Fully open, or the left part only: as wide as the grids and the buttons
 // under them with their margin again on the right. Hidden controls take
@@ -511,14 +501,14 @@ void OpenRightPart(HWND dlg, bool open) {
     RECT win, define;
     GetWindowRect(dlg, &win);
     if (!chooser->fullWidth) chooser->fullWidth = int16_t(win.right - win.left);
-    HWND button = GetDlgItem(dlg, kDefine);
+    HWND button = GetDlgItem(dlg, IDC_COLOR_DEFINE);
     GetWindowRect(button, &define);
     POINT origin{0, 0};
     ClientToScreen(dlg, &origin);
     int16_t margin = int16_t(define.left - origin.x);
     int16_t width = open ? chooser->fullWidth : int16_t(define.right + margin - win.left);
     for (WORD id : kRightPart) ShowWindow(GetDlgItem(dlg, id), open ? SW_SHOWNORMAL : SW_HIDE);
-    if (open) SendMessage(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, kSpectrum), 1L);
+    if (open) SendMessage(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, IDC_COLOR_SPECTRUM), 1L);
     EnableWindow(button, !open);
     MoveWindow(dlg, win.left, win.top, width, int16_t(win.bottom - win.top), TRUE);
 }
@@ -529,7 +519,7 @@ void AddCustom() {
     c.custom[slot] = c.rgb;
     c.cc->lpCustColors[slot] = c.rgb;
     c.nextCustom = (slot + 1) % kCustomCount;
-    Repaint(kCustomGrid);
+    Repaint(IDC_COLOR_CUSTOM_GRID);
 }
 
 BOOL ChooserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -539,7 +529,8 @@ BOOL ChooserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
         c.dlg = dlg;
         if (!(c.cc->Flags & CC_FULLOPEN)) OpenRightPart(dlg, false);
         CentreOverOwner(dlg);
-        for (WORD id = kHueEdit; id <= kBlueEdit; id++) SendDlgItemMessage(dlg, id, EM_LIMITTEXT, 3, 0);
+        for (WORD id = IDC_COLOR_HUE_EDIT; id <= IDC_COLOR_BLUE_EDIT; id++)
+            SendDlgItemMessage(dlg, id, EM_LIMITTEXT, 3, 0);
         COLORREF start = (c.cc->Flags & CC_RGBINIT) ? c.cc->rgbResult & 0xFFFFFF : RGB(0, 0, 0);
         for (int i = 0; i < kBasicCount; i++)
             if (kBasic[i] == start) {
@@ -558,13 +549,14 @@ BOOL ChooserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
         case IDCANCEL:
             EndDialog(dlg, 0);
             return TRUE;
-        case kAdd:
+        case IDC_COLOR_ADD:
             AddCustom();
             return TRUE;
-        case kDefine:
+        case IDC_COLOR_DEFINE:
             OpenRightPart(dlg, true);
             return TRUE;
-        case kHueEdit: case kSatEdit: case kLumEdit: case kRedEdit: case kGreenEdit: case kBlueEdit:
+        case IDC_COLOR_HUE_EDIT: case IDC_COLOR_SAT_EDIT: case IDC_COLOR_LUM_EDIT:
+        case IDC_COLOR_RED_EDIT: case IDC_COLOR_GREEN_EDIT: case IDC_COLOR_BLUE_EDIT:
             if (HIWORD(lParam) == EN_CHANGE) FieldChanged(wParam);
             return TRUE;
         }
@@ -573,7 +565,7 @@ BOOL ChooserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-bool RegisterClasses() {
+void RegisterClasses() {
     const struct { const char *name; WNDPROC proc; } classes[] = {
         {kGridClass, GridProc}, {kSpectrumClass, SpectrumProc}, {kLumClass, LumProc}, {kSampleClass, SampleProc},
     };
@@ -586,7 +578,6 @@ bool RegisterClasses() {
         // class is the same.
         RegisterClass(&wc);
     }
-    return true;
 }
 
 }  // namespace
@@ -599,7 +590,7 @@ BOOL ChooseColor(LPCHOOSECOLOR cc) {
     if (cc->hwndOwner && !IsWindow(cc->hwndOwner)) return FALSE;
     if (chooser) return FALSE;   // one at a time
     RegisterClasses();
-    HGLOBAL tmpl = BuildTemplate();
+    HGLOBAL tmpl = LoadTemplate();
     if (!tmpl) return FALSE;
     Chooser state;
     state.cc = cc;

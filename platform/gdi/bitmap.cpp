@@ -27,8 +27,8 @@ PixelBuffer AllocatePixels(size_t count, bool filledSoon) {
     if (start > base) munmap(base, size_t(start - base));
     if (size_t tail = size_t(base + rounded + kHuge - (start + rounded))) munmap(start + rounded, tail);
     // The writer starts at the top: the two meet about halfway.
-    if (filledSoon) kernel::PrefaultInBackground(start + bytes / 2, bytes - bytes / 2);
-    return PixelBuffer(reinterpret_cast<uint32_t *>(start), FreePixels{rounded});
+    FreePixels owner{rounded, filledSoon ? kernel::PrefaultJob(start + bytes / 2, bytes - bytes / 2) : kernel::PrefaultJob()};
+    return PixelBuffer(reinterpret_cast<uint32_t *>(start), std::move(owner));
 }
 
 // A frame of a program touches a few hundred rows of a screen-sized bitmap,
@@ -48,9 +48,9 @@ void AdviseHugePages(const PixelBuffer &pixels) {
     madvise(pixels.get(), mapped, MADV_COLLAPSE);
 }
 
-void FreePixels::operator()(uint32_t *p) const {
+void FreePixels::operator()(uint32_t *p) {
     if (mapped) {
-        kernel::WaitForPrefault(p, mapped);
+        prefault.Wait();
         munmap(p, mapped);
     } else {
         std::free(p);

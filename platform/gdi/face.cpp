@@ -12,16 +12,10 @@
 #include <map>
 #include <tuple>
 
+#include "platform/kernel/cp1252.h"
+
 namespace platform::gdi {
 namespace {
-
-// Windows-1252 0x80..0x9F; 0 where the code page has no character.
-constexpr char32_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 // The condensed cuts: the dialogs are laid out for a font about 6 pixels
 // wide on average at a 13-pixel cell, which the regular width exceeds.
@@ -152,7 +146,6 @@ void SetMetrics(FtFaceSize &f, FT_Face face, int em) {
 
 }  // namespace
 
-char32_t UnicodeOf1252(uint8_t code) { return code >= 0x80 && code < 0xA0 ? kHigh[code - 0x80] : code; }
 
 namespace {
 size_t openFaces = 0;

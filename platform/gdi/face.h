@@ -52,8 +52,4 @@ public:
 // could be found or opened.
 FaceSize *FaceFor(const FaceRequest &request);
 
-// The Unicode character of a Windows-1252 code; 0 for the five codes the
-// code page leaves undefined.
-char32_t UnicodeOf1252(uint8_t code);
-
 }  // namespace platform::gdi

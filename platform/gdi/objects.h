@@ -10,6 +10,7 @@
 #include "platform/gdi/deferred.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/handle_table.h"
+#include "platform/kernel/prefault.h"
 #include "platform/win16_types.h"
 
 namespace platform::gdi {
@@ -65,10 +66,12 @@ struct Palette : Object {
 
 // The pixels of a bitmap or of the screen: from AllocatePixels, which maps
 // large buffers of their own (mapped bytes), and gives smaller ones from
-// the heap.
+// the heap. A mapped buffer holds the work of making its pages present,
+// waited for before the pages go.
 struct FreePixels {
     size_t mapped = 0;
-    void operator()(uint32_t *p) const;
+    kernel::PrefaultJob prefault;
+    void operator()(uint32_t *p);
 };
 using PixelBuffer = std::unique_ptr<uint32_t[], FreePixels>;
 // count pixels, zero-filled; null without memory. Pages are filled in on

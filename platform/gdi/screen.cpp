@@ -30,7 +30,7 @@ struct ScreenState {
     uint32_t solidPixel = 0;
 };
 
-ScreenState &S() {
+ScreenState &TheScreen() {
     static ScreenState s;
     return s;
 }
@@ -48,7 +48,7 @@ bool Contains(const RECT &outer, const RECT &r) {
 }  // namespace
 
 void InitScreen(int width, int height) {
-    ScreenState &s = S();
+    ScreenState &s = TheScreen();
     if (width < 0 || height < 0 || width > 32767 || height > 32767) width = height = 0;
     s.pixels = width && height ? AllocatePixels(size_t(width) * size_t(height)) : PixelBuffer();
     s.surface = Surface{s.pixels.get(), s.pixels ? width : 0, s.pixels ? height : 0, s.pixels ? width : 0};
@@ -60,7 +60,7 @@ void InitScreen(int width, int height) {
 }
 
 void ShutdownScreen() {
-    ScreenState &s = S();
+    ScreenState &s = TheScreen();
     s.pixels.reset();
     s.surface = Surface{};
     s.adopted = false;
@@ -68,10 +68,10 @@ void ShutdownScreen() {
     ForgetScreenMirror();
 }
 
-const Surface &Screen() { return S().surface; }
+const Surface &Screen() { return TheScreen().surface; }
 
 void AdoptScreenBuffer(uint32_t *pixels, int stride) {
-    ScreenState &s = S();
+    ScreenState &s = TheScreen();
     if (!pixels || !s.surface.pixels || stride < s.surface.width || pixels == s.surface.pixels) return;
     if (s.blank) {
         // Zeros need not be read from a buffer that was never touched.
@@ -87,7 +87,7 @@ void AdoptScreenBuffer(uint32_t *pixels, int stride) {
 }
 
 void ReleaseScreenBuffer() {
-    ScreenState &s = S();
+    ScreenState &s = TheScreen();
     if (!s.adopted) return;
     PixelBuffer own = AllocatePixels(size_t(s.surface.width) * size_t(s.surface.height), true);
     if (!own) {
@@ -104,10 +104,10 @@ void ReleaseScreenBuffer() {
     s.adopted = false;
 }
 
-bool ScreenBufferAdopted() { return S().adopted; }
+bool ScreenBufferAdopted() { return TheScreen().adopted; }
 
 std::vector<RECT> TakeScreenDamage(bool *solid, uint32_t *solidPixel) {
-    ScreenState &s = S();
+    ScreenState &s = TheScreen();
     if (solid) *solid = s.solid && !s.damage.empty();
     if (solidPixel) *solidPixel = s.solidPixel;
     s.solid = false;
@@ -117,7 +117,7 @@ std::vector<RECT> TakeScreenDamage(bool *solid, uint32_t *solidPixel) {
 }
 
 void AddScreenDamage(const RECT &r, const uint32_t *solidPixel) {
-    ScreenState &s = S();
+    ScreenState &s = TheScreen();
     Box b = Intersect(BoxOf(r), Box{0, 0, s.surface.width, s.surface.height});
     if (b.Empty()) return;
     s.blank = false;

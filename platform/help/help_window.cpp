@@ -67,9 +67,9 @@ RECT TextArea(HWND hwnd) {
 
 void MakeFonts() {
     if (!help.body)
-        help.body = CreateFont(-11, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+        help.body = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
     if (!help.title)
-        help.title = CreateFont(-15, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+        help.title = CreateFont(-15, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
 }
 
 // Splits the runs into words and places them in lines of the given width.
@@ -321,7 +321,7 @@ LRESULT HelpProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-bool RegisterHelpClass() {
+void RegisterHelpClass() {
     WNDCLASS wc{};
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = HelpProc;
@@ -331,7 +331,6 @@ bool RegisterHelpClass() {
     // Refused when an earlier window of this run registered it already;
     // CreateWindow then finds that one.
     RegisterClass(&wc);
-    return true;
 }
 
 }  // namespace
@@ -341,7 +340,7 @@ HWND HelpWindow() { return IsWindow(help.hwnd) ? help.hwnd : 0; }
 bool ShowTopic(const std::string &path, HelpFile file, int32_t number) {
     HWND hwnd = HelpWindow();
     if (!hwnd) {
-        if (!RegisterHelpClass()) return false;
+        RegisterHelpClass();
         RECT r{0, 0, kClientWidth, kClientHeight};
         DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER;
         AdjustWindowRect(&r, style, FALSE);

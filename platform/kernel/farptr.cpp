@@ -30,7 +30,7 @@ struct Slot {
     size_t level = 0;            // the call depth it was made at, or lowered to
 };
 
-struct Table {
+struct SelectorTable {
     Slot slots[kSelectors];
     size_t next = 0;                                // round robin, so that an ended selector is reused late
     std::unordered_map<const void *, size_t> live;  // base -> slot
@@ -38,13 +38,13 @@ struct Table {
     size_t depth = 0;                               // calls running
 };
 
-Table &T() {
-    static Table t;
+SelectorTable &TheSelectors() {
+    static SelectorTable t;
     return t;
 }
 
 void Free(size_t level) {
-    Table &t = T();
+    SelectorTable &t = TheSelectors();
     if (level >= t.byLevel.size()) return;
     for (size_t i : t.byLevel[level]) {
         Slot &s = t.slots[i];
@@ -60,7 +60,7 @@ void Free(size_t level) {
 
 LPARAM PtrToLParam(const void *p) {
     if (!p) return 0;
-    Table &t = T();
+    SelectorTable &t = TheSelectors();
     size_t level = t.depth;
     if (t.byLevel.size() <= level) t.byLevel.resize(level + 1);
     if (auto it = t.live.find(p); it != t.live.end()) {
@@ -86,7 +86,7 @@ LPARAM PtrToLParam(const void *p) {
 void *LParamToPtr(LPARAM lp) {
     WORD selector = HIWORD(lp), offset = LOWORD(lp);
     if (selector < kSelectorFirst || selector > kSelectorLast) return nullptr;
-    const void *base = T().slots[selector - kSelectorFirst].base;
+    const void *base = TheSelectors().slots[selector - kSelectorFirst].base;
     if (!base) return nullptr;
     return const_cast<char *>(static_cast<const char *>(base)) + offset;
 }
@@ -94,22 +94,22 @@ void *LParamToPtr(LPARAM lp) {
 namespace platform::farptr {
 
 void EnterCall() {
-    Table &t = T();
+    SelectorTable &t = TheSelectors();
     ++t.depth;
     if (t.byLevel.size() <= t.depth) t.byLevel.resize(t.depth + 1);
 }
 
 void LeaveCall() {
-    Table &t = T();
+    SelectorTable &t = TheSelectors();
     if (t.depth == 0) return;
     Free(t.depth);
     --t.depth;
 }
 
 void MessageTaken() {
-    if (T().depth == 0) Free(0);
+    if (TheSelectors().depth == 0) Free(0);
 }
 
-size_t LiveCount() { return T().live.size(); }
+size_t LiveCount() { return TheSelectors().live.size(); }
 
 }  // namespace platform::farptr

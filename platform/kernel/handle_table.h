@@ -50,7 +50,6 @@ public:
         return std::move(slots_[h - first_]);
     }
 
-    bool Owns(uint16_t h) const { return h >= first_ && h <= last_; }
     size_t Live() const { return live_; }
 
     template <typename F>

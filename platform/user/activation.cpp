@@ -15,7 +15,7 @@ namespace platform::user {
 namespace {
 
 void SendActivateApp(BOOL active) {
-    std::vector<HWND> all = S().topLevel;
+    std::vector<HWND> all = UserState().topLevel;
     for (HWND t : all)
         if (IsWindow(t)) SendMessage(t, WM_ACTIVATEAPP, active, 0);
 }
@@ -27,7 +27,7 @@ bool CanActivate(HWND h) {
 
 // Activates h (or nothing) after the old window has let go.
 void BecomeActive(HWND h, HWND old, bool click = false) {
-    State &s = S();
+    State &s = UserState();
     if (!s.appActive && h) {
         s.appActive = true;
         SendActivateApp(TRUE);
@@ -46,13 +46,13 @@ void BecomeActive(HWND h, HWND old, bool click = false) {
     if (IsWindow(h)) SendMessage(h, WM_ACTIVATE, click ? WA_CLICKACTIVE : WA_ACTIVE, MAKELONG(old, 0));
     // A window that takes no focus on activation (its WM_ACTIVATE did not
     // call DefWindowProc) leaves none behind in the old window.
-    if (S().focus && TopLevelOf(S().focus) != S().active) SetFocus(0);
+    if (UserState().focus && TopLevelOf(UserState().focus) != UserState().active) SetFocus(0);
 }
 
 }  // namespace
 
 bool FocusWithin(HWND h) {
-    for (HWND f = S().focus; f; f = GetParent(f)) {
+    for (HWND f = UserState().focus; f; f = GetParent(f)) {
         if (f == h) return true;
         const Window *fw = Get(f);
         if (!fw || !IsChild(*fw)) break;
@@ -70,14 +70,14 @@ void FocusLeaving(HWND h) {
 }
 
 void ActivateWindow(HWND h, bool forced, bool click) {
-    State &s = S();
+    State &s = UserState();
     h = TopLevelOf(h);
     HWND old = s.active;
     if (h == old) return;
     if (old && IsWindow(old)) {
         if (!SendMessage(old, WM_NCACTIVATE, FALSE, 0) && !forced) return;
         if (IsWindow(old)) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELONG(h, 0));
-        if (S().active != old) return;  // something else was activated meanwhile
+        if (UserState().active != old) return;  // something else was activated meanwhile
     }
     BecomeActive(IsWindow(h) ? h : 0, old, click);
 }
@@ -89,10 +89,10 @@ void ActivateOtherThan(HWND leaving) {
     const Window *w = Get(leaving);
     HWND next = 0;
     if (w && w->owner && CanActivate(w->owner)) next = w->owner;
-    for (size_t i = 0; !next && i < S().topLevel.size(); ++i)
-        if (HWND t = S().topLevel[i]; t != leaving && CanActivate(t)) next = t;
+    for (size_t i = 0; !next && i < UserState().topLevel.size(); ++i)
+        if (HWND t = UserState().topLevel[i]; t != leaving && CanActivate(t)) next = t;
     ActivateWindow(next, true);
-    if (S().active == leaving) S().active = 0;
+    if (UserState().active == leaving) UserState().active = 0;
 }
 
 // Our own top-level windows that can take the activation, in z-order:
@@ -103,7 +103,7 @@ void CycleWindows(HWND from, bool next) {
     HWND current = TopLevelOf(from);
     auto candidates = [] {
         std::vector<HWND> out;
-        for (HWND t : S().topLevel)
+        for (HWND t : UserState().topLevel)
             if (CanActivate(t)) out.push_back(t);
         return out;
     };
@@ -126,7 +126,7 @@ void CycleWindows(HWND from, bool next) {
 }
 
 void HostFocusLost() {
-    State &s = S();
+    State &s = UserState();
     if (!s.appActive) return;
     s.appActive = false;
     SendActivateApp(FALSE);
@@ -135,14 +135,14 @@ void HostFocusLost() {
     if (!a || !IsWindow(a)) return;
     if (!SendMessage(a, WM_NCACTIVATE, FALSE, 0)) return;  // it refused: it stays active
     if (IsWindow(a)) SendMessage(a, WM_ACTIVATE, WA_INACTIVE, 0);
-    if (S().active != a) return;
+    if (UserState().active != a) return;
     s.lastActive = a;
     s.active = 0;
     SetFocus(0);
 }
 
 void HostFocusGained() {
-    State &s = S();
+    State &s = UserState();
     if (s.appActive) return;
     s.appActive = true;
     SendActivateApp(TRUE);
@@ -162,30 +162,30 @@ using namespace platform::user;
 // WM_SETFOCUS to the new one. Focusing a window of another top-level
 // window activates that one first.
 HWND SetFocus(HWND h) {
-    State &s = S();
+    State &s = UserState();
     HWND old = s.focus;
     if (h && !IsWindow(h)) return 0;
     if (h == old) return old;
     if (h && TopLevelOf(h) != s.active) {
         ActivateWindow(h, false);
-        if (!IsWindow(h) || TopLevelOf(h) != S().active) return 0;
-        if (S().focus == h) return old;
+        if (!IsWindow(h) || TopLevelOf(h) != UserState().active) return 0;
+        if (UserState().focus == h) return old;
     }
-    HWND prev = S().focus;
+    HWND prev = UserState().focus;
     if (prev && IsWindow(prev)) SendMessage(prev, WM_KILLFOCUS, h, 0);
     if (h && !IsWindow(h)) h = 0;
-    S().focus = h;
+    UserState().focus = h;
     if (h) SendMessage(h, WM_SETFOCUS, prev, 0);
     return old;
 }
 
-HWND GetFocus() { return S().focus; }
+HWND GetFocus() { return UserState().focus; }
 
 HWND SetActiveWindow(HWND h) {
-    HWND old = S().active;
+    HWND old = UserState().active;
     if (!IsWindow(h)) return 0;
     ActivateWindow(h, false);
     return old;
 }
 
-HWND GetActiveWindow() { return S().active; }
+HWND GetActiveWindow() { return UserState().active; }

@@ -7,7 +7,7 @@ using namespace platform::user;
 UINT RegisterWindowMessage(LPCSTR name) {
     constexpr UINT kFirst = 0xC000, kLast = 0xFFFF;
     if (!name || IS_INTRESOURCE(name) || !*name) return 0;
-    auto &atoms = S().atoms;
+    auto &atoms = UserState().atoms;
     for (size_t i = 0; i < atoms.size(); ++i)
         if (lstrcmpi(atoms[i].c_str(), name) == 0) return UINT(kFirst + i);
     if (atoms.size() > kLast - kFirst) return 0;

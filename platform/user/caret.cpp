@@ -12,7 +12,7 @@
 namespace platform::user {
 namespace {
 
-constexpr UINT kDefaultBlinkMs = 530;
+constexpr UINT kBlinkMs = 530;
 constexpr uint32_t kBlinkForMs = 10000;
 
 struct Caret {
@@ -26,7 +26,6 @@ struct Caret {
 };
 
 Caret caret;
-UINT blinkMs = kDefaultBlinkMs;
 
 bool OwnerAlive() { return caret.owner && IsWindow(caret.owner); }
 
@@ -57,7 +56,7 @@ void Restart() {
     if (!OwnerAlive() || caret.hidden > 0) return;
     if (!caret.drawn) Invert();
     caret.lastActivity = GetTickCount();
-    caret.timer = SetTimer(0, 0, blinkMs, Blink);
+    caret.timer = SetTimer(0, 0, kBlinkMs, Blink);
 }
 
 void Blink(HWND, UINT, UINT, DWORD) {
@@ -84,7 +83,6 @@ bool HideCaretForPaint(HWND h) {
 
 void ResetCaret() {
     caret = Caret{};
-    blinkMs = kDefaultBlinkMs;
 }
 
 }  // namespace platform::user
@@ -133,11 +131,4 @@ void SetCaretPos(int16_t x, int16_t y) {
 
 void GetCaretPos(LPPOINT p) {
     if (p) *p = caret.pos;
-}
-
-UINT GetCaretBlinkTime() { return blinkMs; }
-
-void SetCaretBlinkTime(UINT ms) {
-    blinkMs = std::max<UINT>(ms, 1);
-    if (caret.timer) Restart();
 }

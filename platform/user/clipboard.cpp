@@ -26,7 +26,7 @@ struct Clipboard {
 Clipboard clip;
 
 bool HostHasClipboard() {
-    const backend::Display *host = S().host;
+    const backend::Display *host = UserState().host;
     return host && host->SetClipboardText && host->GetClipboardText;
 }
 
@@ -92,7 +92,7 @@ BOOL EmptyClipboard() {
     if (!clip.open) return FALSE;
     FreeAll();
     clip.owner = clip.openedBy;
-    if (HostHasClipboard()) S().host->SetClipboardText("");
+    if (HostHasClipboard()) UserState().host->SetClipboardText("");
     return TRUE;
 }
 
@@ -104,7 +104,7 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
     clip.data[format] = mem;
     if (format == CF_TEXT && HostHasClipboard()) {
         FreeFromHost();
-        S().host->SetClipboardText(platform::backend::Cp1252ToUtf8(TextOf(mem).c_str()).c_str());
+        UserState().host->SetClipboardText(platform::backend::Cp1252ToUtf8(TextOf(mem).c_str()).c_str());
     }
     return mem;
 }
@@ -112,7 +112,7 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
 HANDLE GetClipboardData(UINT format) {
     if (!clip.open) return 0;
     if (format == CF_TEXT && HostHasClipboard()) {
-        std::string text = platform::backend::Utf8To1252(S().host->GetClipboardText().c_str());
+        std::string text = platform::backend::Utf8To1252(UserState().host->GetClipboardText().c_str());
         FreeFromHost();
         if (text.empty()) return 0;
         clip.fromHost = BlockOf(text);
@@ -123,6 +123,6 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-    if (format == CF_TEXT && HostHasClipboard()) return !S().host->GetClipboardText().empty();
+    if (format == CF_TEXT && HostHasClipboard()) return !UserState().host->GetClipboardText().empty();
     return clip.data.count(format) ? TRUE : FALSE;
 }

@@ -12,14 +12,14 @@
 namespace platform::user {
 
 ModalDialog *FindModal(HWND dlg) {
-    for (ModalDialog &m : S().modal)
+    for (ModalDialog &m : UserState().modal)
         if (m.dlg == dlg) return &m;
     return nullptr;
 }
 
 DialogData *DialogOf(HWND dlg) {
     if (!dlg) return nullptr;
-    for (auto &d : S().dialogs)
+    for (auto &d : UserState().dialogs)
         if (d->dlg == dlg) return d.get();
     return nullptr;
 }
@@ -61,8 +61,8 @@ RECT DialogWindowRect(const DialogTemplate &t, HWND owner, DWORD exStyle) {
             x = at.x;
             y = at.y;
         }
-        x = std::max(0, std::min(x, S().screenWidth - width));
-        y = std::max(0, std::min(y, S().screenHeight - height));
+        x = std::max(0, std::min(x, UserState().screenWidth - width));
+        y = std::max(0, std::min(y, UserState().screenHeight - height));
     }
     return RECT{int16_t(x), int16_t(y), int16_t(x + width), int16_t(y + height)};
 }
@@ -109,7 +109,7 @@ HWND CreateDialogFrom(HINSTANCE instance, const DialogTemplate &t, HWND owner, D
     auto data = std::make_unique<DialogData>();
     data->dlg = dlg;
     data->proc = proc;
-    S().dialogs.push_back(std::move(data));
+    UserState().dialogs.push_back(std::move(data));
 
     if (HFONT font = TemplateFont(t)) {
         DialogOf(dlg)->font = DialogOf(dlg)->madeFont = font;
@@ -152,7 +152,7 @@ int16_t RunModalDialog(HWND dlg, HWND owner) {
         od->focusSave = GetFocus();
     if (disabledOwner) EnableWindow(owner, FALSE);
     if (ModalDialog *early = FindModal(dlg)) early->running = true;  // ended while it was being made
-    else S().modal.push_back(ModalDialog{dlg, true});
+    else UserState().modal.push_back(ModalDialog{dlg, true});
     MSG msg;
     bool quit = false;
     bool shown = false;
@@ -177,7 +177,7 @@ int16_t RunModalDialog(HWND dlg, HWND owner) {
     }
     const ModalDialog *m = FindModal(dlg);
     int16_t result = m && m->ended ? m->result : -1;
-    auto &modal = S().modal;
+    auto &modal = UserState().modal;
     auto it = std::find_if(modal.begin(), modal.end(), [&](const ModalDialog &d) { return d.dlg == dlg; });
     if (it != modal.end()) modal.erase(it);
     if (disabledOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
@@ -280,8 +280,8 @@ void EndDialog(HWND dlg, int16_t result) {
     if (!IsWindow(dlg)) return;
     ModalDialog *m = FindModal(dlg);
     if (!m) {
-        S().modal.push_back(ModalDialog{dlg, false});
-        m = &S().modal.back();
+        UserState().modal.push_back(ModalDialog{dlg, false});
+        m = &UserState().modal.back();
     }
     m->ended = true;
     m->result = result;

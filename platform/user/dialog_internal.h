@@ -36,9 +36,17 @@ struct DialogTemplate {
 // before the template does.
 bool ReadDialogTemplate(const BYTE *bytes, size_t size, DialogTemplate &out);
 
-// Dialog units to pixels at the base units 6 x 13.
-inline int DialogX(int units) { return units * 6 / 4; }
-inline int DialogY(int units) { return units * 13 / 8; }
+// The dialog base units: the average width and the height of the dialog
+// font's cell in pixels. Four x units are one base unit, eight y units one.
+constexpr int kBaseUnitX = 6, kBaseUnitY = 13;
+
+// Dialog units to pixels.
+inline int DialogX(int units) { return units * kBaseUnitX / 4; }
+inline int DialogY(int units) { return units * kBaseUnitY / 8; }
+
+// Pixels to dialog units, rounded up so that the pixels come back whole.
+inline int16_t UnitsX(int px) { return int16_t((px * 4 + kBaseUnitX - 1) / kBaseUnitX); }
+inline int16_t UnitsY(int px) { return int16_t((px * 8 + kBaseUnitY - 1) / kBaseUnitY); }
 
 // Creates the dialog window, its controls and its font, and runs its
 // WM_INITDIALOG; shows it when the template asks for WS_VISIBLE. 0 when

@@ -15,7 +15,7 @@ namespace {
 bool AnswersDirectly(UINT message) { return message == WM_CTLCOLOR || message == WM_INITDIALOG; }
 
 HBRUSH SystemBrush(int16_t index) {
-    HBRUSH &b = S().sysBrushes[index];
+    HBRUSH &b = UserState().sysBrushes[index];
     if (!b) b = CreateSolidBrush(GetSysColor(index));
     return b;
 }
@@ -142,7 +142,7 @@ LRESULT DialogDefault(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT:
         return d ? d->font : 0;
     case WM_NCDESTROY: {
-        auto &all = S().dialogs;
+        auto &all = UserState().dialogs;
         for (size_t i = 0; i < all.size(); ++i)
             if (all[i]->dlg == dlg) {
                 if (all[i]->madeFont) DeleteObject(all[i]->madeFont);

@@ -14,12 +14,12 @@ namespace platform::user {
 namespace {
 
 LRESULT CallHookAt(size_t pos, int16_t code, WPARAM wParam, LPARAM lParam) {
-    State &s = S();
+    State &s = UserState();
     if (pos >= s.hooks.size()) return 0;
     auto proc = reinterpret_cast<HOOKPROC>(s.hooks[pos]);
     s.hookCalls.push_back(pos + 1);
     LRESULT r = proc(code, wParam, lParam);
-    S().hookCalls.pop_back();
+    UserState().hookCalls.pop_back();
     return r;
 }
 
@@ -29,7 +29,7 @@ LRESULT CallHookAt(size_t pos, int16_t code, WPARAM wParam, LPARAM lParam) {
 using namespace platform::user;
 
 FARPROC SetWindowsHook(int16_t kind, FARPROC hook) {
-    State &s = S();
+    State &s = UserState();
     if (kind != WH_MSGFILTER || !hook) return nullptr;
     FARPROC previous = s.hooks.empty() ? nullptr : s.hooks.front();
     s.hooks.insert(s.hooks.begin(), hook);
@@ -38,7 +38,7 @@ FARPROC SetWindowsHook(int16_t kind, FARPROC hook) {
 }
 
 BOOL UnhookWindowsHook(int16_t kind, FARPROC hook) {
-    State &s = S();
+    State &s = UserState();
     if (kind != WH_MSGFILTER) return FALSE;
     auto it = std::find(s.hooks.begin(), s.hooks.end(), hook);
     if (it == s.hooks.end()) return FALSE;
@@ -50,7 +50,7 @@ BOOL UnhookWindowsHook(int16_t kind, FARPROC hook) {
 }
 
 LRESULT DefHookProc(int16_t code, WPARAM wParam, LPARAM lParam, FARPROC *next) {
-    State &s = S();
+    State &s = UserState();
     if (!s.hookCalls.empty()) return CallHookAt(s.hookCalls.back(), code, wParam, lParam);
     if (!next || !*next) return 0;
     auto it = std::find(s.hooks.begin(), s.hooks.end(), *next);
@@ -59,7 +59,7 @@ LRESULT DefHookProc(int16_t code, WPARAM wParam, LPARAM lParam, FARPROC *next) {
 
 // The MSG's far pointer, and those the hooks make, end with the call.
 BOOL CallMsgFilter(LPMSG msg, int16_t code) {
-    if (!msg || S().hooks.empty()) return FALSE;
+    if (!msg || UserState().hooks.empty()) return FALSE;
     platform::farptr::CallScope call;
     return CallHookAt(0, code, 0, PtrToLParam(msg)) ? TRUE : FALSE;
 }

@@ -26,7 +26,7 @@ constexpr LPARAM kUpBit = LPARAM(1UL << 31);
 // A full queue drops input, as Win16's did, only much later.
 constexpr size_t kQueueLimit = 4096;
 
-bool IsDown(WORD vk) { return vk < 256 && (S().keys[vk] & 0x80) != 0; }
+bool IsDown(WORD vk) { return vk < 256 && (UserState().keys[vk] & 0x80) != 0; }
 
 // The keys' scan codes of a PC keyboard (set 1), for bits 16..23 of lParam.
 BYTE ScanCodeOf(WORD vk) {
@@ -123,7 +123,7 @@ struct Resolved {
 // a system command for the active window and neither it nor its release
 // reaches the program.
 Resolved ResolveKey(const RawInput &in) {
-    State &s = S();
+    State &s = UserState();
     Resolved r;
     WORD vk = in.vk;
     auto after = [&](WORD k) { return k == vk ? in.down && !in.stale : IsDown(k); };
@@ -158,7 +158,7 @@ Resolved ResolveKey(const RawInput &in) {
 
 // The layout looks the key up in the modifier state it was pressed in.
 void CommitKey(const RawInput &in, const Resolved &r) {
-    State &s = S();
+    State &s = UserState();
     if (in.keycode) backend::keyboard::KeyTaken(in.keycode, in.mods, in.group, in.keymap);
     WORD vk = in.vk;
     bool wasDown = IsDown(vk);
@@ -174,7 +174,7 @@ void CommitKey(const RawInput &in, const Resolved &r) {
 }
 
 WORD ButtonsAfter(const RawInput &in) {
-    WORD b = S().buttons;
+    WORD b = UserState().buttons;
     if (in.kind != RawInput::Kind::Button) return b;
     if (!in.down) return WORD(b & ~ButtonFlag(in.button));
     return in.stale ? b : WORD(b | ButtonFlag(in.button));
@@ -184,7 +184,7 @@ WORD ButtonsAfter(const RawInput &in) {
 // near enough, is a double click: in the client area only for classes that
 // ask for them, in the frame always.
 bool IsDoubleClick(HWND h, int16_t hit, UINT press, const RawInput &in) {
-    const LastClick &c = S().lastClick;
+    const LastClick &c = UserState().lastClick;
     const Window *w = Get(h);
     if (!w || c.hwnd != h || c.message != press) return false;
     if (hit == HTCLIENT && !(w->cls->wc.style & CS_DBLCLKS)) return false;
@@ -198,7 +198,7 @@ bool IsDoubleClick(HWND h, int16_t hit, UINT press, const RawInput &in) {
 // hit test. A disabled top-level window (the owner of a modal dialog) gets
 // nothing.
 Resolved ResolveMouse(const RawInput &in) {
-    State &s = S();
+    State &s = UserState();
     Resolved r;
     UINT cm = in.kind == RawInput::Kind::Move ? WM_MOUSEMOVE : ButtonMessage(in.button, in.down);
     HWND h = s.capture;
@@ -234,7 +234,7 @@ Resolved ResolveMouse(const RawInput &in) {
 // then the window sets the cursor. False when the message is eaten or its
 // window went away meanwhile.
 bool CommitMouse(const RawInput &in, Resolved &r) {
-    State &s = S();
+    State &s = UserState();
     if (in.kind == RawInput::Kind::Button) {
         if (!in.down) {
             s.buttons &= WORD(~ButtonFlag(in.button));
@@ -275,7 +275,7 @@ bool CommitMouse(const RawInput &in, Resolved &r) {
 // WHEEL_DELTA steps, positive away from the user or to the right, and the
 // pointer's screen position.
 Resolved ResolveWheel(const RawInput &in) {
-    State &s = S();
+    State &s = UserState();
     Resolved r;
     HWND target = s.focus ? s.focus : s.active;
     if (!target) return r;
@@ -305,15 +305,15 @@ bool Commit(const RawInput &in, Resolved &r) {
 }
 
 void Queue(RawInput in) {
-    auto &q = S().input;
+    auto &q = UserState().input;
     in.time = GetTickCount();
-    in.serial = ++S().inputSerial;
+    in.serial = ++UserState().inputSerial;
     if (q.size() < kQueueLimit) q.push_back(in);
 }
 
 HWND WindowOfNative(int native) {
     if (!native) return 0;
-    for (HWND t : S().topLevel)
+    for (HWND t : UserState().topLevel)
         if (const Window *w = Get(t); w && w->native == native) return t;
     return 0;
 }
@@ -333,7 +333,7 @@ void Expose(int native) {
 // is asked to close (a modal dialog and the window it was run from both),
 // and when there is none the program is asked to quit.
 void Terminate() {
-    std::vector<HWND> all = S().topLevel;
+    std::vector<HWND> all = UserState().topLevel;
     for (HWND t : all) PostMessage(t, WM_CLOSE, 0, 0);
     if (all.empty()) PostQuitMessage(0);
 }
@@ -343,7 +343,7 @@ void Terminate() {
 // says so, its windows go, and its message loop ends with 1.
 void LockFailed(const char *why) {
     fprintf(stderr, "%s: %s\n", program_invocation_short_name, why ? why : "cannot lock the screen");
-    std::vector<HWND> all = S().topLevel;
+    std::vector<HWND> all = UserState().topLevel;
     for (HWND t : all)
         if (IsWindow(t)) DestroyWindow(t);
     PostQuitMessage(1);
@@ -352,7 +352,7 @@ void LockFailed(const char *why) {
 // Keys and buttons held while the focus went elsewhere are released there;
 // presses still queued reach the program but hold nothing down.
 void ForgetHeldInput() {
-    State &s = S();
+    State &s = UserState();
     for (BYTE &k : s.keys) k &= 0x01;
     for (BYTE &e : s.eatenUp) e = 0;
     s.buttons = 0;
@@ -369,20 +369,20 @@ void HandleHostEvent(const Event &e) {
         if (e.vk > 0 && e.vk < 256)
             Queue(RawInput{.kind = RawInput::Kind::Key, .down = e.type == EventType::KeyDown, .vk = e.vk,
                            .keycode = e.keycode, .mods = e.mods, .group = e.group, .keymap = e.keymap,
-                           .pt = S().pointer});
+                           .pt = UserState().pointer});
         break;
     case EventType::MouseMove:
     case EventType::ButtonDown:
     case EventType::ButtonUp: {
-        S().pointer = POINT{int16_t(std::clamp(e.x, -32768, 32767)), int16_t(std::clamp(e.y, -32768, 32767))};
-        if (e.type == EventType::MouseMove) Queue(RawInput{.kind = RawInput::Kind::Move, .pt = S().pointer});
+        UserState().pointer = POINT{int16_t(std::clamp(e.x, -32768, 32767)), int16_t(std::clamp(e.y, -32768, 32767))};
+        if (e.type == EventType::MouseMove) Queue(RawInput{.kind = RawInput::Kind::Move, .pt = UserState().pointer});
         else if (e.button >= 1 && e.button <= 5)
-            Queue(RawInput{.kind = RawInput::Kind::Button, .down = e.type == EventType::ButtonDown, .button = e.button, .pt = S().pointer});
+            Queue(RawInput{.kind = RawInput::Kind::Button, .down = e.type == EventType::ButtonDown, .button = e.button, .pt = UserState().pointer});
         break;
     }
     case EventType::Wheel:
-        if (e.y) Queue(RawInput{.kind = RawInput::Kind::Wheel, .steps = e.y, .pt = S().pointer});
-        if (e.x) Queue(RawInput{.kind = RawInput::Kind::Wheel, .steps = e.x, .sideways = true, .pt = S().pointer});
+        if (e.y) Queue(RawInput{.kind = RawInput::Kind::Wheel, .steps = e.y, .pt = UserState().pointer});
+        if (e.x) Queue(RawInput{.kind = RawInput::Kind::Wheel, .steps = e.x, .sideways = true, .pt = UserState().pointer});
         break;
     case EventType::FocusLost:
         ForgetHeldInput();
@@ -406,7 +406,7 @@ void HandleHostEvent(const Event &e) {
 // from the head of the queue, so that what it does to the key state never
 // overtakes input that a filter left waiting before it.
 bool TakeInput(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
-    auto &q = S().input;
+    auto &q = UserState().input;
     for (size_t i = 0; i < q.size();) {
         RawInput in = q[i];
         Resolved r = Resolve(in);
@@ -438,7 +438,7 @@ bool TakeInput(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
 }
 
 void ForgetWindowInput(HWND h) {
-    State &s = S();
+    State &s = UserState();
     if (s.capture == h) s.capture = 0;
     if (s.lastClick.hwnd == h) s.lastClick = LastClick{};
 }
@@ -448,20 +448,20 @@ void ForgetWindowInput(HWND h) {
 using namespace platform::user;
 
 HWND SetCapture(HWND h) {
-    State &s = S();
+    State &s = UserState();
     HWND old = s.capture;
     if (IsWindow(h)) s.capture = h;
     return old;
 }
 
-void ReleaseCapture() { S().capture = 0; }
+void ReleaseCapture() { UserState().capture = 0; }
 
-HWND GetCapture() { return S().capture; }
+HWND GetCapture() { return UserState().capture; }
 
 UINT GetDoubleClickTime() { return 500; }
 
 int16_t GetKeyState(int16_t vk) {
     if (vk < 0 || vk > 255) return 0;
-    BYTE k = S().keys[vk];
+    BYTE k = UserState().keys[vk];
     return int16_t(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
 }

@@ -20,7 +20,7 @@ bool InRange(UINT message, UINT first, UINT last) {
 
 
 bool TakePosted(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
-    auto &q = S().posted;
+    auto &q = UserState().posted;
     auto it = std::find_if(q.begin(), q.end(), [&](const MSG &m) { return MessageMatches(m, filter, first, last); });
     if (it == q.end()) return false;
     *out = *it;
@@ -29,7 +29,7 @@ bool TakePosted(MSG *out, HWND filter, UINT first, UINT last, bool remove) {
 }
 
 bool Take(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
-    State &s = S();
+    State &s = UserState();
     if (TakePosted(msg, filter, first, last, remove)) return true;
     if (TakeInput(msg, filter, first, last, remove)) return true;
     if (s.quit) {
@@ -51,7 +51,7 @@ bool Take(MSG *msg, HWND filter, UINT first, UINT last, bool remove) {
 // follows asks the host itself, so pumping it first would only read
 // nothing twice.
 bool OnlyWaitingLeft(HWND filter, UINT first, UINT last) {
-    State &s = S();
+    State &s = UserState();
     if (!s.posted.empty() || !s.input.empty() || s.quit) return false;
     if (InRange(WM_PAINT, first, last) && WindowToPaint(filter)) return false;
     return MsUntilTimer(filter, first, last) != 0;
@@ -59,7 +59,7 @@ bool OnlyWaitingLeft(HWND filter, UINT first, UINT last) {
 
 void PumpHost() {
     backend::Event e;
-    while (S().host && S().host->WaitEvent(&e, 0)) HandleHostEvent(e);
+    while (UserState().host && UserState().host->WaitEvent(&e, 0)) HandleHostEvent(e);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void PumpHost() {
 // the next presentation looks again. A window is looked at as soon as it
 // is shown, so that its first paint already lands in the lent pixels.
 void AdoptCoveringWindow() {
-    State &s = S();
+    State &s = UserState();
     if (!s.host->LendPixels || gdi::ScreenBufferAdopted()) return;
     const RECT all{0, 0, int16_t(s.screenWidth), int16_t(s.screenHeight)};
     for (HWND t : s.topLevel) {
@@ -92,18 +92,18 @@ bool MessageMatches(const MSG &m, HWND filter, UINT first, UINT last) {
 // MSG.pt is where the pointer was last seen, not a fresh question to the
 // host: that may cost a round trip to the display server per message.
 MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-    return MSG{h, message, wParam, lParam, GetTickCount(), S().pointer};
+    return MSG{h, message, wParam, lParam, GetTickCount(), UserState().pointer};
 }
 
 // Input waiting in the queue has no window yet: it finds another.
 void RemoveWindowMessages(HWND h) {
-    auto &q = S().posted;
+    auto &q = UserState().posted;
     q.erase(std::remove_if(q.begin(), q.end(), [&](const MSG &m) { return m.hwnd == h; }), q.end());
 }
 
 // One host update with what was drawn since the last one.
 void PresentDamage() {
-    State &s = S();
+    State &s = UserState();
     if (!s.host) return;
     bool solid = false;
     uint32_t pixel = 0;
@@ -119,7 +119,7 @@ void PresentDamage() {
 using namespace platform::user;
 
 BOOL PostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto &q = S().posted;
+    auto &q = UserState().posted;
     if ((h && !IsWindow(h)) || q.size() >= kQueueLimit) return FALSE;
     q.push_back(Stamped(h, message, wParam, lParam));
     return TRUE;
@@ -134,13 +134,13 @@ LRESULT SendMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int16_t exitCode) {
-    S().quit = true;
-    S().quitCode = exitCode;
+    UserState().quit = true;
+    UserState().quitCode = exitCode;
 }
 
 BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
     if (!msg) return FALSE;
-    State &s = S();
+    State &s = UserState();
     platform::farptr::MessageTaken();
     // A wait that ran out has just asked the host: nothing to pump after it.
     bool quiet = false;
@@ -150,10 +150,7 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
             return FALSE;
         }
         if (!quiet && !OnlyWaitingLeft(h, first, last)) PumpHost();
-        if (Take(msg, h, first, last, true)) {
-            s.messageTime = msg->time;
-            return msg->message != WM_QUIT;
-        }
+        if (Take(msg, h, first, last, true)) return msg->message != WM_QUIT;
         // The only wait of the platform: until the host has something, or
         // the next timer is due.
         platform::backend::Event e;
@@ -163,13 +160,11 @@ BOOL GetMessage(LPMSG msg, HWND h, UINT first, UINT last) {
 }
 
 BOOL PeekMessage(LPMSG msg, HWND h, UINT first, UINT last, UINT remove) {
-    if (!msg || !S().host) return FALSE;
+    if (!msg || !UserState().host) return FALSE;
     bool take = (remove & PM_REMOVE) != 0;
     if (take) platform::farptr::MessageTaken();
     PumpHost();
-    if (!Take(msg, h, first, last, take)) return FALSE;
-    if (take) S().messageTime = msg->time;
-    return TRUE;
+    return Take(msg, h, first, last, take) ? TRUE : FALSE;
 }
 
 LONG DispatchMessage(const MSG *msg) {
@@ -182,6 +177,4 @@ LONG DispatchMessage(const MSG *msg) {
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-DWORD GetMessageTime() { return S().messageTime; }
-
-DWORD GetTickCount() { return S().host ? S().host->Ticks() : 0; }
+DWORD GetTickCount() { return UserState().host ? UserState().host->Ticks() : 0; }

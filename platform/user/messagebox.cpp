@@ -69,10 +69,6 @@ bool HasButton(const MessageBoxState &s, WORD id) {
     return false;
 }
 
-// Pixels to dialog units, rounded up so that the pixels come back whole.
-int16_t UnitsX(int px) { return int16_t((px * 4 + 5) / 6); }
-int16_t UnitsY(int px) { return int16_t((px * 8 + 12) / 13); }
-
 DialogItem Item(const char *cls, WORD id, DWORD style, const std::string &text, int x, int y, int cx, int cy) {
     DialogItem it;
     it.className = cls;
@@ -106,7 +102,7 @@ DialogTemplate Layout(const MessageBoxState &s, const char *text, const char *ca
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.caption = caption;
     bool icon = IconOf(s.type) != nullptr;
-    int maxText = std::max(S().screenWidth * 5 / 8 - 2 * kMargin - (icon ? kIconSize + kMargin : 0), 40);
+    int maxText = std::max(UserState().screenWidth * 5 / 8 - 2 * kMargin - (icon ? kIconSize + kMargin : 0), 40);
     Extent size = Measure(text, maxText, DT_WORDBREAK | DT_NOPREFIX);
     int textX = kMargin + (icon ? kIconSize + kMargin : 0);
     int block = std::max(size.cy, icon ? kIconSize : 0);
@@ -136,13 +132,13 @@ DialogTemplate Layout(const MessageBoxState &s, const char *text, const char *ca
 
 // Centred on the owner's window, or on the screen; kept on the screen.
 void Centre(HWND box, HWND owner) {
-    RECT r, around{0, 0, int16_t(S().screenWidth), int16_t(S().screenHeight)};
+    RECT r, around{0, 0, int16_t(UserState().screenWidth), int16_t(UserState().screenHeight)};
     GetWindowRect(box, &r);
     if (owner && IsWindow(owner)) GetWindowRect(owner, &around);
     int w = r.right - r.left, h = r.bottom - r.top;
     int x = (around.left + around.right - w) / 2, y = (around.top + around.bottom - h) / 2;
-    x = std::max(0, std::min(x, S().screenWidth - w));
-    y = std::max(0, std::min(y, S().screenHeight - h));
+    x = std::max(0, std::min(x, UserState().screenWidth - w));
+    y = std::max(0, std::min(y, UserState().screenHeight - h));
     MoveWindow(box, int16_t(x), int16_t(y), int16_t(w), int16_t(h), FALSE);
 }
 

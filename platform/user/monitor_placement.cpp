@@ -46,8 +46,8 @@ int Place(int centre, int screen, int size, int low, int high) {
 
 POINT CentreOnPointerMonitor(int width, int height) {
     const std::vector<RECT> &monitors = backend::Monitors();
-    RECT m{0, 0, int16_t(S().screenWidth), int16_t(S().screenHeight)};
-    if (!monitors.empty()) m = MonitorAt(monitors, S().pointer);
+    RECT m{0, 0, int16_t(UserState().screenWidth), int16_t(UserState().screenHeight)};
+    if (!monitors.empty()) m = MonitorAt(monitors, UserState().pointer);
     auto start = [](int size, int low, int high) { return std::max(low, std::min((low + high - size) / 2, high - size)); };
     return POINT{int16_t(start(width, m.left, m.right)), int16_t(start(height, m.top, m.bottom))};
 }
@@ -60,10 +60,10 @@ void PlaceOnOneMonitor(HWND h) {
     int on = 0;
     for (const RECT &m : monitors) on += Overlaps(r, m) ? 1 : 0;
     if (on < 2) return;
-    const RECT &m = MonitorAt(monitors, S().pointer);
+    const RECT &m = MonitorAt(monitors, UserState().pointer);
     int width = r.right - r.left, height = r.bottom - r.top;
-    int x = Place((r.left + r.right) / 2, S().screenWidth, width, m.left, m.right);
-    int y = Place((r.top + r.bottom) / 2, S().screenHeight, height, m.top, m.bottom);
+    int x = Place((r.left + r.right) / 2, UserState().screenWidth, width, m.left, m.right);
+    int y = Place((r.top + r.bottom) / 2, UserState().screenHeight, height, m.top, m.bottom);
     MoveWindow(h, int16_t(x), int16_t(y), int16_t(width), int16_t(height), FALSE);
 }
 

@@ -38,8 +38,8 @@ RECT SubtractWhole(const RECT &a, const RECT &b) {
 HDC NewScreenDc(HWND h, bool paint, const RECT &paintRect, bool whole = false) {
     HDC dc = gdi::CreateScreenDC(0, 0, nullptr, 0);
     if (!dc) return 0;
-    S().dcs.push_back(ScreenDc{dc, h, paint, paintRect, whole});
-    UpdateScreenDc(S().dcs.back());
+    UserState().dcs.push_back(ScreenDc{dc, h, paint, paintRect, whole});
+    UpdateScreenDc(UserState().dcs.back());
     return dc;
 }
 
@@ -54,7 +54,7 @@ HWND PaintableIn(HWND h, HWND filter) {
 }
 
 HWND WindowToPaintOnce(HWND filter) {
-    for (HWND t : S().topLevel)
+    for (HWND t : UserState().topLevel)
         if (HWND found = PaintableIn(t, filter)) return found;
     return 0;
 }
@@ -104,7 +104,7 @@ HWND WindowToPaint(HWND filter) {
 }
 
 void ReleaseWindowDCs(HWND h) {
-    auto &dcs = S().dcs;
+    auto &dcs = UserState().dcs;
     for (const ScreenDc &d : dcs)
         if (d.hwnd == h) DeleteDC(d.dc);
     dcs.erase(std::remove_if(dcs.begin(), dcs.end(), [&](const ScreenDc &d) { return d.hwnd == h; }), dcs.end());
@@ -120,7 +120,7 @@ void InvalidateRect(HWND h, LPCRECT r, BOOL erase) {
         InvalidateClient(h, r, erase != 0);
         return;
     }
-    std::vector<HWND> all = S().topLevel;
+    std::vector<HWND> all = UserState().topLevel;
     for (HWND t : all) {
         const Window *w = Get(t);
         if (!w) continue;
@@ -195,19 +195,19 @@ void EndPaint(HWND h, const PAINTSTRUCT *ps) {
 // A DC of the window's client area, clipped to the part of the screen
 // where the window is visible, and kept so while windows change.
 HDC GetDC(HWND h) {
-    if (!S().host || (h && !IsWindow(h))) return 0;
+    if (!UserState().host || (h && !IsWindow(h))) return 0;
     return NewScreenDc(h, false, RECT{});
 }
 
 // A DC of the whole window, frame included, with its origin at the
 // window's top left corner: what WM_NCPAINT draws with.
 HDC GetWindowDC(HWND h) {
-    if (!S().host || !IsWindow(h)) return 0;
+    if (!UserState().host || !IsWindow(h)) return 0;
     return NewScreenDc(h, false, RECT{}, true);
 }
 
 int16_t ReleaseDC(HWND h, HDC dc) {
-    auto &dcs = S().dcs;
+    auto &dcs = UserState().dcs;
     auto it = std::find_if(dcs.begin(), dcs.end(), [&](const ScreenDc &d) { return d.dc == dc && d.hwnd == h; });
     if (it == dcs.end()) return 0;
     dcs.erase(it);

@@ -7,7 +7,7 @@
 
 namespace platform::user {
 
-State &S() {
+State &UserState() {
     static State s;
     return s;
 }
@@ -24,7 +24,7 @@ void ResetUser() {
     std::vector<HWND> left;
     Windows().ForEach([&](HWND h, const Window &) { left.push_back(h); });
     for (HWND h : left) Windows().Remove(h);
-    S() = State{};
+    UserState() = State{};
 }
 
 }  // namespace platform::user
@@ -34,7 +34,7 @@ namespace platform {
 using namespace user;
 
 bool StartPlatform(const backend::Display *display, std::string *why) {
-    if (S().host) StopPlatform();
+    if (UserState().host) StopPlatform();
     if (!display) {
         if (why) *why = "no display host";
         return false;
@@ -49,7 +49,7 @@ bool StartPlatform(const backend::Display *display, std::string *why) {
     display->ScreenSize(&width, &height);
     gdi::InitScreen(width, height);
     ResetUser();
-    State &s = S();
+    State &s = UserState();
     s.host = display;
     RegisterControlClasses();
     s.screenWidth = gdi::Screen().width;
@@ -61,7 +61,7 @@ bool StartPlatform(const backend::Display *display, std::string *why) {
 }
 
 void StopPlatform() {
-    State &s = S();
+    State &s = UserState();
     if (!s.host) return;
     // Top first, so that owned windows go before their owners on their own.
     for (int guard = 0; !s.topLevel.empty() && guard < 65536; ++guard)
@@ -81,6 +81,6 @@ void StopPlatform() {
     gdi::ShutdownScreen();
 }
 
-bool PlatformRunning() { return S().host != nullptr; }
+bool PlatformRunning() { return UserState().host != nullptr; }
 
 }  // namespace platform

@@ -52,20 +52,20 @@ using namespace platform::user;
 void GetCursorPos(LPPOINT p) {
     if (!p) return;
     int x = 0, y = 0;
-    if (S().host) S().host->GetPointer(&x, &y);
+    if (UserState().host) UserState().host->GetPointer(&x, &y);
     *p = POINT{int16_t(std::clamp(x, -32768, 32767)), int16_t(std::clamp(y, -32768, 32767))};
 }
 
 // Moves the real pointer, held inside the screen.
 void SetCursorPos(int16_t x, int16_t y) {
-    State &s = S();
+    State &s = UserState();
     if (!s.host || s.screenWidth <= 0 || s.screenHeight <= 0) return;
     s.pointer = POINT{int16_t(std::clamp<int>(x, 0, s.screenWidth - 1)), int16_t(std::clamp<int>(y, 0, s.screenHeight - 1))};
     s.host->WarpPointer(s.pointer.x, s.pointer.y);
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    State &s = S();
+    State &s = UserState();
     HCURSOR old = s.cursor;
     s.cursor = cursor;
     bool show = cursor != 0;
@@ -89,7 +89,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     HRSRC res = FindResource(instance, name, RT_ICON);
     if (!res) return 0;
     // The same icon gives the same handle, as Win16's LoadIcon does.
-    auto &icons = S().icons;
+    auto &icons = UserState().icons;
     auto it = std::find(icons.begin(), icons.end(), res);
     if (it == icons.end()) {
         if (icons.size() > size_t(kIconLast - kModuleIcons)) return 0;
@@ -100,8 +100,8 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
 
 int16_t GetSystemMetrics(int16_t index) {
     switch (index) {
-    case SM_CXSCREEN: return int16_t(S().screenWidth);
-    case SM_CYSCREEN: return int16_t(S().screenHeight);
+    case SM_CXSCREEN: return int16_t(UserState().screenWidth);
+    case SM_CYSCREEN: return int16_t(UserState().screenHeight);
     // Windows 3.1's on a VGA screen.
     case SM_CYCAPTION: return 20;
     case SM_CXBORDER:
@@ -130,7 +130,9 @@ DWORD GetSysColor(int16_t index) {
     return kSysColors[index];
 }
 
-void MessageBeep(UINT) {}
+void MessageBeep(UINT) {
+    if (UserState().host && UserState().host->Beep) UserState().host->Beep();
+}
 
 // The system's icons are drawn by GDI; the program's are read from their
 // resource at each call (an icon is small, and resources do not change).
@@ -139,7 +141,7 @@ BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON icon) {
         const platform::gdi::IconImage *image = platform::gdi::SystemIconImage(WORD(kFirstSystemIcon + (icon - kSystemIcons)));
         return image ? platform::gdi::DrawIconImage(dc, x, y, *image) : FALSE;
     }
-    const auto &icons = S().icons;
+    const auto &icons = UserState().icons;
     if (icon < kModuleIcons || size_t(icon - kModuleIcons) >= icons.size()) return FALSE;
     HINSTANCE instance = platform::ProgramInstance();
     HRSRC res = icons[size_t(icon - kModuleIcons)];

@@ -10,7 +10,7 @@
 namespace platform::user {
 namespace {
 
-uint32_t Now() { return S().host ? S().host->Ticks() : 0; }
+uint32_t Now() { return UserState().host ? UserState().host->Ticks() : 0; }
 
 bool IsDue(const Timer &t, uint32_t now) { return int32_t(now - t.due) >= 0; }
 
@@ -19,7 +19,7 @@ bool Wanted(const Timer &t, HWND filter) { return !filter || t.hwnd == filter; }
 bool TimerInRange(UINT first, UINT last) { return (first == 0 && last == 0) || (WM_TIMER >= first && WM_TIMER <= last); }
 
 Timer *Find(HWND h, UINT id) {
-    for (Timer &t : S().timers)
+    for (Timer &t : UserState().timers)
         if (t.hwnd == h && t.id == id) return &t;
     return nullptr;
 }
@@ -30,7 +30,7 @@ bool TakeTimerMessage(MSG *msg, HWND filter, UINT first, UINT last, bool remove)
     if (!TimerInRange(first, last)) return false;
     uint32_t now = Now();
     Timer *next = nullptr;
-    for (Timer &t : S().timers)
+    for (Timer &t : UserState().timers)
         if (Wanted(t, filter) && IsDue(t, now) && (!next || int32_t(t.due - next->due) < 0)) next = &t;
     if (!next) return false;
     *msg = Stamped(next->hwnd, WM_TIMER, next->id, 0);
@@ -45,7 +45,7 @@ int MsUntilTimer(HWND filter, UINT first, UINT last) {
     if (!TimerInRange(first, last)) return -1;
     uint32_t now = Now();
     int best = -1;
-    for (const Timer &t : S().timers) {
+    for (const Timer &t : UserState().timers) {
         if (!Wanted(t, filter)) continue;
         int wait = IsDue(t, now) ? 0 : int(t.due - now);
         if (best < 0 || wait < best) best = wait;
@@ -54,7 +54,7 @@ int MsUntilTimer(HWND filter, UINT first, UINT last) {
 }
 
 void KillWindowTimers(HWND h) {
-    auto &ts = S().timers;
+    auto &ts = UserState().timers;
     ts.erase(std::remove_if(ts.begin(), ts.end(), [&](const Timer &t) { return t.hwnd == h; }), ts.end());
 }
 
@@ -70,7 +70,7 @@ using namespace platform::user;
 // The host's clock is the only granularity: an elapse of 0 counts as 1 ms.
 // Without a window the id is chosen here, as Win16 does.
 UINT SetTimer(HWND h, UINT id, UINT elapseMs, TIMERPROC proc) {
-    State &s = S();
+    State &s = UserState();
     if (!s.host || (h && !IsWindow(h))) return 0;
     if (!h) {
         do id = ++s.nextThreadTimer; while (id == 0 || Find(0, id));
@@ -83,7 +83,7 @@ UINT SetTimer(HWND h, UINT id, UINT elapseMs, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND h, UINT id) {
-    auto &ts = S().timers;
+    auto &ts = UserState().timers;
     auto it = std::find_if(ts.begin(), ts.end(), [&](const Timer &t) { return t.hwnd == h && t.id == id; });
     if (it == ts.end()) return FALSE;
     ts.erase(it);

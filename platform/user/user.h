@@ -164,7 +164,6 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int16_t exitCode);
 UINT RegisterWindowMessage(LPCSTR name);   // 0xC000..0xFFFF, 0 on failure
-DWORD GetMessageTime();
 DWORD GetTickCount();
 
 // ---------------------------------------------------------------------------
@@ -266,8 +265,6 @@ void ShowCaret(HWND hwnd);
 void HideCaret(HWND hwnd);
 void SetCaretPos(int16_t x, int16_t y);
 void GetCaretPos(LPPOINT p);
-UINT GetCaretBlinkTime();
-void SetCaretBlinkTime(UINT ms);
 
 // The clipboard (clipboard.cpp), the host's when it has one. Data handed
 // to SetClipboardData belongs to the clipboard from then on.

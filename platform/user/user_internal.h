@@ -132,7 +132,6 @@ struct State {
     uint32_t inputSerial = 0;
     bool quit = false;
     int16_t quitCode = 0;
-    DWORD messageTime = 0;
 
     std::vector<Timer> timers;       // in order of creation
     UINT nextThreadTimer = 0;
@@ -159,7 +158,7 @@ struct State {
     HBRUSH sysBrushes[COLOR_BTNHIGHLIGHT + 1] = {};    // of the system colours, made when first asked for
 };
 
-State &S();
+State &UserState();
 HandleTable<Window> &Windows();
 
 inline Window *Get(HWND h) { return Windows().Get(h); }

@@ -15,7 +15,7 @@ constexpr WORD kProcTokenHigh = 0xFFF0;
 
 LONG ProcToken(WNDPROC proc) {
     if (!proc) return 0;
-    auto &t = S().procTokens;
+    auto &t = UserState().procTokens;
     auto it = std::find(t.begin(), t.end(), proc);
     if (it == t.end()) it = t.insert(t.end(), proc);
     return MAKELONG(WORD(it - t.begin() + 1), kProcTokenHigh);
@@ -24,7 +24,7 @@ LONG ProcToken(WNDPROC proc) {
 int16_t Clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
 void Unlink(Window &w) {
-    State &s = S();
+    State &s = UserState();
     HWND h = w.hwnd;
     if (IsChild(w)) {
         if (Window *p = Get(w.parent)) p->children.erase(std::remove(p->children.begin(), p->children.end(), h), p->children.end());
@@ -83,7 +83,7 @@ using namespace platform::user;
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
                     int16_t x, int16_t y, int16_t width, int16_t height,
                     HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-    State &s = S();
+    State &s = UserState();
     WindowClass *cls = FindClass(className);
     if (!s.host || !cls) return 0;
     bool child = (style & WS_CHILD) != 0;
@@ -169,12 +169,12 @@ BOOL DestroyWindow(HWND h) {
     w->destroying = true;
     if (!IsChild(*w)) {
         std::vector<HWND> owned;
-        for (HWND t : S().topLevel)
+        for (HWND t : UserState().topLevel)
             if (const Window *tw = Get(t); tw && tw->owner == h) owned.push_back(t);
         for (HWND o : owned) DestroyWindow(o);
     }
     HideWindow(h);
-    if (S().active == h) ActivateOtherThan(h);
+    if (UserState().active == h) ActivateOtherThan(h);
     FocusLeaving(h);
     SendDestroy(h);
     FreeTree(h);
@@ -268,7 +268,7 @@ LONG SetWindowLong(HWND h, int16_t index, LONG value) {
 }
 
 WNDPROC WndProcFromLong(LONG value) {
-    const auto &t = S().procTokens;
+    const auto &t = UserState().procTokens;
     WORD i = LOWORD(value);
     if (HIWORD(value) != kProcTokenHigh || i == 0 || i > t.size()) return nullptr;
     return t[i - 1];
@@ -282,7 +282,7 @@ void SetWindowText(HWND h, LPCSTR text) {
         SendMessage(h, WM_SETTEXT, 0, PtrToLParam(text ? text : ""));
     }
     const Window *w = Get(h);
-    if (w && w->native && S().host) S().host->SetTitle(w->native, w->text.c_str());
+    if (w && w->native && UserState().host) UserState().host->SetTitle(w->native, w->text.c_str());
 }
 
 int16_t GetWindowText(HWND h, LPSTR buffer, int16_t max) {

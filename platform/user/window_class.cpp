@@ -12,7 +12,7 @@ namespace platform::user {
 namespace {
 
 WindowClass *Find(LPCSTR name, bool system) {
-    for (auto &c : S().classes)
+    for (auto &c : UserState().classes)
         if (c->system == system && lstrcmpi(c->name.c_str(), name) == 0) return c.get();
     return nullptr;
 }
@@ -30,7 +30,7 @@ BOOL Add(const WNDCLASS *wc, bool system) {
     c->wc.lpszClassName = c->name.c_str();
     c->wc.lpszMenuName = nullptr;
     c->system = system;
-    S().classes.push_back(std::move(c));
+    UserState().classes.push_back(std::move(c));
     return TRUE;
 }
 
@@ -56,7 +56,7 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
     if (!className || IS_INTRESOURCE(className)) return FALSE;
     WindowClass *c = Find(className, false);
     if (!c || c->windows > 0) return FALSE;
-    auto &cs = S().classes;
+    auto &cs = UserState().classes;
     cs.erase(std::find_if(cs.begin(), cs.end(), [&](const auto &p) { return p.get() == c; }));
     return TRUE;
 }

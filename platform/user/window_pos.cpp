@@ -19,7 +19,7 @@ RECT MakeRect(int l, int t, int r, int b) {
     return RECT{c(l), c(t), c(r), c(b)};
 }
 
-RECT ScreenBounds() { return MakeRect(0, 0, S().screenWidth, S().screenHeight); }
+RECT ScreenBounds() { return MakeRect(0, 0, UserState().screenWidth, UserState().screenHeight); }
 
 // Cuts r out of every rectangle of the list; what is left stays a list of
 // disjoint rectangles.
@@ -47,7 +47,7 @@ bool OwnedBy(HWND t, HWND owner) {
 
 size_t BandTop(bool topmost) {
     if (topmost) return 0;
-    const auto &z = S().topLevel;
+    const auto &z = UserState().topLevel;
     size_t i = 0;
     while (i < z.size() && IsTopmostBand(*Get(z[i]))) ++i;
     return i;
@@ -128,12 +128,12 @@ bool IsTopmostBand(const Window &w) {
 }
 
 void InsertTopLevel(HWND h) {
-    auto &z = S().topLevel;
+    auto &z = UserState().topLevel;
     z.insert(z.begin() + long(BandTop(IsTopmostBand(*Get(h)))), h);
 }
 
 void BringToTop(HWND h) {
-    State &s = S();
+    State &s = UserState();
     auto &z = s.topLevel;
     if (!Get(h) || std::find(z.begin(), z.end(), h) == z.end()) return;
     std::vector<HWND> group;  // the owned windows in their order, then h
@@ -159,7 +159,7 @@ void BringToTop(HWND h) {
 // windows stay above their owner), goes below the rest of its band; the
 // windows it covered paint what it uncovered.
 void SendToBottom(HWND h) {
-    State &s = S();
+    State &s = UserState();
     auto &z = s.topLevel;
     const Window *hw = Get(h);
     if (!hw || std::find(z.begin(), z.end(), h) == z.end()) return;
@@ -201,7 +201,7 @@ std::vector<RECT> VisibleRects(HWND h, bool whole) {
     // shows inside it.
     for (const Window *c = w; c; c = IsChild(*c) ? Get(c->parent) : nullptr) {
         if (IsChild(*c) && !(c->style & WS_CLIPSIBLINGS)) continue;
-        const std::vector<HWND> &siblings = IsChild(*c) ? Get(c->parent)->children : S().topLevel;
+        const std::vector<HWND> &siblings = IsChild(*c) ? Get(c->parent)->children : UserState().topLevel;
         for (HWND sib : siblings) {
             if (sib == c->hwnd) break;
             const Window *sw = Get(sib);
@@ -215,7 +215,7 @@ std::vector<RECT> VisibleRects(HWND h, bool whole) {
 }
 
 HWND WindowFromScreenPoint(POINT p) {
-    for (HWND t : S().topLevel) {
+    for (HWND t : UserState().topLevel) {
         const Window *w = Get(t);
         if (!w || !(w->style & WS_VISIBLE)) continue;
         RECT area = ScreenRect(*w);
@@ -265,7 +265,7 @@ void UpdateScreenDc(const ScreenDc &d) {
 }
 
 void RefreshScreenDCs() {
-    for (const ScreenDc &d : S().dcs) UpdateScreenDc(d);
+    for (const ScreenDc &d : UserState().dcs) UpdateScreenDc(d);
 }
 
 // What a window leaves uncovered (it hid, moved or went away) belongs to
@@ -287,7 +287,7 @@ void ExposeBelow(HWND h, const RECT &r) {
         }
         return;
     }
-    const auto &z = S().topLevel;
+    const auto &z = UserState().topLevel;
     auto it = std::find(z.begin(), z.end(), h);
     std::vector<HWND> below(it == z.end() ? it : it + 1, z.end());
     for (HWND b : below) InvalidateTreeAt(b, r);
@@ -299,10 +299,10 @@ void HideWindow(HWND h) {
     bool wasVisible = IsWindowVisible(h);
     RECT r = ScreenRect(*w);
     w->style &= ~DWORD(WS_VISIBLE);
-    if (w->native) S().host->ShowWindow(w->native, false);
+    if (w->native) UserState().host->ShowWindow(w->native, false);
     RefreshScreenDCs();
     if (wasVisible) ExposeBelow(h, r);
-    if (!IsChild(*w) && S().active == h) ActivateOtherThan(h);
+    if (!IsChild(*w) && UserState().active == h) ActivateOtherThan(h);
     FocusLeaving(h);
     if (wasVisible) SetCursorForPointer();
 }
@@ -327,7 +327,7 @@ BOOL ShowWindow(HWND h, int16_t cmdShow) {
         if (!(w = Get(h))) return was;
         w->style |= WS_VISIBLE;
         w->ncDirty = true;
-        if (w->native) S().host->ShowWindow(w->native, true);
+        if (w->native) UserState().host->ShowWindow(w->native, true);
         RefreshScreenDCs();
         AdoptCoveringWindow();
         InvalidateClient(h, nullptr, true);
@@ -355,7 +355,7 @@ BOOL MoveWindow(HWND h, int16_t x, int16_t y, int16_t width, int16_t height, BOO
         UpdateClientRect(h);
         if (!(w = Get(h))) return TRUE;
     }
-    if (w->native) S().host->SetWindowBounds(w->native, x, y, width, height);
+    if (w->native) UserState().host->SetWindowBounds(w->native, x, y, width, height);
     RefreshScreenDCs();
     if (IsWindowVisible(h)) {
         ExposeBelow(h, old);

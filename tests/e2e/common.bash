@@ -66,6 +66,20 @@ wait_window() {
 
 alive() { kill -0 "$1" 2>/dev/null; }
 
+# wait_for SECONDS WHAT COMMAND...: until COMMAND succeeds, asked every
+# 0.1 s; else the test fails, saying WHAT (and LAST, what the command last
+# saw, when it set it).
+wait_for() {
+    local limit=$1 what=$2 i
+    shift 2
+    LAST=
+    for ((i = 0; i < limit * 10; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@" || fail "$what after ${limit}s${LAST:+: $LAST}"
+}
+
 # wait_exit PID SECONDS: sets EXIT_STATUS to the program's exit status, or
 # fails when it is still running after SECONDS. (Not in a $(...): only this
 # shell can wait for its children.)

@@ -35,6 +35,16 @@ nothing_reached() {
     ! grep -q '^key\|^button' "$WORK/$1.log" || fail "the other program got input: $(cat "$WORK/$1.log")"
 }
 
+# stacked_below WINDOW SAVER: the other program's WINDOW is below the
+# saver's window.
+stacked_below() {
+    LAST=$("$WITNESS" order "$1" "$2") || fail "no stacking order of $1 and $2"
+    [ "$LAST" = below ]
+}
+
+# viewable WINDOW: the window is on the screen.
+viewable() { xwininfo -id "$1" | grep -q "Map State: IsViewable"; }
+
 saver_window() {
     local i id
     for ((i = 0; i < 50; i++)); do
@@ -78,16 +88,14 @@ flow_window_unmapped() {
     wait_window "$SAVER_PID"
     sleep 0.5
     start_client thief watch --focus 0 0 100 100
-    local thief=$CLIENT_PID saver order id
+    local thief=$CLIENT_PID saver id
     wait_line thief focused
     id=$(sed -n 's/^mapped //p' "$WORK/thief.log")
     saver=$(saver_window "$SAVER_PID")
     "$WITNESS" unmap "$saver"
-    sleep 0.5
+    wait_for 10 "the saver's window stayed off the screen" viewable "$saver"
     alive "$SAVER_PID" || fail "the saver ended when its window was taken off the screen"
-    xwininfo -id "$saver" | grep -q "Map State: IsViewable" || fail "the saver's window stayed off the screen"
-    order=$("$WITNESS" order "$id" "$saver") || fail "no stacking order of $id and $saver"
-    [ "$order" = below ] || fail "after the saver's window was unmapped, the other window is $order it"
+    wait_for 10 "after the saver's window was unmapped, the other window is not below it" stacked_below "$id" "$saver"
     xdotool key a
     wait_exit "$SAVER_PID" 5
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a key, expected 0"
@@ -105,17 +113,13 @@ flow_window_mapped_over() {
     start_client cover watch 0 0 200 200
     local cover=$CLIENT_PID
     wait_line cover mapped
-    sleep 0.5
-    local id saver order
+    local id saver
     id=$(sed -n 's/^mapped //p' "$WORK/cover.log")
     saver=$(saver_window "$SAVER_PID")
-    order=$("$WITNESS" order "$id" "$saver") || fail "no stacking order of $id and $saver"
-    [ "$order" = below ] || fail "the other window is $order the saver"
+    wait_for 10 "the other window is not below the saver" stacked_below "$id" "$saver"
     # ... and so does the saver's window, put at the bottom by another program.
     "$WITNESS" lower "$saver"
-    sleep 0.5
-    order=$("$WITNESS" order "$id" "$saver") || fail "no stacking order of $id and $saver"
-    [ "$order" = below ] || fail "after the saver was lowered, the other window is $order it"
+    wait_for 10 "after the saver was lowered, the other window is not below it" stacked_below "$id" "$saver"
     xdotool key a
     wait_exit "$SAVER_PID" 5
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a key, expected 0"
@@ -162,15 +166,15 @@ flow_protected() {
     wait_line thief focused
     sleep 0.3
     xdotool key a
-    sleep 0.5
+    wait_prompt
     xdotool type wrong
     xdotool key Return
-    sleep 0.5
+    wait_shown "the wrong-password notice's stop icon" ff0000 "$NOTICE_ICON" 200
     xdotool key Return  # the notice
-    sleep 0.5
+    wait_no_dialog
     alive "$SAVER_PID" || fail "a wrong password ended the saver"
     xdotool key a
-    sleep 0.5
+    wait_prompt
     xdotool key shift+p adiaeresis s dead_acute e ISO_Level3_Shift+e Return
     wait_exit "$SAVER_PID" 5
     setxkbmap us

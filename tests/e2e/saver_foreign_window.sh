@@ -23,28 +23,30 @@ count_background() {
     screenshot "$WORK/screen.xwd"
     picture_stats "$WORK/screen.xwd" 336699
     n=${STATS[background]}
+    LAST="$n background pixels"
+}
+
+# fills LOW HIGH [SPRITES]: the saver runs and between LOW and HIGH pixels
+# of the screen are its background (with at least SPRITES other colours).
+fills() {
+    alive "$SAVER_PID" || fail "the saver ended: $(cat "$WORK/saver.err")"
+    count_background
+    (( n >= $1 && n <= $2 && STATS[other_colours] >= ${3:-0} ))
 }
 
 start_xvfb 640x480
 write_profile "Solvane=20"
 make_window 300 200
 XSCREENSAVER_WINDOW=$WIN start_saver --root --background '#336699' --count 4
-sleep 1.5
-alive "$SAVER_PID" || fail "the saver ended: $(cat "$WORK/saver.err")"
-count_background
 # The window's 60000 pixels less at most four sprites; nothing outside it.
-(( n <= 300 * 200 && n >= 300 * 200 - 4 * 69 * 100 )) || fail "$n background pixels in a 300x200 window"
-(( STATS[other_colours] >= 3 )) || fail "no sprites in the window"
+wait_for 10 "the saver did not fill the 300x200 window with sprites" fills $((300 * 200 - 4 * 69 * 100)) $((300 * 200)) 3
 
 xdotool mousemove 100 100 mousemove 300 300 key a click 1 2>/dev/null || true
 sleep 0.5
 alive "$SAVER_PID" || fail "input ended the saver in a foreign window"
 
 xdotool windowsize "$WIN" 400 300
-sleep 2
-alive "$SAVER_PID" || fail "the saver ended on a resize: $(cat "$WORK/saver.err")"
-count_background
-(( n > 300 * 200 && n >= 400 * 300 - 4 * 69 * 100 )) || fail "after the resize $n background pixels, expected about 120000"
+wait_for 10 "after the resize the saver did not fill the 400x300 window" fills $((400 * 300 - 4 * 69 * 100)) $((400 * 300))
 
 kill -TERM "$SAVER_PID"
 wait_exit "$SAVER_PID" 5
@@ -72,20 +74,13 @@ grep -q "window 0x7ffff0 is not there" "$WORK/err" || fail "a missing window: $(
 # Smaller than a sprite frame: the background only, and it keeps running.
 make_window 8 8
 start_saver --window-id "$WIN" --background '#336699' --count 50
-sleep 1
-alive "$SAVER_PID" || fail "the saver ended in a tiny window: $(cat "$WORK/saver.err")"
-count_background
-[ "$n" = 64 ] || fail "a tiny window shows $n background pixels of 64"
+wait_for 10 "a tiny window does not show its 64 background pixels" fills 64 64
 kill -TERM "$SAVER_PID"
 wait_exit "$SAVER_PID" 5
 [ "$EXIT_STATUS" = 0 ] || fail "tiny window: exit status $EXIT_STATUS on SIGTERM"
 # --root without a window of a daemon: the root window itself.
 start_saver --root --background '#336699' --count 0
-sleep 1
-alive "$SAVER_PID" || fail "the saver on the root window ended: $(cat "$WORK/saver.err")"
-screenshot "$WORK/screen.xwd"
-picture_stats "$WORK/screen.xwd" 336699
-[ "${STATS[other]}" = 0 ] || fail "the root window is not all background (${STATS[other]} other pixels)"
+wait_for 10 "the root window is not all background" fills $((640 * 480)) $((640 * 480))
 kill -TERM "$SAVER_PID"
 wait_exit "$SAVER_PID" 5
 [ "$EXIT_STATUS" = 0 ] || fail "root window: exit status $EXIT_STATUS on SIGTERM"

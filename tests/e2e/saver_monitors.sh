@@ -78,13 +78,15 @@ region "$WORK/two.xwd" 800 0 1824 768 336699
 (( OTHER > 0 )) || fail "no sprites on the right monitor"
 
 # The right monitor switched off: the window follows the smaller box.
+covers_one() {
+    alive "$SAVER_PID" || fail "the saver ended when a monitor went off: $(cat "$WORK/saver.err")"
+    screenshot "$WORK/one.xwd"
+    picture_stats "$WORK/one.xwd" 336699
+    LAST="${STATS[width]}x${STATS[height]} with ${STATS[background]} background pixels"
+    [ "${STATS[width]}x${STATS[height]}" = 800x600 ] && (( STATS[background] > 800 * 600 - 40 * 69 * 100 ))
+}
 xrandr --output DUMMY1 --off
-sleep 1
-alive "$SAVER_PID" || fail "the saver ended when a monitor went off: $(cat "$WORK/saver.err")"
-screenshot "$WORK/one.xwd"
-picture_stats "$WORK/one.xwd" 336699
-[ "${STATS[width]}x${STATS[height]}" = 800x600 ] || fail "after switching off: ${STATS[width]}x${STATS[height]}"
-(( STATS[background] > 800 * 600 - 40 * 69 * 100 )) || fail "after switching off the saver does not cover the monitor"
+wait_for 20 "after switching off the saver does not cover the monitor" covers_one
 xdotool key a
 wait_exit "$SAVER_PID" 5
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
@@ -94,15 +96,23 @@ wait_exit "$SAVER_PID" 5
 start_saver /s
 wait_window "$SAVER_PID"
 sleep 1
+# black_beyond FILE W H: the saver covers the screen of W x H with a black
+# border beyond its own 800x600, and stays in it.
+black_beyond() {
+    alive "$SAVER_PID" || fail "the saver ended when the layout changed: $(cat "$WORK/saver.err")"
+    screenshot "$1"
+    region "$1" 800 0 "$2" "$3" 000000
+    LAST="$OTHER pixels right of its screen are not black"
+    [ "$OTHER" = 0 ] || return 1
+    region "$1" 0 600 800 "$3" 000000
+    LAST="$OTHER pixels below its screen are not black"
+    [ "$OTHER" = 0 ] || return 1
+    region "$1" 0 0 800 600 336699
+    LAST="the saver left its screen ($COUNT background pixels)"
+    (( COUNT > 800 * 600 - 40 * 69 * 100 ))
+}
 xrandr --output DUMMY1 --mode 1024x768 --pos 800x0
-sleep 1
-screenshot "$WORK/grown.xwd"
-region "$WORK/grown.xwd" 800 0 1824 768 000000
-[ "$OTHER" = 0 ] || fail "$OTHER pixels of the added monitor are not black"
-region "$WORK/grown.xwd" 0 600 800 768 000000
-[ "$OTHER" = 0 ] || fail "$OTHER pixels below the first monitor are not black"
-region "$WORK/grown.xwd" 0 0 800 600 336699
-(( COUNT > 800 * 600 - 40 * 69 * 100 )) || fail "the saver left its screen ($COUNT background pixels)"
+wait_for 20 "the added monitor is not covered in black" black_beyond "$WORK/grown.xwd" 1824 768
 xdotool key a
 wait_exit "$SAVER_PID" 5
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
@@ -113,14 +123,9 @@ start_saver /s
 wait_window "$SAVER_PID"
 sleep 1
 xrandr --output DUMMY0 --mode 1024x768
-sleep 1
-screenshot "$WORK/resized.xwd"
+wait_for 20 "the enlarged monitor is not covered in black beyond the saver" black_beyond "$WORK/resized.xwd" 1024 768
 picture_stats "$WORK/resized.xwd" 336699
 [ "${STATS[width]}x${STATS[height]}" = 1024x768 ] || fail "after the resize the screen is ${STATS[width]}x${STATS[height]}"
-region "$WORK/resized.xwd" 800 0 1024 768 000000
-[ "$OTHER" = 0 ] || fail "$OTHER pixels of the enlarged monitor beyond the saver are not black"
-region "$WORK/resized.xwd" 0 0 800 600 336699
-(( COUNT > 800 * 600 - 40 * 69 * 100 )) || fail "after the resize the saver left its screen ($COUNT background pixels)"
 xdotool key a
 wait_exit "$SAVER_PID" 5
 xrandr --output DUMMY0 --mode 800x600 --output DUMMY1 --mode 1024x768 --pos 800x0

@@ -27,7 +27,7 @@ int FlockCommand(int argc, char **argv, std::string &out) {
         {"--t16", true, 0, 65535, 0, false},
         {"--width", true, kMinWidth, 32767, 0, false},
         {"--height", true, kMinHeight, 32767, 0, false},
-        {"--count", true, 0, MAX_SPRITES, 0, false},
+        {"--count", true, 0, MAX_SPRITE_COUNT, 0, false},
         {"--steps", false, 0, INT32_MAX, 0, false},
     };
     if (int rc = ParseOptions(argc, argv, options, std::size(options))) return rc;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "password/scramble.h"
-#include "tools/inspect/cp1252.h"
+#include "platform/kernel/cp1252.h"
 #include "tools/inspect/inspect.h"
 
 namespace inspect {
@@ -12,7 +12,7 @@ int ScrambleCommand(int argc, char **argv, std::string &out) {
     if (argc != 2) return UsageError("scramble takes one TEXT");
 
     std::string ansi, error;
-    if (!Utf8ToCp1252(argv[1], &ansi, &error)) return Fail(error);
+    if (!platform::Utf8To1252Exactly(argv[1], &ansi, &error)) return Fail(error);
     if (ansi.size() > PASSWORD_LEN - 1)
         return Fail("a password has at most " + std::to_string(PASSWORD_LEN - 1) + " characters");
 

@@ -1,4 +1,5 @@
-// Compiles the DIALOG statements of a resource script (dialog_script.h).
+// Compiles the DIALOG and STRINGTABLE statements of a resource script
+// (dialog_script.h).
 #include "tools/rescomp/dialog_script.h"
 
 #include <cctype>
@@ -228,8 +229,11 @@ class Parser {
 public:
     Parser(std::vector<Token> t, Symbols &s, std::string f) : toks(std::move(t)), syms(s), file(std::move(f)) {}
 
-    void Run(std::vector<CompiledDialog> &out) {
-        while (Peek().kind != Tok::End) out.push_back(Resource());
+    void Run(std::vector<CompiledDialog> &out, std::vector<CompiledString> &strings) {
+        while (Peek().kind != Tok::End) {
+            if (IsWord("STRINGTABLE")) StringTable(strings);
+            else out.push_back(Resource());
+        }
     }
 
 private:
@@ -454,6 +458,26 @@ private:
         return false;
     }
 
+    // STRINGTABLE [options] BEGIN id[,] "text" ... END
+    void StringTable(std::vector<CompiledString> &out) {
+        Next();
+        while (Peek().kind == Tok::Name && IsLoadOption(Peek().text)) Next();
+        if (IsWord("BEGIN") || IsPunct("{")) Next();
+        else Error("expected BEGIN");
+        while (!IsWord("END") && !IsPunct("}")) {
+            if (Peek().kind == Tok::End) Error("missing END");
+            int line = Peek().line;
+            int64_t id = Or();
+            if (id < 0 || id > 0xFFFF) Fail(file, line, "a string id must be 0..65535");
+            if (IsPunct(",")) Next();
+            std::string text = String("the string's text");
+            for (const CompiledString &s : out)
+                if (s.id == id) Fail(file, line, "string " + std::to_string(id) + " is defined twice");
+            out.push_back(CompiledString{Word(id), std::move(text)});
+        }
+        Next();
+    }
+
     CompiledDialog Resource() {
         CompiledDialog d;
         Token name = Next();
@@ -467,7 +491,7 @@ private:
         } else {
             Fail(file, name.line, "expected a resource name or number");
         }
-        if (!IsWord("DIALOG")) Error("only DIALOG resources are written in a script");
+        if (!IsWord("DIALOG")) Error("only DIALOG resources and STRINGTABLE are written in a script");
         Next();
         while (Peek().kind == Tok::Name && IsLoadOption(Peek().text)) Next();
         int64_t x = Or(); Comma();
@@ -550,22 +574,33 @@ private:
 
 }  // namespace
 
-bool CompileDialogScript(const std::string &text, const std::string &fileName,
-                         const std::vector<std::string> &includeDirs, std::vector<CompiledDialog> &out,
-                         std::string &why) {
+bool CompileScript(const std::string &text, const std::string &fileName, const std::vector<std::string> &includeDirs,
+                   std::vector<CompiledDialog> &dialogs, std::vector<CompiledString> &strings, std::string &why) {
     try {
         Symbols syms;
         syms.dirs = includeDirs;
         std::string statements = syms.Load(fileName, text, true);
         Parser p(Tokenize(statements, fileName, 1), syms, fileName);
-        std::vector<CompiledDialog> dialogs;
-        p.Run(dialogs);
-        out.insert(out.end(), dialogs.begin(), dialogs.end());
+        std::vector<CompiledDialog> newDialogs;
+        std::vector<CompiledString> newStrings = strings;
+        p.Run(newDialogs, newStrings);
+        dialogs.insert(dialogs.end(), newDialogs.begin(), newDialogs.end());
+        strings = std::move(newStrings);
         return true;
     } catch (const Failure &f) {
         why = f.why;
         return false;
     }
+}
+
+bool CompileDialogScript(const std::string &text, const std::string &fileName,
+                         const std::vector<std::string> &includeDirs, std::vector<CompiledDialog> &out,
+                         std::string &why) {
+    std::vector<CompiledString> strings;
+    if (!CompileScript(text, fileName, includeDirs, out, strings, why)) return false;
+    if (strings.empty()) return true;
+    why = fileName + ": a STRINGTABLE in a script of dialogs only";
+    return false;
 }
 
 }  // namespace rescomp

@@ -1,6 +1,6 @@
-// The dialog part of a resource script, compiled into the binary dialog
+// A resource script's DIALOG statements, compiled into the binary dialog
 // templates of Windows 3.x (a DLGTEMPLATE header and one DLGITEMTEMPLATE
-// per control), as the resource compiler stores them.
+// per control) as the resource compiler stores them, and its STRINGTABLE.
 //
 // The script is written as a Windows programmer writes one:
 //
@@ -22,7 +22,8 @@
 // and MENU; controls LTEXT, RTEXT, CTEXT, ICON, PUSHBUTTON, DEFPUSHBUTTON,
 // CHECKBOX, AUTOCHECKBOX, GROUPBOX, EDITTEXT, SCROLLBAR and CONTROL, each
 // with the default styles the resource compiler gives it; "NOT style"
-// removes a default. Texts are Windows-1252: bytes above 0x7F are written
+// removes a default. A STRINGTABLE holds "id, text" lines (the comma may
+// be left out), each id once in the script. Texts are Windows-1252: bytes above 0x7F are written
 // as \xHH escapes, so the script's own encoding never matters.
 #pragma once
 
@@ -38,9 +39,18 @@ struct CompiledDialog {
     std::vector<uint8_t> data;  // the template's bytes
 };
 
+struct CompiledString {
+    uint16_t id = 0;
+    std::string text;  // Windows-1252 bytes
+};
+
 // Compiles script text. fileName is for messages and for finding the
 // files it includes next to it; includeDirs are searched after that.
 // False with a reason ("file:line: ...") on the first error.
+bool CompileScript(const std::string &text, const std::string &fileName, const std::vector<std::string> &includeDirs,
+                   std::vector<CompiledDialog> &dialogs, std::vector<CompiledString> &strings, std::string &why);
+
+// The same for a script of dialogs only: a STRINGTABLE in it is an error.
 bool CompileDialogScript(const std::string &text, const std::string &fileName,
                          const std::vector<std::string> &includeDirs, std::vector<CompiledDialog> &out,
                          std::string &why);

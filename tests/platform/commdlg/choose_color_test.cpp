@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
+#include "platform/commdlg/choose_color.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/user/startup.h"
 #include "platform/win16.h"
@@ -22,10 +23,12 @@ using testsupport::AltKey;
 using testsupport::ItemText;
 using testsupport::ModalScript;
 
-// The chooser's controls.
+// The chooser's controls, by its template's names.
 enum : int {
-    kHue = 703, kSat, kLum, kRed, kGreen, kBlue,
-    kDefine = 719, kBasicGrid = 720, kCustomGrid = 721, kSpectrum = 730, kLumBar = 731, kAdd = 740,
+    kHue = IDC_COLOR_HUE_EDIT, kSat = IDC_COLOR_SAT_EDIT, kLum = IDC_COLOR_LUM_EDIT,
+    kRed = IDC_COLOR_RED_EDIT, kGreen = IDC_COLOR_GREEN_EDIT, kBlue = IDC_COLOR_BLUE_EDIT,
+    kDefine = IDC_COLOR_DEFINE, kBasicGrid = IDC_COLOR_BASIC_GRID, kCustomGrid = IDC_COLOR_CUSTOM_GRID,
+    kSpectrum = IDC_COLOR_SPECTRUM, kLumBar = IDC_COLOR_LUM_BAR, kAdd = IDC_COLOR_ADD,
 };
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 

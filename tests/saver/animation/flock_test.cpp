@@ -39,7 +39,7 @@ protected:
         InitFlock(hMainInstance);
     }
 
-    std::vector<Sprite> Snapshot() const { return std::vector<Sprite>(Flock, Flock + MAX_SPRITES); }
+    std::vector<Sprite> Snapshot() const { return std::vector<Sprite>(Flock, Flock + MAX_SPRITE_COUNT); }
 
     size_t liveBefore = 0;
 };
@@ -92,11 +92,11 @@ TEST_F(FlockTest, BandAndSpeedInvariantsHoldForManySeedsAndSizes) {
     const int32_t times[] = {0, 1, 2, 999, 12345, 32767, 65535, 65536 + 5, -1};
     for (auto size : sizes) {
         for (int32_t t : times) {
-            Start(t, size.w, size.h, MAX_SPRITES);
+            Start(t, size.w, size.h, MAX_SPRITE_COUNT);
             std::vector<int16_t> kinds;
             for (const Sprite &s : Flock) kinds.push_back(s.kind);
             for (int step = 0; step <= 300; ++step) {
-                for (int i = 0; i < MAX_SPRITES; ++i) {
+                for (int i = 0; i < MAX_SPRITE_COUNT; ++i) {
                     Sprite &s = Flock[i];
                     if (step > 0) StepSprite(&s, &SpriteKinds[s.kind]);
                     ASSERT_LE(s.baseY - s.amplitude, s.y) << size.w << "x" << size.h << " t=" << t << " sprite " << i;
@@ -116,11 +116,11 @@ TEST_F(FlockTest, BandAndSpeedInvariantsHoldForManySeedsAndSizes) {
 }
 
 TEST_F(FlockTest, SameTimeReproducesTheFlock) {
-    Start(4242, 1024, 768, MAX_SPRITES);
+    Start(4242, 1024, 768, MAX_SPRITE_COUNT);
     std::vector<Sprite> first = Snapshot();
-    Start(4242 + 65536, 1024, 768, MAX_SPRITES);   // only the low 16 bits count
-    for (int i = 0; i < MAX_SPRITES; ++i) EXPECT_TRUE(SameSprite(Flock[i], first[i])) << "sprite " << i;
-    Start(4243, 1024, 768, MAX_SPRITES);
+    Start(4242 + 65536, 1024, 768, MAX_SPRITE_COUNT);   // only the low 16 bits count
+    for (int i = 0; i < MAX_SPRITE_COUNT; ++i) EXPECT_TRUE(SameSprite(Flock[i], first[i])) << "sprite " << i;
+    Start(4243, 1024, 768, MAX_SPRITE_COUNT);
     EXPECT_FALSE(SameSprite(Flock[1], first[1])) << "another time seeds sprite 1 differently";
 }
 
@@ -131,7 +131,7 @@ TEST_F(FlockTest, SpriteZeroIsSeededWithZeroWhateverTheTime) {
     EXPECT_TRUE(SameSprite(Flock[0], alone));
     // srand(0) then rand() gives 38 first: kind 38 % 4.
     for (int32_t t : {3, 999, 65535}) {
-        Start(t, 1920, 1080, MAX_SPRITES);
+        Start(t, 1920, 1080, MAX_SPRITE_COUNT);
         EXPECT_EQ(Flock[0].kind, 2) << "t=" << t;
     }
 }
@@ -174,7 +174,7 @@ TEST_F(FlockTest, StepSpriteRules) {
 TEST_F(FlockTest, MissingSheetGivesAnEmptyKindWhoseSpritesStillFly) {
     pt::HideResource("B2");
     for (Sprite &s : Flock) s.frame = 7;
-    Start(31, 1920, 1080, MAX_SPRITES);
+    Start(31, 1920, 1080, MAX_SPRITE_COUNT);
 
     EXPECT_EQ(SpriteKinds[2].lpHeader, nullptr);
     EXPECT_EQ(SpriteKinds[2].frameWidth, 0);
@@ -183,7 +183,7 @@ TEST_F(FlockTest, MissingSheetGivesAnEmptyKindWhoseSpritesStillFly) {
     for (int n : {0, 1, 3}) EXPECT_EQ(SpriteKinds[n].frameCount, 2) << "kind " << n << " unaffected";
 
     ASSERT_EQ(Flock[0].kind, 2);
-    for (int i = 0; i < MAX_SPRITES; ++i)
+    for (int i = 0; i < MAX_SPRITE_COUNT; ++i)
         EXPECT_EQ(Flock[i].frame, Flock[i].kind == 2 ? 7 : i % 2) << "sprite " << i;
 
     // A kind-2 sprite re-enters at x = -0.
@@ -197,7 +197,7 @@ TEST_F(FlockTest, MissingSheetGivesAnEmptyKindWhoseSpritesStillFly) {
 TEST_F(FlockTest, TinyClientAreasDoNotFault) {
     const struct { int16_t w, h; } sizes[] = {{69, 100}, {69, 174}, {70, 100}, {0, 0}, {10, 10}, {70, 173}};
     for (auto size : sizes) {
-        Start(9, size.w, size.h, MAX_SPRITES);
+        Start(9, size.w, size.h, MAX_SPRITE_COUNT);
         for (int step = 0; step < 100; ++step)
             for (Sprite &s : Flock) StepSprite(&s, &SpriteKinds[s.kind]);
         for (const Sprite &s : Flock) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/options.h"
+#include "launcher/options.h"
 
 namespace shell {
 

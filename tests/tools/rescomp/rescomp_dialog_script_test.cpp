@@ -1,6 +1,6 @@
 // The resource script compiler's dialog templates, read back by the dialog
-// manager's own reader: every construct, the defaults the statements give,
-// and the errors a script can make.
+// manager's own reader, and its string table: every construct, the defaults
+// the statements give, and the errors a script can make.
 #include <gtest/gtest.h>
 
 #include "platform/user/dialog_internal.h"
@@ -116,6 +116,36 @@ TEST(DialogScript, NamesAndNumbersOfResources) {
     EXPECT_EQ(t.style, DWORD(WS_POPUP | WS_BORDER | WS_SYSMENU)) << "the style of a DIALOG without STYLE";
 }
 
+// A string table beside the dialogs: ids by name or number, the comma
+// optional, escapes made into their bytes; a script of dialogs only
+// refuses one.
+TEST(DialogScript, StringTable) {
+    const std::string script =
+        "#include \"platform/win16_types.h\"\n"
+        "#define IDS_NAME 1000\n"
+        "1 DIALOG 0, 0, 1, 1 BEGIN END\n"
+        "STRINGTABLE DISCARDABLE\nBEGIN\n"
+        "    IDS_NAME, \"PWProtected\"\n"
+        "    IDS_NAME + 4 \"two\\n\\nlines \\xE9 \"\"quoted\"\"\"\n"
+        "END\n";
+    std::vector<rescomp::CompiledDialog> dialogs;
+    std::vector<rescomp::CompiledString> strings;
+    std::string why;
+    ASSERT_TRUE(rescomp::CompileScript(script, "t.rc", {SOLVANE_SOURCE_DIR}, dialogs, strings, why)) << why;
+    EXPECT_EQ(dialogs.size(), 1u);
+    ASSERT_EQ(strings.size(), 2u);
+    EXPECT_EQ(strings[0].id, 1000);
+    EXPECT_EQ(strings[0].text, "PWProtected");
+    EXPECT_EQ(strings[1].id, 1004);
+    EXPECT_EQ(strings[1].text, "two\n\nlines \xE9 \"quoted\"");
+    // A second script may not define an id again.
+    EXPECT_FALSE(rescomp::CompileScript("STRINGTABLE BEGIN 1000 \"again\" END\n", "u.rc", {}, dialogs, strings, why));
+    EXPECT_NE(why.find("string 1000 is defined twice"), std::string::npos) << why;
+    EXPECT_EQ(strings.size(), 2u) << "a script that fails adds nothing";
+    EXPECT_FALSE(rescomp::CompileDialogScript(script, "t.rc", {SOLVANE_SOURCE_DIR}, dialogs, why));
+    EXPECT_NE(why.find("STRINGTABLE"), std::string::npos) << why;
+}
+
 TEST(DialogScript, ErrorsSayWhereAndWhat) {
     struct Case {
         const char *script;
@@ -130,12 +160,17 @@ TEST(DialogScript, ErrorsSayWhereAndWhat) {
         {"1 BITMAP \"x.bmp\"\n", "t.rc:2:", "only DIALOG"},
         {"#include \"no/such.h\"\n", "t.rc:2:", "cannot find"},
         {"#define A B\n#define B A\n1 DIALOG A, 0, 1, 1 BEGIN END\n", "t.rc:", "defined through itself"},
+        {"STRINGTABLE\nBEGIN\n 1, \"a\"\n 1 \"b\"\nEND\n", "t.rc:5:", "string 1 is defined twice"},
+        {"STRINGTABLE\nBEGIN\n 1, 2\nEND\n", "t.rc:4:", "expected the string's text"},
+        {"STRINGTABLE\nBEGIN\n 70000, \"a\"\nEND\n", "t.rc:4:", "0..65535"},
+        {"STRINGTABLE\n 1, \"a\"\n", "t.rc:3:", "expected BEGIN"},
     };
     for (const Case &c : cases) {
         std::vector<rescomp::CompiledDialog> out;
+        std::vector<rescomp::CompiledString> strings;
         std::string why;
-        EXPECT_FALSE(rescomp::CompileDialogScript(std::string("#include \"platform/win16_types.h\"\n") + c.script,
-                                                  "t.rc", {SOLVANE_SOURCE_DIR}, out, why))
+        EXPECT_FALSE(rescomp::CompileScript(std::string("#include \"platform/win16_types.h\"\n") + c.script, "t.rc",
+                                            {SOLVANE_SOURCE_DIR}, out, strings, why))
             << c.script;
         EXPECT_NE(why.find(c.where), std::string::npos) << why;
         EXPECT_NE(why.find(c.what), std::string::npos) << why;

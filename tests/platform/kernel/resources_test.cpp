@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/resource_table.h"
 #include "platform/kernel/testing.h"
 #include "resources/resources.h"
+#include "settings/settings.h"
+#include "shell/state.h"
 
 namespace pt = platform::testing;
 
@@ -150,7 +153,7 @@ TEST_F(Resources, NothingIsThereBeforeTheTableIsRegistered) {
     platform::RegisterModuleResources(nullptr);
     char text[8] = "x";
     EXPECT_EQ(FindResource(instance, "B0", RT_BITMAP), 0);
-    EXPECT_EQ(LoadString(instance, 1000, text, sizeof text), 0);
+    EXPECT_EQ(LoadString(instance, IDS_PWPROTECTED_KEY, text, sizeof text), 0);
     EXPECT_STREQ(text, "");
 }
 
@@ -189,30 +192,43 @@ TEST_F(Resources, TheIconIsA32By32ImageWithItsMask) {
     FreeResource(mem);
 }
 
-TEST_F(Resources, TheStringTableHoldsTheProgramsTexts) {
+// Every string the program names is there and fits the buffer it is loaded
+// into; the table holds no other. The names that make up the profile file
+// and the help file's name are formats shared with other programs, so
+// their texts are checked too; the messages only for being there.
+TEST_F(Resources, TheStringTableHoldsWhatTheProgramLoads) {
     const struct {
         UINT id;
-        const char *text;
+        int bufferLength;
+        const char *text;  // null: a message, any text
     } table[] = {
-        {1000, "PWProtected"},
-        {1001, "control.ini"},
-        {1002, "ScreenSaver"},
-        {1003, "Password"},
-        {1004, "The values for New Password and Retype New Password do not match.\n\nTry again."},
-        {1005, "Change Password"},
-        {1006, "The value for Old Password is not correct.\n\nCheck your screen-saver password, and then try again."},
-        {1007, "ScreenSaver.Solvane"},
-        {1008,
-         "Not enough memory to start Help.\n\nQuit one or more applications to increase available memory, and then "
-         "try again."},
-        {1009, "control.hlp"},
+        {IDS_PWPROTECTED_KEY, PWPROTECTED_KEY_LEN, "PWProtected"},
+        {IDS_INI_FILE, INI_FILE_LEN, "control.ini"},
+        {IDS_SHARED_SECTION, SHARED_SECTION_LEN, "ScreenSaver"},
+        {IDS_PASSWORD_KEY, PASSWORD_KEY_LEN, "Password"},
+        {IDS_PASSWORD_MISMATCH, MESSAGE_TEXT_LEN, nullptr},
+        {IDS_CHANGE_PASSWORD_CAPTION, CAPTION_LEN, nullptr},
+        {IDS_OLD_PASSWORD_WRONG, MESSAGE_TEXT_LEN, nullptr},
+        {IDS_SAVER_SECTION, SECTION_BUFFER_LEN, "ScreenSaver.Solvane"},
+        {IDS_HELP_NO_MEMORY, MESSAGE_TEXT_LEN, nullptr},
+        {IDS_HELP_FILE, HELP_FILE_LEN, "control.hlp"},
     };
     for (const auto &s : table) {
         char buffer[256];
         std::memset(buffer, 'x', sizeof buffer);
         int16_t n = LoadString(instance, s.id, buffer, sizeof buffer);
-        EXPECT_EQ(n, int16_t(std::strlen(s.text))) << s.id;
-        EXPECT_STREQ(buffer, s.text) << s.id;
+        EXPECT_GT(n, 0) << s.id;
+        EXPECT_LT(n, s.bufferLength) << s.id << " does not fit its buffer whole";
+        if (s.text) {
+            EXPECT_STREQ(buffer, s.text) << s.id;
+        }
+    }
+    ASSERT_EQ(kSolvaneResources.stringCount, std::size(table));
+    for (size_t i = 0; i < kSolvaneResources.stringCount; ++i) {
+        UINT id = kSolvaneResources.strings[i].id;
+        bool named = false;
+        for (const auto &s : table) named = named || s.id == id;
+        EXPECT_TRUE(named) << "string " << id << " has no name in the program";
     }
 }
 
@@ -224,14 +240,14 @@ TEST_F(Resources, LoadStringCopiesAtMostOneLessThanTheBuffer) {
         const char *text;  // null: the buffer is left alone
     };
     const Case cases[] = {
-        {1000, 22, 11, "PWProtected"},  // the settings' own buffer length
-        {1000, 12, 11, "PWProtected"},  // exactly room for text and terminator
-        {1000, 11, 10, "PWProtecte"},
-        {1000, 2, 1, "P"},
-        {1000, 1, 0, ""},
-        {1000, 0, 0, nullptr},
-        {1000, -5, 0, nullptr},
-        {1004, 20, 19, "The values for New "},
+        {IDS_PWPROTECTED_KEY, PWPROTECTED_KEY_LEN, 11, "PWProtected"},  // the settings' own buffer length
+        {IDS_PWPROTECTED_KEY, 12, 11, "PWProtected"},  // exactly room for text and terminator
+        {IDS_PWPROTECTED_KEY, 11, 10, "PWProtecte"},
+        {IDS_PWPROTECTED_KEY, 2, 1, "P"},
+        {IDS_PWPROTECTED_KEY, 1, 0, ""},
+        {IDS_PWPROTECTED_KEY, 0, 0, nullptr},
+        {IDS_PWPROTECTED_KEY, -5, 0, nullptr},
+        {IDS_PASSWORD_MISMATCH, 20, 19, "The values for New "},
         {999, 16, 0, ""},  // no such string: an empty text
         {2000, 16, 0, ""},
     };
@@ -250,9 +266,9 @@ TEST_F(Resources, LoadStringCopiesAtMostOneLessThanTheBuffer) {
             EXPECT_EQ(buffer[c.bufferMax], '#') << "nothing past the buffer of " << c.bufferMax;
         }
     }
-    EXPECT_EQ(LoadString(instance, 1000, nullptr, 22), 0);
+    EXPECT_EQ(LoadString(instance, IDS_PWPROTECTED_KEY, nullptr, 22), 0);
     char other[8] = "x";
-    EXPECT_EQ(LoadString(HINSTANCE(instance + 1), 1000, other, sizeof other), 0);
+    EXPECT_EQ(LoadString(HINSTANCE(instance + 1), IDS_PWPROTECTED_KEY, other, sizeof other), 0);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/instance_lock.h"
+#include "launcher/instance_lock.h"
 #include "shell/winmain.h"
 #include "tests/support/temp_home.h"
 

@@ -22,9 +22,6 @@ namespace {
 
 namespace headless = platform::headless;
 
-#define IDC_PASSWORD_EDIT 107
-#define IDC_ICON 108
-
 class UnlockPromptTest : public testsupport::SaverFixture {
 protected:
     void TearDown() override {

@@ -177,10 +177,10 @@ TEST_F(ChangePasswordTest, OkChecksTheOldPasswordAndTheRetypedOne) {
         {"first password, retyped in another case", nullptr, "", "Secret", "SECRET", 0, "", "", "secret"},
         {"changed, old in another case", "secret", "SeCrEt", "new", "NEW", 0, "", "", "new"},
         {"changed to empty", "secret", "secret", "", "", 0, "", "", ""},
-        {"wrong old", "secret", "guess", "new", "new", 1006, kStoredStart, "", "secret"},
-        {"empty old", "secret", "", "", "", 1006, kStoredStart, "", "secret"},
-        {"retype differs", "secret", "secret", "one", "two", 1004, "+++++++ default 1 focus 105", "secret", "secret"},
-        {"first password, retype empty", nullptr, "", "one", "", 1004, kNoneStart, "", nullptr},
+        {"wrong old", "secret", "guess", "new", "new", IDS_OLD_PASSWORD_WRONG, kStoredStart, "", "secret"},
+        {"empty old", "secret", "", "", "", IDS_OLD_PASSWORD_WRONG, kStoredStart, "", "secret"},
+        {"retype differs", "secret", "secret", "one", "two", IDS_PASSWORD_MISMATCH, "+++++++ default 1 focus 105", "secret", "secret"},
+        {"first password, retype empty", nullptr, "", "one", "", IDS_PASSWORD_MISMATCH, kNoneStart, "", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,7 @@
 #include "platform/kernel/profile_override.h"
 #include "platform/win16.h"
 #include "settings/settings.h"
-#include "shell/options.h"
+#include "launcher/options.h"
 #include "shell/state.h"
 #include "tests/support/settings_fixture.h"
 #include "tests/support/temp_home.h"

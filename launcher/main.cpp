@@ -1,7 +1,7 @@
 // The program's start-up: what the 16-bit loader did before WinMain. It
 // links in the resources, opens the display, decides from the per-user lock
 // whether another saver runs (hPrevInstance), and hands WinMain the
-// command line, after taking its own options off it (shell/options.h).
+// command line, after taking its own options off it (launcher/options.h).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,8 +11,8 @@
 #include "platform/user/startup.h"
 #include "platform/win16.h"
 #include "resources/resources.h"
-#include "shell/instance_lock.h"
-#include "shell/options.h"
+#include "launcher/instance_lock.h"
+#include "launcher/options.h"
 #include "shell/winmain.h"
 
 int main(int argc, char **argv) {

@@ -325,7 +325,7 @@ TEST_F(NonClientTest, NextAndPreviousWindowCycle) {
     SendMessage(ownedByA, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
     EXPECT_NE(GetActiveWindow(), a);
     EXPECT_NE(GetActiveWindow(), ownedByA);
-    const auto &z = platform::user::S().topLevel;
+    const auto &z = platform::user::UserState().topLevel;
     auto at = [&](HWND h) { return std::find(z.begin(), z.end(), h) - z.begin(); };
     EXPECT_LT(at(ownedByA), at(a));
     EXPECT_GT(at(a), at(b));

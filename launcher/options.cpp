@@ -8,7 +8,7 @@
 // "-s" and "-c" are command lines of their own. A double-dash word that
 // names no option is refused rather than passed on, where it would quietly
 // open the configuration dialog.
-#include "shell/options.h"
+#include "launcher/options.h"
 
 #include <algorithm>
 #include <cctype>

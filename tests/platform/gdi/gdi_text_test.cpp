@@ -193,7 +193,9 @@ TEST_F(TextTest, CalcRectMeasuresWhatIsDrawn) {
         EXPECT_EQ(calc.top, 0);
         EXPECT_LE(calc.right, c.width);
         EXPECT_EQ(calc.bottom % tm.tmHeight, 0);
-        if (c.lines) EXPECT_EQ(calc.bottom, c.lines * tm.tmHeight);
+        if (c.lines) {
+            EXPECT_EQ(calc.bottom, c.lines * tm.tmHeight);
+        }
         else EXPECT_GT(calc.bottom, tm.tmHeight);
 
         Clear();

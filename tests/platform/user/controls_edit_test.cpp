@@ -163,6 +163,7 @@ TEST_F(EditTest, LimitPostedBeforeTheFirstKey) {
     std::vector<WORD> codes = Codes(e);
     EXPECT_EQ(Count(codes, EN_CHANGE), 3);
     EXPECT_EQ(Count(codes, EN_MAXTEXT), 3);
+    EXPECT_EQ(headless::BeepCount(), 3u) << "the host's bell rings for every key refused";
     // Room made by a selection takes a character again.
     headless::Key(VK_BACK);
     headless::Type("xy");

@@ -3,10 +3,13 @@
 // 6 x 13, and the unlock prompt and its notice show and take the keys.
 #include <gtest/gtest.h>
 
+#include "password/change_password.h"
+#include "password/may_close.h"
 #include "platform/kernel/resource_table.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/win16.h"
 #include "resources/resources.h"
+#include "settings/config_dialog.h"
 #include "tests/support/dialog_fixture.h"
 
 namespace {
@@ -36,7 +39,7 @@ protected:
 };
 
 // Each template holds every control id its dialog procedure uses (the
-// configuration's command 110 comes from no control: it is left out).
+// configuration's IDC_HELP_COMMAND comes from no control: it is left out).
 TEST_F(ProgramDialogs, TheTemplatesHoldTheIdsTheirProceduresUse) {
     struct Case {
         WORD dialog;
@@ -44,10 +47,14 @@ TEST_F(ProgramDialogs, TheTemplatesHoldTheIdsTheirProceduresUse) {
         bool visible;           // or shown by its procedure or its loop
         std::vector<WORD> ids;  // what the dialog procedure names
     } cases[] = {
-        {2000, 261, 128, false, {100, 101, 102, 104, 105, 106, IDOK, 109, IDCANCEL}},
-        {2001, 255, 156, false, {107, 108, IDOK, IDCANCEL}},
-        {2002, 261, 128, false, {108, IDOK}},
-        {2003, 652, 279, true, {101, 108, 109, IDOK, IDCANCEL, 300, 302, 303}},
+        {IDD_CHANGE_PASSWORD, 261, 128, false,
+         {IDC_OLD_LABEL, IDC_NEW_LABEL, IDC_RETYPE_LABEL, IDC_OLD_EDIT, IDC_NEW_EDIT, IDC_RETYPE_EDIT, IDOK,
+          IDC_PASSWORD_HELP, IDCANCEL}},
+        {IDD_GET_PASSWORD, 255, 156, false, {IDC_PASSWORD_LABEL, IDC_PASSWORD_EDIT, IDC_ICON, IDOK, IDCANCEL}},
+        {IDD_INVALID_PASSWORD, 261, 128, false, {IDC_ICON, IDOK}},
+        {IDD_CONFIGURE, 652, 279, true,
+         {IDC_REFRESH_EDIT, IDC_PROTECTED, IDC_SET_PASSWORD, IDOK, IDCANCEL, IDC_COUNT_SCROLL, IDC_COLOR_SWATCH,
+          IDC_CHANGE_COLOR}},
     };
     for (const Case &c : cases) {
         DialogTemplate t = Template(c.dialog);
@@ -80,7 +87,7 @@ int TextRoom(const DialogItem &it) {
 }
 
 // Each dialog the program has.
-const WORD kDialogs[] = {2000, 2001, 2002, 2003};
+const WORD kDialogs[] = {IDD_CHANGE_PASSWORD, IDD_GET_PASSWORD, IDD_INVALID_PASSWORD, IDD_CONFIGURE};
 
 TEST_F(ProgramDialogs, EveryTextFitsItsBox) {
     for (WORD id : kDialogs) {
@@ -154,17 +161,17 @@ TEST_F(ProgramDialogs, ThePromptAndTheNoticeShowAndTakeTheKeys) {
     focusSeen.clear();
     endWith = 1;
     for (WORD k : {WORD('A'), WORD(VK_TAB), WORD(VK_TAB), WORD(VK_TAB), WORD(VK_RETURN)}) headless::Key(k);
-    EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(2001), saver, proc), 1);
+    EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(IDD_GET_PASSWORD), saver, proc), 1);
     EXPECT_EQ(focusSeen, (std::vector<WORD>{107, 107, IDOK, IDCANCEL, 107}))
         << "the field first, then OK and Cancel; the texts and the icon take no focus";
 
     headless::Key(VK_ESCAPE, headless::Now() + 5);
-    EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(2001), saver, proc), 0);
+    EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(IDD_GET_PASSWORD), saver, proc), 0);
 
     focusSeen.clear();
     endWith = 1;
     headless::Key(VK_RETURN);
-    EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(2002), saver, proc), 1);
+    EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(IDD_INVALID_PASSWORD), saver, proc), 1);
     EXPECT_EQ(focusSeen, std::vector<WORD>{IDOK}) << "the notice's only tab stop";
     UnhookWindowsHook(WH_MSGFILTER, hook);
     FreeProcInstance(proc);

@@ -4,7 +4,7 @@
 // and the lock file is never truncated: whoever can plant a link in a shared
 // temporary folder must not be able to make us clobber or lock a file of
 // their choosing.
-#include "shell/instance_lock.h"
+#include "launcher/instance_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -211,10 +211,12 @@ TEST_F(Dialogs, DefaultButtonAndEnter) {
 
     EnableWindow(GetDlgItem(dlg, IDCANCEL), FALSE);
     events.clear();
+    size_t beeps = headless::BeepCount();
     headless::Key(VK_RETURN);
     headless::Key(VK_ESCAPE);
     Pump(dlg);
     EXPECT_TRUE(Commands().empty()) << "a disabled default or Cancel is not pressed";
+    EXPECT_EQ(headless::BeepCount(), beeps + 2) << "but the host's bell rings for each";
     EnableWindow(GetDlgItem(dlg, IDCANCEL), TRUE);
     headless::Key(VK_ESCAPE);
     Pump(dlg);
