@@ -18,13 +18,14 @@ constexpr int kFocusRetryMs = 20;
 constexpr int kFocusTries = 100;
 
 constexpr const char *kKeyboardHeld = "cannot lock the screen: another program holds the keyboard";
+constexpr const char *kPointerHeld = "cannot lock the screen: another program holds the pointer";
 
 struct LockState {
     ::Window xid = 0;
     int id = 0;
     bool keyboard = false, pointer = false;  // the grabs held now
-    bool everHeld = false;                   // the keyboard was held once: a failure now is a loss
-    int tries = 0;                           // first tries of the keyboard so far
+    bool everHeld = false;                   // both were held once: a failure now is a loss
+    int tries = 0;                           // first tries of the grabs so far
     uint32_t nextTry = 0;
     bool retry = false;                      // nextTry is planned
 };
@@ -56,9 +57,11 @@ int OnError(::Display *display, XErrorEvent *error) {
 
 bool Later(uint32_t a, uint32_t b) { return int32_t(a - b) > 0; }
 
-// Takes what is missing of the lock. The first tries of the keyboard are
-// counted; after the last one the lock is reported as failed. A grab lost
-// after it was held is only tried again, for as long as the lock lasts.
+// Takes what is missing of the lock. The first tries are counted; when the
+// keyboard or the pointer is still not ours after the last one, the lock is
+// reported as failed: clicks that reach another program are input that got
+// past the lock as surely as keys. A grab lost after both were held is only
+// tried again, for as long as the lock lasts.
 void TryGrabs(std::deque<Event> &out, uint32_t now) {
     LockState &l = c.lock;
     if (!l.xid) return;
@@ -68,12 +71,12 @@ void TryGrabs(std::deque<Event> &out, uint32_t now) {
     if (!l.pointer)
         l.pointer = XGrabPointer(c.display, l.xid, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-    if (l.keyboard) l.everHeld = true;
-    if (!l.keyboard && !l.everHeld && ++l.tries >= kLockTries) {
+    if (l.keyboard && l.pointer) l.everHeld = true;
+    if (!l.everHeld && ++l.tries >= kLockTries) {
         Event e;
         e.type = EventType::LockFailed;
         e.window = l.id;
-        e.why = kKeyboardHeld;
+        e.why = l.keyboard ? kPointerHeld : kKeyboardHeld;
         out.push_back(e);
         Unlock();  // nothing more is tried for this window
         return;

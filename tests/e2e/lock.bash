@@ -122,18 +122,19 @@ flow_window_mapped_over() {
     stop_client "$cover"
 }
 
-# Another program holds the keyboard: the saver cannot lock the screen, so
-# it says so in one line and ends with 1 instead of pretending to.
-flow_keyboard_held() {
-    start_client grabber grab
+# Another program holds the keyboard, or the pointer: the saver cannot lock
+# the screen, so it says so in one line and ends with 1 instead of
+# pretending to.
+flow_grab_held() {  # keyboard | pointer
+    if [ "$1" = pointer ]; then start_client grabber grab --pointer; else start_client grabber grab; fi
     local grabber=$CLIENT_PID
     wait_line grabber grabbed
     write_profile "PWProtected=1"
     start_saver /s
     wait_exit "$SAVER_PID" 10
-    [ "$EXIT_STATUS" = 1 ] || fail "exit status $EXIT_STATUS with the keyboard held, expected 1"
-    [ "$(wc -l <"$WORK/saver.err")" = 1 ] && grep -q "holds the keyboard" "$WORK/saver.err" ||
-        fail "expected one line about the keyboard on stderr, got: $(cat "$WORK/saver.err")"
+    [ "$EXIT_STATUS" = 1 ] || fail "exit status $EXIT_STATUS with the $1 held, expected 1"
+    [ "$(wc -l <"$WORK/saver.err")" = 1 ] && grep -q "holds the $1" "$WORK/saver.err" ||
+        fail "expected one line about the $1 on stderr, got: $(cat "$WORK/saver.err")"
     stop_client "$grabber"
 }
 
@@ -254,7 +255,7 @@ flow_notice() {
 
 run_lock_flows() {
     local flow
-    for flow in "focus_taken key" "focus_taken click" window_mapped_over window_unmapped protected notice keyboard_held; do
+    for flow in "focus_taken key" "focus_taken click" window_mapped_over window_unmapped protected notice "grab_held keyboard" "grab_held pointer"; do
         echo "flow: $flow"
         # shellcheck disable=SC2086
         flow_$flow
