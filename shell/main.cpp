@@ -1,6 +1,7 @@
 // The program's start-up: what the 16-bit loader did before WinMain. It
-// links in the resources, opens the display, decides from the per-user lock
-// whether another saver runs (hPrevInstance), and hands WinMain the
+// links in the resources, opens the display, decides from the lock of the
+// user's display whether another saver runs there (hPrevInstance), and
+// hands WinMain the
 // command line, after taking its own options off it (shell/options.h).
 #include <cstdio>
 #include <cstdlib>
