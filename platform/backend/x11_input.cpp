@@ -38,6 +38,8 @@ struct Connection {
     int originX = 0, originY = 0;
     int scale = 1;                           // display pixels per screen pixel
     LockState lock;
+    ::Window focusBefore = None;             // had the input focus when the connection opened
+    int revertBefore = RevertToParent;       // and its revert-to
     ::Window focusWanted = 0;                // to get the input focus once it is viewable
     int focusTries = 0;                      // looks at it left before giving up
     Atom netActiveWindow = None;
@@ -252,6 +254,24 @@ void TryFocus() {
     XFlush(c.display);
 }
 
+// After a lock: the window that had the input focus before the program
+// started gets it back, when it is still there to take it and the focus
+// is still ours or nowhere. Without a window manager nobody else would:
+// the focus went with our window, and the next keys would be lost.
+void GiveFocusBack() {
+    ::Window now = None;
+    int revert;
+    XGetInputFocus(c.display, &now, &revert);
+    if (now != None && now != PointerRoot && !c.windows.count(now)) return;  // another program's
+    ::Window before = c.focusBefore;
+    if (before == None) return;
+    if (before != PointerRoot) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(c.display, before, &a) || a.map_state != IsViewable) return;
+    }
+    XSetInputFocus(c.display, before, c.revertBefore, CurrentTime);
+}
+
 }  // namespace
 
 void Focus(unsigned long xid) {
@@ -269,6 +289,7 @@ bool Open(const char *displayName, std::string *why) {
         return false;
     }
     previousHandler = XSetErrorHandler(OnError);
+    XGetInputFocus(c.display, &c.focusBefore, &c.revertBefore);
     c.netActiveWindow = XInternAtom(c.display, "_NET_ACTIVE_WINDOW", False);
     int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
     if (XkbQueryExtension(c.display, &opcode, &c.xkbEvent, &error, &major, &minor)) {
@@ -340,6 +361,7 @@ void Unlock() {
     if (c.lock.keyboard) XUngrabKeyboard(c.display, CurrentTime);
     if (c.lock.pointer) XUngrabPointer(c.display, CurrentTime);
     XSelectInput(c.display, DefaultRootWindow(c.display), NoEventMask);
+    GiveFocusBack();
     XFlush(c.display);
     c.lock = LockState{};
 }

@@ -68,6 +68,25 @@ flow_focus_taken() {  # key | click
     stop_client "$thief"
 }
 
+# The window that had the keyboard focus before the saver started has it
+# again once the saver ends: the next key typed reaches it, not nothing.
+flow_focus_returns() {
+    write_profile "PWProtected=0"
+    start_client editor watch --focus 0 0 100 100
+    local editor=$CLIENT_PID
+    wait_line editor focused
+    start_saver /s
+    wait_window "$SAVER_PID"
+    sleep 0.5
+    xdotool key a
+    wait_exit "$SAVER_PID" 5
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a key, expected 0"
+    nothing_reached editor
+    xdotool key b
+    wait_line editor '^key'
+    stop_client "$editor"
+}
+
 # Another program takes the saver's window off the screen, which ends its
 # grabs: the window comes back on top with its grabs, and the next key
 # still reaches the saver, not the program that has the focus.
@@ -255,7 +274,7 @@ flow_notice() {
 
 run_lock_flows() {
     local flow
-    for flow in "focus_taken key" "focus_taken click" window_mapped_over window_unmapped protected notice "grab_held keyboard" "grab_held pointer"; do
+    for flow in "focus_taken key" "focus_taken click" focus_returns window_mapped_over window_unmapped protected notice "grab_held keyboard" "grab_held pointer"; do
         echo "flow: $flow"
         # shellcheck disable=SC2086
         flow_$flow
