@@ -3,8 +3,12 @@
 // user's display whether another saver runs there (hPrevInstance), and
 // hands WinMain the
 // command line, after taking its own options off it (shell/options.h).
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "platform/backend/display.h"
@@ -16,7 +20,29 @@
 #include "shell/options.h"
 #include "shell/winmain.h"
 
+namespace {
+
+// No exception ends the program by abort: whatever escapes, from any frame
+// (a callback of a library included, where it cannot be caught), ends it
+// with status 1 and one line that says why.
+[[noreturn]] void OnUncaught() {
+    const char *what = "an unexpected error";
+    try {
+        if (std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+    } catch (const std::bad_alloc &) {
+        what = "out of memory";
+    } catch (const std::exception &e) {
+        what = e.what();
+    } catch (...) {
+    }
+    fprintf(stderr, "solvane: %s\n", what);
+    _exit(1);
+}
+
+}  // namespace
+
 int main(int argc, char **argv) {
+    std::set_terminate(OnUncaught);
     std::string why;
 
     shell::StartOptions options;
@@ -37,8 +63,8 @@ int main(int argc, char **argv) {
     // window of a daemon either, which may run one saver per monitor and a
     // preview beside them.
     why.clear();
-    HINSTANCE hPrevInstance =
-        shell::PreviousInstance(!options.foreign && IsSaverCommandLine(options.commandLine.c_str()), &why);
+    bool saverRun = !options.foreign && IsSaverCommandLine(options.commandLine.c_str());
+    HINSTANCE hPrevInstance = shell::PreviousInstance(saverRun, &why);
     if (!why.empty()) fprintf(stderr, "solvane: no instance lock (%s); running anyway\n", why.c_str());
 
     platform::RegisterModuleResources(&kSolvaneResources);
@@ -57,6 +83,14 @@ int main(int argc, char **argv) {
             return 1;
         }
         shell::ApplyProfileOverrides(options, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        // A saver that locks the screen must be able to show its password
+        // prompt: what the prompt needs is opened now, and a failure
+        // refuses the lock instead of coming at the first key.
+        if (saverRun && !hPrevInstance && !platform::PrepareDialogs(&why)) {
+            fprintf(stderr, "solvane: cannot lock the screen: %s\n", why.c_str());
+            platform::StopPlatform();
+            return 1;
+        }
         int result = WinMain(platform::ProgramInstance(), hPrevInstance, options.commandLine.data(), SW_SHOWNORMAL);
         platform::StopPlatform();
         switch (platform::backend::TakeForeignEnd(&why)) {
