@@ -145,6 +145,9 @@ struct HostChoices {
     bool foreign = false;
     unsigned long window = 0;
     int scale = 0;  // 1..3, or 0: SOLVANE_SCALE, GDK_SCALE, Xft.dpi, else 1
+    // Drawing for a supervising process that holds the lock (supervision.h):
+    // its socket, whose input events are the foreign window's; -1 if none.
+    int supervisor = -1;
 };
 void SetHostChoices(const HostChoices &choices);
 const HostChoices &Choices();

@@ -5,10 +5,16 @@
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <map>
 
 #include "platform/backend/keyboard.h"
 #include "platform/backend/sdl_x11.h"
+#include "platform/backend/supervision.h"
 
 namespace platform::backend::x11 {
 namespace {
@@ -43,6 +49,10 @@ struct Connection {
     ::Window focusWanted = 0;                // to get the input focus once it is viewable
     int focusTries = 0;                      // looks at it left before giving up
     Atom netActiveWindow = None;
+    int feed = -1;                           // the supervisor's socket, -1 when not supervised
+    int fedTo = 0;                           // native id of the window its input is for
+    bool ask = false;                        // asked to ask for the password, not done yet
+    int crashAt = 0;                         // the debug switch: key presses left before the crash
 };
 
 Connection c;
@@ -99,7 +109,7 @@ int IdOf(::Window w) {
 }
 
 void KeyEvent(const XKeyEvent &k, std::deque<Event> &out) {
-    int id = c.lock.xid ? c.lock.id : IdOf(k.window);
+    int id = c.lock.xid ? c.lock.id : c.fedTo ? c.fedTo : IdOf(k.window);
     if (!id) return;
     Event e;
     e.type = k.type == KeyPress ? EventType::KeyDown : EventType::KeyUp;
@@ -121,15 +131,15 @@ void KeyEvent(const XKeyEvent &k, std::deque<Event> &out) {
     out.push_back(e);
 }
 
-// Only the lock's grab brings the pointer here.
+// Only the lock's grab brings the pointer here, ours or the supervisor's.
 void PointerEvent(XEvent &ev, std::deque<Event> &out) {
-    if (!c.lock.xid) return;
+    if (!c.lock.xid && !c.fedTo) return;
     Event e;
-    e.window = c.lock.id;
+    e.window = c.lock.xid ? c.lock.id : c.fedTo;
     if (ev.type == MotionNotify) {
         // Only where the pointer ended up matters.
         XEvent next;
-        while (XCheckTypedEvent(c.display, MotionNotify, &next)) ev = next;
+        while (!c.fedTo && XCheckTypedEvent(c.display, MotionNotify, &next)) ev = next;
         e.type = EventType::MouseMove;
         e.x = (ev.xmotion.x_root - c.originX) / c.scale;
         e.y = (ev.xmotion.y_root - c.originY) / c.scale;
@@ -272,7 +282,57 @@ void GiveFocusBack() {
     XSetInputFocus(c.display, before, c.revertBefore, CurrentTime);
 }
 
+// What the supervisor passed on since the last look: grabbed input, as if
+// it had come on this connection, and the request to ask for the password,
+// which is a key press as far as the saver can tell.
+void ServiceFeed(std::deque<Event> &out, uint32_t now) {
+    supervision::Record r;
+    ssize_t n;
+    while (c.feed >= 0 && (n = recv(c.feed, &r, sizeof r, MSG_DONTWAIT)) >= 0) {
+        if (n == 0) {
+            // The supervisor is gone, and its lock with it: nothing is
+            // left to draw for.
+            c.feed = -1;
+            Event e;
+            e.type = EventType::Terminate;
+            out.push_back(e);
+            break;
+        }
+        if (n != ssize_t(sizeof r)) continue;
+        if (r.kind == supervision::Kind::Ask) c.ask = true;
+        if (r.kind != supervision::Kind::Input) continue;
+        switch (r.event.type) {
+        case KeyPress:
+            if (c.crashAt > 0 && --c.crashAt == 0) raise(SIGSEGV);
+            [[fallthrough]];
+        case KeyRelease:
+        case ButtonPress:
+        case ButtonRelease:
+        case MotionNotify:
+            Handle(r.event, out, now);
+            break;
+        default:
+            break;
+        }
+    }
+    if (c.ask && c.fedTo) {
+        c.ask = false;
+        for (EventType type : {EventType::KeyDown, EventType::KeyUp}) {
+            Event e;
+            e.type = type;
+            e.window = c.fedTo;
+            e.vk = VK_SHIFT;
+            e.keymap = keyboard::CurrentKeymap();
+            e.time = 0;
+            out.push_back(e);
+        }
+    }
+}
+
 }  // namespace
+
+void FeedTo(int id) { c.fedTo = c.feed >= 0 ? id : 0; }
+int FeedFd() { return c.feed; }
 
 void Focus(unsigned long xid) {
     if (!c.display || !c.windows.count(xid)) return;
@@ -304,6 +364,10 @@ bool Open(const char *displayName, std::string *why) {
     if (!keyboard::LoadFromX(XGetXCBConnection(c.display), why)) {
         Close();
         return false;
+    }
+    c.feed = Choices().supervisor;
+    if (c.feed >= 0) {
+        if (const char *n = std::getenv(supervision::kCrashVariable)) c.crashAt = std::atoi(n);
     }
     return true;
 }
@@ -372,6 +436,7 @@ int Service(std::deque<Event> &out, uint32_t now) {
     if (!c.display) return -1;
     if (c.lock.xid && c.lock.retry && (c.lock.nextTry == 0 || !Later(c.lock.nextTry, now))) TryGrabs(out, now);
     TryFocus();
+    ServiceFeed(out, now);
     while (XPending(c.display)) {
         XEvent ev;
         XNextEvent(c.display, &ev);
@@ -383,7 +448,7 @@ int Service(std::deque<Event> &out, uint32_t now) {
     return retry;
 }
 
-bool Queued() { return c.display && XEventsQueued(c.display, QueuedAlready) > 0; }
+bool Queued() { return (c.display && XEventsQueued(c.display, QueuedAlready) > 0) || (c.ask && c.fedTo); }
 
 void Flush() { FlushX11(c.display); }
 
