@@ -233,9 +233,16 @@ void HandleX(XEvent &ev) {
     case KeyRelease:
     case ButtonPress:
     case ButtonRelease:
-    case MotionNotify:
         PassOn(ev);
         break;
+    case MotionNotify: {
+        // Only where the pointer ended up matters: a storm of movements
+        // must not fill the socket and crowd out the keys.
+        XEvent next;
+        while (XCheckTypedEvent(display, MotionNotify, &next)) ev = next;
+        PassOn(ev);
+        break;
+    }
     case FocusOut:
         if (ev.xfocus.window == cover && ev.xfocus.mode == NotifyUngrab) {
             keyboardHeld = false;
@@ -336,6 +343,7 @@ int Supervise(int argc, char **argv) {
     sigaction(SIGCHLD, &sa, nullptr);
 
     bool first = true;
+    bool terminating = false;  // SIGTERM or SIGINT came, and was passed on
     uint32_t started = NowMs();
     if (!StartChild(argc, argv, false)) {
         Say("cannot lock the screen: the saver cannot be started");
@@ -358,16 +366,21 @@ int Supervise(int argc, char **argv) {
         if (fds[2].revents) {
             char sigs[16];
             ssize_t n = read(signalPipe[0], sigs, sizeof sigs);
-            for (ssize_t i = 0; i < n; ++i)
-                if (sigs[i] == SIGTERM || sigs[i] == SIGINT) kill(child, SIGTERM);  // it ends the saver, as asked
+            for (ssize_t i = 0; i < n; ++i) {
+                if (sigs[i] != SIGTERM && sigs[i] != SIGINT) continue;
+                // The drawing process ends the saver, as asked.
+                terminating = true;
+                if (child > 0) kill(child, SIGTERM);
+            }
         }
         int status;
-        pid_t done = waitpid(child, &status, WNOHANG);
-        if (done != child) continue;
+        if (child <= 0 || waitpid(child, &status, WNOHANG) != child) continue;
+        child = -1;
         ReadChild();  // what it said last
-        if (childEnded) {
+        if (childEnded || terminating) {
+            // Asked to end, it may have been ended before it could say so.
             ReleaseLock();
-            return endStatus;
+            return childEnded ? endStatus : 0;
         }
         if (first && !childReady) {
             // It never got as far as locking: the lock is refused, as a
@@ -382,6 +395,14 @@ int Supervise(int argc, char **argv) {
         }
         // Ended abnormally while the screen is locked: the lock stays, and
         // a new drawing process asks for the password.
+        char line[120];
+        if (WIFSIGNALED(status))
+            std::snprintf(line, sizeof line, "the saver's drawing process ended by signal %d; the screen stays locked",
+                          WTERMSIG(status));
+        else
+            std::snprintf(line, sizeof line, "the saver's drawing process ended with %d; the screen stays locked",
+                          WEXITSTATUS(status));
+        Say(line);
         first = false;
         uint32_t lived = NowMs() - started;
         if (lived < uint32_t(kQuickEndMs)) usleep(useconds_t(kQuickEndMs - lived) * 1000);
