@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,16 @@ bool MakeCover() {
     cover = XCreateWindow(display, root, 0, 0, unsigned(coverWidth), unsigned(coverHeight), 0, CopyFromParent,
                           InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &a);
     if (!cover) return false;
+    // No pointer shows over the cover until a drawing process says what
+    // its windows show.
+    char bits = 0;
+    Pixmap empty = XCreateBitmapFromData(display, cover, &bits, 1, 1);
+    if (empty) {
+        XColor black{};
+        Cursor none = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
+        if (none) XDefineCursor(display, cover, none);
+        XFreePixmap(display, empty);
+    }
     long pid = long(getpid());
     XChangeProperty(display, cover, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(&pid), 1);
@@ -351,6 +362,7 @@ int Supervise(int argc, char **argv) {
         return 1;
     }
     int xfd = ConnectionNumber(display);
+    uint32_t restartAt = 0;  // when the next drawing process starts, while none runs
     for (;;) {
         while (XPending(display)) {
             XEvent ev;
@@ -358,9 +370,10 @@ int Supervise(int argc, char **argv) {
             HandleX(ev);
         }
         XFlush(display);
-        pollfd fds[3] = {{xfd, POLLIN, 0}, {sock, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
-        if (poll(fds, 3, keyboardHeld && pointerHeld ? -1 : platform::backend::kLockRetryMs) < 0 && errno != EINTR)
-            break;
+        int wait = keyboardHeld && pointerHeld ? -1 : platform::backend::kLockRetryMs;
+        if (child <= 0) wait = std::max(0, int32_t(restartAt - NowMs()));
+        pollfd fds[3] = {{xfd, POLLIN, 0}, {child > 0 ? sock : -1, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+        if (poll(fds, 3, wait) < 0 && errno != EINTR) break;
         if (!keyboardHeld || !pointerHeld) TryGrabs();
         if (fds[1].revents) ReadChild();
         if (fds[2].revents) {
@@ -368,13 +381,24 @@ int Supervise(int argc, char **argv) {
             ssize_t n = read(signalPipe[0], sigs, sizeof sigs);
             for (ssize_t i = 0; i < n; ++i) {
                 if (sigs[i] != SIGTERM && sigs[i] != SIGINT) continue;
-                // The drawing process ends the saver, as asked.
+                // The drawing process ends the saver, as asked; with none
+                // running, the supervisor ends it itself.
                 terminating = true;
                 if (child > 0) kill(child, SIGTERM);
             }
         }
+        if (child <= 0) {
+            if (terminating) {
+                ReleaseLock();
+                return 0;
+            }
+            if (int32_t(NowMs() - restartAt) < 0) continue;
+            started = NowMs();
+            if (!StartChild(argc, argv, true)) restartAt = started + kQuickEndMs;
+            continue;
+        }
         int status;
-        if (child <= 0 || waitpid(child, &status, WNOHANG) != child) continue;
+        if (waitpid(child, &status, WNOHANG) != child) continue;
         child = -1;
         ReadChild();  // what it said last
         if (childEnded || terminating) {
@@ -394,7 +418,8 @@ int Supervise(int argc, char **argv) {
             return 1;
         }
         // Ended abnormally while the screen is locked: the lock stays, and
-        // a new drawing process asks for the password.
+        // a new drawing process asks for the password, at once or, after
+        // one that lived only a moment, a moment later.
         char line[120];
         if (WIFSIGNALED(status))
             std::snprintf(line, sizeof line, "the saver's drawing process ended by signal %d; the screen stays locked",
@@ -405,9 +430,7 @@ int Supervise(int argc, char **argv) {
         Say(line);
         first = false;
         uint32_t lived = NowMs() - started;
-        if (lived < uint32_t(kQuickEndMs)) usleep(useconds_t(kQuickEndMs - lived) * 1000);
-        started = NowMs();
-        while (!StartChild(argc, argv, true)) usleep(kQuickEndMs * 1000);
+        restartAt = NowMs() + (lived < uint32_t(kQuickEndMs) ? uint32_t(kQuickEndMs) - lived : 0);
     }
     ReleaseLock();
     return 1;
