@@ -183,15 +183,22 @@ void StackingEvent(const XEvent &ev) {
     if (!OnTop(c.lock.xid)) Raise();
 }
 
+// Whether the event in hand was passed on by the supervisor.
+bool fromFeed = false;
+
 void Handle(XEvent &ev, std::deque<Event> &out, uint32_t now) {
     switch (ev.type) {
     case KeyPress:
     case KeyRelease:
+        // Supervised, the keys come only from the supervisor's grab: any
+        // that reach our connection were sent by some other client.
+        if (c.fedTo && !fromFeed) break;
         KeyEvent(ev.xkey, out);
         break;
     case ButtonPress:
     case ButtonRelease:
     case MotionNotify:
+        if (c.fedTo && !fromFeed) break;
         PointerEvent(ev, out);
         break;
     case FocusOut:
@@ -309,7 +316,9 @@ void ServiceFeed(std::deque<Event> &out, uint32_t now) {
         case ButtonPress:
         case ButtonRelease:
         case MotionNotify:
+            fromFeed = true;
             Handle(r.event, out, now);
+            fromFeed = false;
             break;
         default:
             break;
