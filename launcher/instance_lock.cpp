@@ -1,4 +1,4 @@
-// The per-user instance lock.
+// The per-user, per-display instance lock.
 //
 // Every path component we create or open is opened without following links,
 // and the lock file is never truncated: whoever can plant a link in a shared
@@ -11,14 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace shell {
 namespace {
-
-constexpr const char *kLockName = "solvane.lock";
 
 std::string Errno(const std::string &what) { return what + ": " + std::strerror(errno); }
 
@@ -55,18 +54,64 @@ int OpenLockFolder(std::string *why) {
     return dir;
 }
 
+const char *OrEmpty(const char *s) { return s ? s : ""; }
+
+// Letters, digits and ". _ - :" stand for themselves; everything else, the
+// "/" of a path and "%" itself included, becomes %XX.
+std::string FileNamePart(const std::string &text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char ch : text) {
+        if (std::isalnum(ch) || ch == '.' || ch == '_' || ch == '-' || ch == ':') {
+            out += char(ch);
+        } else {
+            out += '%';
+            out += kHex[ch >> 4];
+            out += kHex[ch & 15];
+        }
+    }
+    return out;
+}
+
+// ":0", ":0.0" and "unix:0" are the same X server: the screen number and
+// the local transport's name are dropped.
+std::string XServerName(std::string display) {
+    size_t colon = display.rfind(':');
+    if (colon == std::string::npos) return display;
+    size_t dot = display.find('.', colon);
+    if (dot != std::string::npos) display.erase(dot);
+    if (display.compare(0, colon, "unix") == 0) display.erase(0, colon);
+    return display;
+}
+
 }  // namespace
+
+std::string InstanceLockName(const char *display, const char *waylandDisplay, const char *videoDriver,
+                             const char *runtimeDir) {
+    std::string x = OrEmpty(display), wayland = OrEmpty(waylandDisplay), driver = OrEmpty(videoDriver);
+    bool useWayland = !wayland.empty() && (x.empty() || driver.compare(0, 7, "wayland") == 0);
+    if (!useWayland) return "solvane.x11." + FileNamePart(XServerName(x)) + ".lock";
+    // A socket named by its whole path is the same socket as its name in
+    // the runtime folder.
+    std::string folder = OrEmpty(runtimeDir);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    if (!folder.empty() && wayland.size() > folder.size() && wayland.compare(0, folder.size(), folder) == 0)
+        wayland.erase(0, folder.size());
+    return "solvane.wayland." + FileNamePart(wayland) + ".lock";
+}
 
 InstanceLock TakeInstanceLock(std::string *why) {
     int dir = OpenLockFolder(why);
     if (dir < 0) return InstanceLock::Unavailable;
 
-    int fd = openat(dir, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::string name = InstanceLockName(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                        std::getenv("SDL_VIDEODRIVER"), std::getenv("XDG_RUNTIME_DIR"));
+    int fd = openat(dir, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     int openError = errno;
     close(dir);
     if (fd < 0) {
         errno = openError;
-        *why = Errno(kLockName);
+        *why = Errno(name);
         return InstanceLock::Unavailable;
     }
 
@@ -75,7 +120,7 @@ InstanceLock TakeInstanceLock(std::string *why) {
     close(fd);
     if (lockError == EWOULDBLOCK) return InstanceLock::Another;
     errno = lockError;
-    *why = Errno(kLockName);
+    *why = Errno(name);
     return InstanceLock::Unavailable;
 }
 

@@ -1,12 +1,20 @@
 // The program's start-up: what the 16-bit loader did before WinMain. It
-// links in the resources, opens the display, decides from the per-user lock
-// whether another saver runs (hPrevInstance), and hands WinMain the
-// command line, after taking its own options off it (launcher/options.h).
+// links in the resources, opens the display, decides from the lock of the
+// user's display whether another saver runs there (hPrevInstance), and
+// hands WinMain the command line, after taking its own options off it
+// (launcher/options.h).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 
+#include "launcher/supervisor.h"
 #include "platform/backend/display.h"
+#include "platform/backend/supervision.h"
 #include "platform/kernel/resource_table.h"
 #include "platform/user/startup.h"
 #include "platform/win16.h"
@@ -15,8 +23,40 @@
 #include "launcher/options.h"
 #include "shell/winmain.h"
 
+namespace {
+
+// No exception ends the program by abort: whatever escapes, from any frame
+// (a callback of a library included, where it cannot be caught), ends it
+// with status 1 and one line that says why.
+[[noreturn]] void OnUncaught() {
+    const char *what = "an unexpected error";
+    try {
+        if (std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+    } catch (const std::bad_alloc &) {
+        what = "out of memory";
+    } catch (const std::exception &e) {
+        what = e.what();
+    } catch (...) {
+    }
+    fprintf(stderr, "solvane: %s\n", what);
+    _exit(1);
+}
+
+}  // namespace
+
 int main(int argc, char **argv) {
+    std::set_terminate(OnUncaught);
     std::string why;
+
+    // Started by a supervisor (launcher/supervisor.h) to draw into its
+    // cover: its socket, not passed on to anything this process starts.
+    namespace sv = platform::backend::supervision;
+    int supervisor = -1;
+    if (const char *fd = std::getenv(sv::kFdVariable)) {
+        supervisor = std::atoi(fd);
+        unsetenv(sv::kFdVariable);
+        if (supervisor < 0 || fcntl(supervisor, F_SETFD, FD_CLOEXEC) != 0) supervisor = -1;
+    }
 
     shell::StartOptions options;
     switch (shell::ParseStartOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), options, why)) {
@@ -36,15 +76,21 @@ int main(int argc, char **argv) {
     // window of a daemon either, which may run one saver per monitor and a
     // preview beside them.
     why.clear();
-    HINSTANCE hPrevInstance =
-        shell::PreviousInstance(!options.foreign && IsSaverCommandLine(options.commandLine.c_str()), &why);
+    bool saverRun = !options.foreign && IsSaverCommandLine(options.commandLine.c_str());
+    HINSTANCE hPrevInstance = shell::PreviousInstance(saverRun, &why);
     if (!why.empty()) fprintf(stderr, "solvane: no instance lock (%s); running anyway\n", why.c_str());
+
+    // On X the lock is held by a small process of its own, which runs this
+    // program again to draw.
+    if (supervisor < 0 && saverRun && !hPrevInstance && launcher::SupervisionWanted())
+        return launcher::Supervise(argc, argv);
 
     platform::RegisterModuleResources(&kSolvaneResources);
     platform::backend::HostChoices choices;
     choices.foreign = options.foreign;
     choices.window = options.windowId;
     choices.scale = options.scale;
+    choices.supervisor = supervisor;
     platform::backend::SetHostChoices(choices);
 
     // In a window of another program the saver runs until that program
@@ -56,10 +102,21 @@ int main(int argc, char **argv) {
             return 1;
         }
         shell::ApplyProfileOverrides(options, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        // A saver that locks the screen must be able to show its password
+        // prompt: what the prompt needs is opened now, and a failure
+        // refuses the lock instead of coming at the first key.
+        if (((saverRun && !hPrevInstance) || supervisor >= 0) && !platform::PrepareDialogs(&why)) {
+            fprintf(stderr, "solvane: cannot lock the screen: %s\n", why.c_str());
+            platform::StopPlatform();
+            return 1;
+        }
+        if (supervisor >= 0) sv::Send(supervisor, sv::Kind::Ready);
         int result = WinMain(platform::ProgramInstance(), hPrevInstance, options.commandLine.data(), SW_SHOWNORMAL);
         platform::StopPlatform();
         switch (platform::backend::TakeForeignEnd(&why)) {
         case platform::backend::ForeignEnd::Own:
+            // The last word to a supervisor: anything else is a fault.
+            if (supervisor >= 0) sv::Send(supervisor, sv::Kind::Ended, result);
             return result;
         case platform::backend::ForeignEnd::Resized:
             continue;

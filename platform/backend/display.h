@@ -29,7 +29,7 @@ enum class EventType {
     CloseRequest,  // window: the window manager asked it to close
     Exposed,       // window: its pixels on the display were lost
     Terminate,     // SIGTERM or SIGINT, or a headless script that ran out
-    LockFailed,    // why: the screen cannot be locked (another program holds the keyboard)
+    LockFailed,    // why: the screen cannot be locked (another program holds the keyboard or the pointer)
 };
 
 struct Event {
@@ -59,8 +59,9 @@ struct WindowSpec {
 // saver's: while it is shown the host locks the keyboard and the pointer
 // to it, keeps it above every other window of the display, and reports
 // their input as events of that window only. The first lock is tried a few
-// times, this far apart; when the keyboard cannot be had after them the
-// host reports LockFailed. A lock lost later is taken again at once.
+// times, this far apart; when the keyboard or the pointer cannot be had
+// after them the host reports LockFailed. A lock lost later is taken
+// again at once.
 constexpr int kLockTries = 3;
 constexpr int kLockRetryMs = 1000;
 inline bool IsLockWindow(bool topmost, int x, int y, int width, int height, int screenWidth, int screenHeight) {
@@ -148,6 +149,9 @@ struct HostChoices {
     bool foreign = false;
     unsigned long window = 0;
     int scale = 0;  // 1..3, or 0: SOLVANE_SCALE, GDK_SCALE, Xft.dpi, else 1
+    // Drawing for a supervising process that holds the lock (supervision.h):
+    // its socket, whose input events are the foreign window's; -1 if none.
+    int supervisor = -1;
 };
 void SetHostChoices(const HostChoices &choices);
 const HostChoices &Choices();

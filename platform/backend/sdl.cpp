@@ -179,6 +179,12 @@ bool OpenForeign(std::string *why) {
     host.width = std::clamp(host.foreignWidth / host.scale, 1, 32767);
     host.height = std::clamp(host.foreignHeight / host.scale, 1, 32767);
     SetMonitors({RECT{0, 0, int16_t(host.width), int16_t(host.height)}});
+    // A supervisor's cover is the root window's size: its monitors are
+    // the display's.
+    if (Choices().supervisor >= 0) {
+        std::vector<SDL_Rect> monitors = MonitorRects();
+        if (!monitors.empty()) ReportMonitors(monitors);
+    }
     return true;
 }
 
@@ -221,6 +227,7 @@ int AdoptForeignWindow(const WindowSpec &desc) {
     Native n{host.foreignWindow, desc.x, desc.y, desc.width, desc.height};
     n.foreign = true;
     XWindowOf(host.foreignWindow, &host.sdlFd);  // only to wait on SDL's connection
+    x11::FeedTo(id);  // a supervisor's grabbed input is this window's
     host.windows[id] = std::move(n);
     return id;
 }
@@ -237,6 +244,9 @@ void EndForeignRun(ForeignEnd end, const std::string &why) {
 void ForeignWindowResized(int id, int width, int height) {
     auto it = host.windows.find(id);
     if (it == host.windows.end() || !it->second.foreign) return;
+    // A supervisor's cover follows the monitors; the saver keeps its
+    // screen, and the cover is black beyond it, as the saver's own window.
+    if (Choices().supervisor >= 0) return;
     if (width != host.foreignWidth || height != host.foreignHeight) EndForeignRun(ForeignEnd::Resized, "");
 }
 
@@ -869,11 +879,12 @@ Readable Look(int waitMs) {
     FlushX11(host.sdlDisplay);
     x11::Flush();
     // poll passes over a connection that is not open (-1).
-    pollfd fds[3] = {{host.sdlFd, POLLIN, 0}, {x11::Fd(), POLLIN, 0}, {x11::DesktopFd(), POLLIN, 0}};
-    if (poll(fds, 3, waitMs) <= 0) return Readable{};
+    pollfd fds[4] = {{host.sdlFd, POLLIN, 0}, {x11::Fd(), POLLIN, 0}, {x11::DesktopFd(), POLLIN, 0},
+                     {x11::FeedFd(), POLLIN, 0}};
+    if (poll(fds, 4, waitMs) <= 0) return Readable{};
     // A closed or broken connection counts as readable: reading it is
-    // how its library finds out.
-    return Readable{fds[0].revents != 0, fds[1].revents != 0, fds[2].revents != 0};
+    // how its library finds out. A supervisor's input is read with ours.
+    return Readable{fds[0].revents != 0, fds[1].revents != 0 || fds[3].revents != 0, fds[2].revents != 0};
 }
 
 // SDL keeps a few events back for a while (focus changes it waits to see

@@ -5,10 +5,16 @@
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <map>
 
 #include "platform/backend/keyboard.h"
 #include "platform/backend/sdl_x11.h"
+#include "platform/backend/supervision.h"
 
 namespace platform::backend::x11 {
 namespace {
@@ -18,13 +24,14 @@ constexpr int kFocusRetryMs = 20;
 constexpr int kFocusTries = 100;
 
 constexpr const char *kKeyboardHeld = "cannot lock the screen: another program holds the keyboard";
+constexpr const char *kPointerHeld = "cannot lock the screen: another program holds the pointer";
 
 struct LockState {
     ::Window xid = 0;
     int id = 0;
     bool keyboard = false, pointer = false;  // the grabs held now
-    bool everHeld = false;                   // the keyboard was held once: a failure now is a loss
-    int tries = 0;                           // first tries of the keyboard so far
+    bool everHeld = false;                   // both were held once: a failure now is a loss
+    int tries = 0;                           // first tries of the grabs so far
     uint32_t nextTry = 0;
     bool retry = false;                      // nextTry is planned
 };
@@ -38,9 +45,15 @@ struct Connection {
     int originX = 0, originY = 0;
     int scale = 1;                           // display pixels per screen pixel
     LockState lock;
+    ::Window focusBefore = None;             // had the input focus when the connection opened
+    int revertBefore = RevertToParent;       // and its revert-to
     ::Window focusWanted = 0;                // to get the input focus once it is viewable
     int focusTries = 0;                      // looks at it left before giving up
     Atom netActiveWindow = None;
+    int feed = -1;                           // the supervisor's socket, -1 when not supervised
+    int fedTo = 0;                           // native id of the window its input is for
+    bool ask = false;                        // asked to ask for the password, not done yet
+    int crashAt = 0;                         // the debug switch: key presses left before the crash
 };
 
 Connection c;
@@ -57,9 +70,11 @@ int OnError(::Display *display, XErrorEvent *error) {
 
 bool Later(uint32_t a, uint32_t b) { return int32_t(a - b) > 0; }
 
-// Takes what is missing of the lock. The first tries of the keyboard are
-// counted; after the last one the lock is reported as failed. A grab lost
-// after it was held is only tried again, for as long as the lock lasts.
+// Takes what is missing of the lock. The first tries are counted; when the
+// keyboard or the pointer is still not ours after the last one, the lock is
+// reported as failed: clicks that reach another program are input that got
+// past the lock as surely as keys. A grab lost after both were held is only
+// tried again, for as long as the lock lasts.
 void TryGrabs(std::deque<Event> &out, uint32_t now) {
     LockState &l = c.lock;
     if (!l.xid) return;
@@ -69,12 +84,12 @@ void TryGrabs(std::deque<Event> &out, uint32_t now) {
     if (!l.pointer)
         l.pointer = XGrabPointer(c.display, l.xid, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-    if (l.keyboard) l.everHeld = true;
-    if (!l.keyboard && !l.everHeld && ++l.tries >= kLockTries) {
+    if (l.keyboard && l.pointer) l.everHeld = true;
+    if (!l.everHeld && ++l.tries >= kLockTries) {
         Event e;
         e.type = EventType::LockFailed;
         e.window = l.id;
-        e.why = kKeyboardHeld;
+        e.why = l.keyboard ? kPointerHeld : kKeyboardHeld;
         out.push_back(e);
         Unlock();  // nothing more is tried for this window
         return;
@@ -106,7 +121,7 @@ void FollowKeymap() {
 }
 
 void KeyEvent(const XKeyEvent &k, std::deque<Event> &out) {
-    int id = c.lock.xid ? c.lock.id : IdOf(k.window);
+    int id = c.lock.xid ? c.lock.id : c.fedTo ? c.fedTo : IdOf(k.window);
     if (!id) return;
     FollowKeymap();
     Event e;
@@ -129,15 +144,15 @@ void KeyEvent(const XKeyEvent &k, std::deque<Event> &out) {
     out.push_back(e);
 }
 
-// Only the lock's grab brings the pointer here.
+// Only the lock's grab brings the pointer here, ours or the supervisor's.
 void PointerEvent(XEvent &ev, std::deque<Event> &out) {
-    if (!c.lock.xid) return;
+    if (!c.lock.xid && !c.fedTo) return;
     Event e;
-    e.window = c.lock.id;
+    e.window = c.lock.xid ? c.lock.id : c.fedTo;
     if (ev.type == MotionNotify) {
         // Only where the pointer ended up matters.
         XEvent next;
-        while (XCheckTypedEvent(c.display, MotionNotify, &next)) ev = next;
+        while (!c.fedTo && XCheckTypedEvent(c.display, MotionNotify, &next)) ev = next;
         e.type = EventType::MouseMove;
         e.x = (ev.xmotion.x_root - c.originX) / c.scale;
         e.y = (ev.xmotion.y_root - c.originY) / c.scale;
@@ -187,15 +202,22 @@ void StackingEvent(const XEvent &ev) {
     if (!OnTop(c.lock.xid)) Raise();
 }
 
+// Whether the event in hand was passed on by the supervisor.
+bool fromFeed = false;
+
 void Handle(XEvent &ev, std::deque<Event> &out, uint32_t now) {
     switch (ev.type) {
     case KeyPress:
     case KeyRelease:
+        // Supervised, the keys come only from the supervisor's grab: any
+        // that reach our connection were sent by some other client.
+        if (c.fedTo && !fromFeed) break;
         KeyEvent(ev.xkey, out);
         break;
     case ButtonPress:
     case ButtonRelease:
     case MotionNotify:
+        if (c.fedTo && !fromFeed) break;
         PointerEvent(ev, out);
         break;
     case FocusOut:
@@ -278,7 +300,77 @@ void TryFocus() {
     XFlush(c.display);
 }
 
+// After a lock: the window that had the input focus before the program
+// started gets it back, when it is still there to take it and the focus
+// is still ours or nowhere. Without a window manager nobody else would:
+// the focus went with our window, and the next keys would be lost.
+void GiveFocusBack() {
+    ::Window now = None;
+    int revert;
+    XGetInputFocus(c.display, &now, &revert);
+    if (now != None && now != PointerRoot && !c.windows.count(now)) return;  // another program's
+    ::Window before = c.focusBefore;
+    if (before == None) return;
+    if (before != PointerRoot) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(c.display, before, &a) || a.map_state != IsViewable) return;
+    }
+    XSetInputFocus(c.display, before, c.revertBefore, CurrentTime);
+}
+
+// What the supervisor passed on since the last look: grabbed input, as if
+// it had come on this connection, and the request to ask for the password,
+// which is a key press as far as the saver can tell.
+void ServiceFeed(std::deque<Event> &out, uint32_t now) {
+    supervision::Record r;
+    ssize_t n;
+    while (c.feed >= 0 && (n = recv(c.feed, &r, sizeof r, MSG_DONTWAIT)) >= 0) {
+        if (n == 0) {
+            // The supervisor is gone, and its lock with it: nothing is
+            // left to draw for.
+            c.feed = -1;
+            Event e;
+            e.type = EventType::Terminate;
+            out.push_back(e);
+            break;
+        }
+        if (n != ssize_t(sizeof r)) continue;
+        if (r.kind == supervision::Kind::Ask) c.ask = true;
+        if (r.kind != supervision::Kind::Input) continue;
+        switch (r.event.type) {
+        case KeyPress:
+            if (c.crashAt > 0 && --c.crashAt == 0) raise(SIGSEGV);
+            [[fallthrough]];
+        case KeyRelease:
+        case ButtonPress:
+        case ButtonRelease:
+        case MotionNotify:
+            fromFeed = true;
+            Handle(r.event, out, now);
+            fromFeed = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (c.ask && c.fedTo) {
+        c.ask = false;
+        for (EventType type : {EventType::KeyDown, EventType::KeyUp}) {
+            Event e;
+            e.type = type;
+            e.window = c.fedTo;
+            e.vk = VK_SHIFT;
+            e.keymap = keyboard::CurrentKeymap();
+            e.time = 0;
+            out.push_back(e);
+        }
+    }
+}
+
 }  // namespace
+
+void FeedTo(int id) { c.fedTo = c.feed >= 0 ? id : 0; }
+int FeedFd() { return c.feed; }
 
 void Focus(unsigned long xid) {
     if (!c.display || !c.windows.count(xid)) return;
@@ -295,6 +387,7 @@ bool Open(const char *displayName, std::string *why) {
         return false;
     }
     previousHandler = XSetErrorHandler(OnError);
+    XGetInputFocus(c.display, &c.focusBefore, &c.revertBefore);
     c.netActiveWindow = XInternAtom(c.display, "_NET_ACTIVE_WINDOW", False);
     int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
     if (XkbQueryExtension(c.display, &opcode, &c.xkbEvent, &error, &major, &minor)) {
@@ -309,6 +402,10 @@ bool Open(const char *displayName, std::string *why) {
     if (!keyboard::LoadFromX(XGetXCBConnection(c.display), why)) {
         Close();
         return false;
+    }
+    c.feed = Choices().supervisor;
+    if (c.feed >= 0) {
+        if (const char *n = std::getenv(supervision::kCrashVariable)) c.crashAt = std::atoi(n);
     }
     return true;
 }
@@ -366,6 +463,7 @@ void Unlock() {
     if (c.lock.keyboard) XUngrabKeyboard(c.display, CurrentTime);
     if (c.lock.pointer) XUngrabPointer(c.display, CurrentTime);
     XSelectInput(c.display, DefaultRootWindow(c.display), NoEventMask);
+    GiveFocusBack();
     XFlush(c.display);
     c.lock = LockState{};
 }
@@ -376,6 +474,7 @@ int Service(std::deque<Event> &out, uint32_t now) {
     if (!c.display) return -1;
     if (c.lock.xid && c.lock.retry && (c.lock.nextTry == 0 || !Later(c.lock.nextTry, now))) TryGrabs(out, now);
     TryFocus();
+    ServiceFeed(out, now);
     while (XPending(c.display)) {
         XEvent ev;
         XNextEvent(c.display, &ev);
@@ -387,7 +486,7 @@ int Service(std::deque<Event> &out, uint32_t now) {
     return retry;
 }
 
-bool Queued() { return c.display && XEventsQueued(c.display, QueuedAlready) > 0; }
+bool Queued() { return (c.display && XEventsQueued(c.display, QueuedAlready) > 0) || (c.ask && c.fedTo); }
 
 void Flush() { FlushX11(c.display); }
 

@@ -37,6 +37,12 @@ void Lock(unsigned long xid, int id);
 void Unlock();
 bool Locked();          // the keyboard grab is held now
 
+// Supervised (HostChoices::supervisor): the input the supervisor passes on
+// is this window's, and the socket is to be waited on; -1 when not
+// supervised.
+void FeedTo(int id);
+int FeedFd();
+
 // Gives a window of ours the input focus (RevertToParent), and asks a
 // window manager, if any, to activate it. A window that cannot be seen
 // yet (a window manager has not framed and mapped it) gets the focus from

@@ -46,8 +46,10 @@
 namespace platform {
 namespace {
 
-// Profile files are a few kilobytes; a larger one is read only this far and
-// is never rewritten, since the rest could not be kept.
+// Profile files are a few kilobytes; a larger one counts as unreadable:
+// read as far as this, its settings would be the first half of what it
+// says (protection on, the password after the cut missing), and it could
+// not be rewritten without losing the rest.
 constexpr size_t kMaxFileBytes = 16u << 20;
 constexpr int kMaxLinkDepth = 40;
 
@@ -336,10 +338,15 @@ bool ReadExisting(const std::string &path, std::string &text, ReadFault *fault) 
         fault->error = errno;
         return false;
     }
-    bool complete;
+    bool complete = false;
     bool ok = ReadAll(fd, static_cast<size_t>(st.st_size), kMaxFileBytes, text, complete);
     fault->error = errno;
     close(fd);
+    if (ok && !complete) {
+        text.clear();
+        *fault = ReadFault{0, "larger than 16 MiB"};
+        return false;
+    }
     return ok;
 }
 

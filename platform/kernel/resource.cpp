@@ -51,6 +51,8 @@ void RegisterModuleResources(const ModuleResources *resources) { registered = re
 
 HINSTANCE ProgramInstance() { return kModuleInstance; }
 
+const ModuleResources *RegisteredResources() { return registered; }
+
 }  // namespace platform
 
 HRSRC FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type) {

@@ -43,4 +43,7 @@ void RegisterModuleResources(const ModuleResources *resources);
 // The program's instance handle: the module the resources belong to.
 HINSTANCE ProgramInstance();
 
+// The table registered last; null before the first.
+const ModuleResources *RegisteredResources();
+
 }  // namespace platform

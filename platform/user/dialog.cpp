@@ -7,7 +7,9 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/resource_table.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/startup.h"
 
 namespace platform::user {
 
@@ -286,3 +288,54 @@ void EndDialog(HWND dlg, int16_t result) {
     m->ended = true;
     m->result = result;
 }
+
+namespace platform {
+
+namespace {
+
+// Measures every code of the font, which opens its face and renders each
+// glyph once, for the rest of the run.
+bool PrepareFont(HDC dc, HFONT font) {
+    static const std::string all = [] {
+        std::string codes;
+        for (int c = 1; c < 256; ++c) codes += char(c);
+        return codes;
+    }();
+    HGDIOBJ old = SelectObject(dc, font);
+    if (!old) return false;
+    TEXTMETRIC tm;
+    bool ok = GetTextMetrics(dc, &tm) && GetTextExtent(dc, all.data(), int16_t(all.size())) != 0;
+    SelectObject(dc, old);
+    return ok;
+}
+
+}  // namespace
+
+bool PrepareDialogs(std::string *why) {
+    HDC dc = CreateCompatibleDC(0);
+    if (!dc) {
+        if (why) *why = "no memory for the dialogs";
+        return false;
+    }
+    bool ok = PrepareFont(dc, HFONT(GetStockObject(SYSTEM_FONT)));
+    const ModuleResources *table = RegisteredResources();
+    for (size_t i = 0; ok && table && i < table->entryCount; ++i) {
+        const ResourceEntry &e = table->entries[i];
+        DialogTemplate t;
+        if (e.type != WORD(uintptr_t(RT_DIALOG)) || !ReadDialogTemplate(e.data, e.size, t)) continue;
+        if (HFONT font = TemplateFont(t)) {
+            ok = PrepareFont(dc, font);
+            DeleteObject(font);
+        }
+    }
+    DeleteDC(dc);
+    if (!ok) {
+        if (why) *why = "no font to show the dialogs' text in";
+        return false;
+    }
+    for (uintptr_t id = uintptr_t(IDI_APPLICATION); id <= uintptr_t(IDI_ASTERISK); ++id)
+        LoadIcon(0, MAKEINTRESOURCE(id));
+    return true;
+}
+
+}  // namespace platform

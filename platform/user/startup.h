@@ -23,4 +23,12 @@ void StopPlatform();
 
 bool PlatformRunning();
 
+// Opens what the program's dialogs need to be shown, before anything is:
+// the font of every dialog template of the program and the system font,
+// each with all its glyphs rendered, and the system icons. A screen saver
+// calls it before it locks the screen, so that a password prompt that
+// could not be shown fails at the start, not at the first key on a locked
+// screen. False, with why, when there is no font to show text in.
+bool PrepareDialogs(std::string *why);
+
 }  // namespace platform

@@ -31,6 +31,7 @@ fail() {
 # start_xvfb WIDTHxHEIGHT: an X server on a free display; sets DISPLAY.
 start_xvfb() {
     local fifo=$WORK/displayfd
+    rm -f "$fifo"  # a test may start a second server
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$fifo" 2>"$WORK/xvfb.log" &
     PIDS+=($!)

@@ -78,6 +78,25 @@ flow_focus_taken() {  # key | click
     stop_client "$thief"
 }
 
+# The window that had the keyboard focus before the saver started has it
+# again once the saver ends: the next key typed reaches it, not nothing.
+flow_focus_returns() {
+    write_profile "PWProtected=0"
+    start_client editor watch --focus 0 0 100 100
+    local editor=$CLIENT_PID
+    wait_line editor focused
+    start_saver /s
+    wait_window "$SAVER_PID"
+    sleep 0.5
+    xdotool key a
+    wait_exit "$SAVER_PID" 5
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a key, expected 0"
+    nothing_reached editor
+    xdotool key b
+    wait_line editor '^key'
+    stop_client "$editor"
+}
+
 # Another program takes the saver's window off the screen, which ends its
 # grabs: the window comes back on top with its grabs, and the next key
 # still reaches the saver, not the program that has the focus.
@@ -126,18 +145,19 @@ flow_window_mapped_over() {
     stop_client "$cover"
 }
 
-# Another program holds the keyboard: the saver cannot lock the screen, so
-# it says so in one line and ends with 1 instead of pretending to.
-flow_keyboard_held() {
-    start_client grabber grab
+# Another program holds the keyboard, or the pointer: the saver cannot lock
+# the screen, so it says so in one line and ends with 1 instead of
+# pretending to.
+flow_grab_held() {  # keyboard | pointer
+    if [ "$1" = pointer ]; then start_client grabber grab --pointer; else start_client grabber grab; fi
     local grabber=$CLIENT_PID
     wait_line grabber grabbed
     write_profile "PWProtected=1"
     start_saver /s
     wait_exit "$SAVER_PID" 10
-    [ "$EXIT_STATUS" = 1 ] || fail "exit status $EXIT_STATUS with the keyboard held, expected 1"
-    [ "$(wc -l <"$WORK/saver.err")" = 1 ] && grep -q "holds the keyboard" "$WORK/saver.err" ||
-        fail "expected one line about the keyboard on stderr, got: $(cat "$WORK/saver.err")"
+    [ "$EXIT_STATUS" = 1 ] || fail "exit status $EXIT_STATUS with the $1 held, expected 1"
+    [ "$(wc -l <"$WORK/saver.err")" = 1 ] && grep -q "holds the $1" "$WORK/saver.err" ||
+        fail "expected one line about the $1 on stderr, got: $(cat "$WORK/saver.err")"
     stop_client "$grabber"
 }
 
@@ -256,9 +276,64 @@ flow_notice() {
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the right password, expected 0"
 }
 
+# The drawing process the supervisor runs now.
+drawer() { pgrep -P "$SAVER_PID" | head -n 1; }
+
+# held_and_covered WHEN: the keyboard is held, and the other program's
+# green window shows nowhere on the screen.
+held_and_covered() {
+    "$WITNESS" held >/dev/null || fail "$1: the keyboard is not held"
+    screenshot "$WORK/covered.xwd"
+    picture_stats "$WORK/covered.xwd" 00ff00
+    [ "${STATS[background]}" = 0 ] || fail "$1: the other program's window shows"
+}
+
+# Once the screen is locked, a drawing process that is killed or crashes
+# leaves it covered and held by the supervising process, whose next
+# drawing process asks for the password, which still unlocks.
+flow_drawer_ends() {  # kill | crash
+    write_password secret
+    start_client thief watch --focus 0 0 100 100
+    local thief=$CLIENT_PID first i
+    wait_line thief focused
+    if [ "$1" = crash ]; then SOLVANE_CRASH_AT_KEY=2 start_saver /s; else start_saver /s; fi
+    wait_window "$SAVER_PID"
+    sleep 0.5
+    first=$(drawer)
+    [ -n "$first" ] || fail "no drawing process under the supervisor"
+    case $1 in
+    kill) kill -9 "$first" ;;
+    crash)
+        xdotool key a
+        wait_prompt
+        xdotool key b  # the second key press of the drawing process: its planted crash
+        ;;
+    esac
+    for ((i = 0; i < 100; i++)); do
+        [ "$(drawer)" != "$first" ] && break
+        sleep 0.02
+    done
+    [ "$(drawer)" != "$first" ] || fail "after the $1 the same drawing process runs"
+    held_and_covered "after the $1"
+    # The new drawing process asks for the password at once.
+    wait_prompt
+    held_and_covered "with the new prompt"
+    alive "$SAVER_PID" || fail "the supervisor ended after the $1"
+    xdotool type secret
+    xdotool key Return
+    wait_exit "$SAVER_PID" 5
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the password, expected 0"
+    nothing_reached thief
+    stop_client "$thief"
+    "$WITNESS" held >/dev/null && fail "the keyboard is still held after the saver ended"
+    return 0
+}
+
+
 run_lock_flows() {
     local flow
-    for flow in "focus_taken key" "focus_taken click" window_mapped_over window_unmapped protected notice keyboard_held; do
+    for flow in "focus_taken key" "focus_taken click" focus_returns window_mapped_over window_unmapped protected \
+        notice "grab_held keyboard" "grab_held pointer" "drawer_ends kill" "drawer_ends crash"; do
         echo "flow: $flow"
         # shellcheck disable=SC2086
         flow_$flow

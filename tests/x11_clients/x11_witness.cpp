@@ -6,9 +6,13 @@
 //       "mapped 0xID" once it is mapped, "focused" after it took the input
 //       focus (--focus), "key CODE" for each key press, "button N" for each
 //       button press. Runs until killed.
-//   x11_witness grab
-//       holds the keyboard grab (on the root window) and prints "grabbed"
-//       once it has it. Runs until killed.
+//   x11_witness grab [--pointer]
+//       holds the keyboard grab (or the pointer grab) on the root window and
+//       prints "grabbed" once it has it, then "button N" for each button
+//       press that the pointer grab brings. Runs until killed.
+//   x11_witness held
+//       whether another client holds the keyboard grab now: prints "held"
+//       (exit 0) or takes it, lets it go again and prints "free" (exit 1).
 //   x11_witness order WINDOW OTHER
 //       prints "below" or "above": where WINDOW's top-level window is in
 //       the stacking order against OTHER's (window managers put clients
@@ -82,20 +86,36 @@ int Watch(bool focus, int x, int y, int w, int h) {
     }
 }
 
-int Grab() {
+int Grab(bool pointer) {
+    Window root = DefaultRootWindow(display);
     for (int i = 0; i < 100; ++i) {
-        if (XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
-            GrabSuccess) {
+        int got = pointer ? XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+                                         None, CurrentTime)
+                          : XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (got == GrabSuccess) {
             Say("grabbed");
             for (;;) {
                 XEvent ev;
                 XNextEvent(display, &ev);
+                if (ev.type == ButtonPress) Say("button %lu", ev.xbutton.button);
             }
         }
         Sleep(100);
     }
     Say("not grabbed");
     return 1;
+}
+
+int Held() {
+    int got = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (got == GrabSuccess) {
+        XUngrabKeyboard(display, CurrentTime);
+        XSync(display, False);
+        Say("free");
+        return 1;
+    }
+    Say("held");
+    return 0;
 }
 
 // The child of the root window that holds w.
@@ -193,7 +213,11 @@ int main(int argc, char **argv) {
         return Watch(focus, atoi(args[at].c_str()), atoi(args[at + 1].c_str()), atoi(args[at + 2].c_str()),
                      atoi(args[at + 3].c_str()));
     }
-    if (args.size() == 1 && args[0] == "grab") return Grab();
+    if (!args.empty() && args[0] == "grab" && args.size() <= 2) {
+        if (args.size() == 2 && args[1] != "--pointer") return 2;
+        return Grab(args.size() == 2);
+    }
+    if (args.size() == 1 && args[0] == "held") return Held();
     if (args.size() == 3 && args[0] == "order")
         return Order(Window(strtoul(args[1].c_str(), nullptr, 0)), Window(strtoul(args[2].c_str(), nullptr, 0)));
     if (args.size() == 1 && args[0] == "wait-wm") return WaitWm();
@@ -206,6 +230,6 @@ int main(int argc, char **argv) {
         XSync(display, False);
         return 0;
     }
-    fprintf(stderr, "usage: x11_witness watch [--focus] X Y W H | grab | order WINDOW OTHER | lower WINDOW | unmap WINDOW | wait-wm | names WINDOW | close WINDOW\n");
+    fprintf(stderr, "usage: x11_witness watch [--focus] X Y W H | grab [--pointer] | held | order WINDOW OTHER | lower WINDOW | unmap WINDOW | wait-wm | names WINDOW | close WINDOW\n");
     return 2;
 }

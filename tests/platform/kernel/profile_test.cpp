@@ -732,6 +732,30 @@ TEST(ProfileFaults, AFailedReadServesTheLastGoodOne) {
     EXPECT_EQ(said, "") << "it was said once already";
 }
 
+// A file over the size cap is not read in part: protection on in the part
+// that fits with the password after it would make an empty password unlock.
+// It is as unreadable as any other: the last good text, or the defaults,
+// and the message once.
+TEST(ProfileFaults, AFileOverTheCapIsUnreadableNotHalfRead) {
+    testsupport::TempHome home;
+    const std::string cut = "[S]\nPWProtected=1\n[Pad]\n" + std::string(16u << 20, ';') + "\n";
+    const std::string tail = "[ScreenSaver]\nPassword=P4SS\n";
+    std::string said = Stderr([&] {
+        home.WriteFile(home.ProfilePath(), cut + tail);
+        EXPECT_EQ(GetPrivateProfileInt("S", "PWProtected", 0, kFile), 0u) << "nothing read: the default";
+        EXPECT_EQ(Get("ScreenSaver", "Password"), "DEF");
+        EXPECT_FALSE(WritePrivateProfileString("S", "k", "1", kFile)) << "nor rewritten";
+
+        home.WriteFile(home.ProfilePath(), "[S]\nPWProtected=1\n" + tail);
+        EXPECT_EQ(Get("ScreenSaver", "Password"), "P4SS");
+        home.WriteFile(home.ProfilePath(), cut + tail);
+        EXPECT_EQ(GetPrivateProfileInt("S", "PWProtected", 0, kFile), 1u) << "the last good text";
+        EXPECT_EQ(Get("ScreenSaver", "Password"), "P4SS");
+    });
+    EXPECT_EQ(Count(said, "control.ini"), 1u) << said;
+    EXPECT_NE(said.find("larger than"), std::string::npos) << said;
+}
+
 // An existing file that could never be read gives the defaults, and the
 // program says so once, so that protection that silently went away can be
 // traced. Tests run as root, which reads anything: the unreadable file is
