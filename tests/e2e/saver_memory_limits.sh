@@ -16,6 +16,20 @@ fi
 
 start_xvfb 640x480
 
+# Short of memory, fontconfig may find the system's font caches unusable and
+# write new ones from a partial scan; as root that would be the machine's own
+# cache in /var/cache/fontconfig, and every program after would miss fonts.
+# A cache folder of the test's own, listed first, is where it writes instead.
+cat >"$WORK/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <cachedir>$WORK/fontcache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+</fontconfig>
+CONF
+export FONTCONFIG_FILE=$WORK/fonts.conf
+
 # The lowest limit, in KiB, at which the program and its libraries load.
 lowest=
 for ((limit = 8000; limit < 200000; limit += 1000)); do
