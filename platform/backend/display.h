@@ -118,6 +118,16 @@ struct Display {
     // the window manager too, when there is one), so that the keys come to
     // the window that is active. Null for a host without a focus of its own.
     void (*Activate)(int id);
+
+    // Images the display reads itself, for a bitmap as large as the screen
+    // (gdi::DisplayImages says what each does); all null for a host
+    // without them. An image is made zero-filled, rows of width pixels;
+    // it may be destroyed after the host has closed.
+    void *(*CreateImage)(int width, int height, uint32_t **pixels);
+    void (*DestroyImage)(void *image);
+    bool (*ShowImage)(void *image, const RECT &box, int dx, int dy);
+    void (*AwaitImage)(void *image);
+    bool (*ReadScreen)(const RECT &box, uint32_t *pixels, int stride);
 };
 
 // The host in use; StartPlatform sets it.
@@ -144,6 +154,9 @@ struct HostChoices {
     bool foreign = false;
     unsigned long window = 0;
     int scale = 0;  // 1..3, or 0: SOLVANE_SCALE, GDK_SCALE, Xft.dpi, else 1
+    // A window covering the screen is presented from memory shared with
+    // the display server where it allows; off: always through SDL.
+    bool sharedMemory = true;
 };
 void SetHostChoices(const HostChoices &choices);
 const HostChoices &Choices();

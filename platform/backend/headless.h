@@ -69,6 +69,13 @@ void CloseRequest(uint32_t at = kNow);            // to the native window shown 
 void Terminate(uint32_t at = kNow);
 size_t PendingEvents();
 
+// Whether the next Open has images that the display reads itself
+// (Display::CreateImage), shown in a window covering the screen, as the
+// SDL host has on X with MIT-SHM; the screen surface is then never lent.
+// Off until changed.
+void UseDisplayImages(bool on);
+size_t ImagePuts();  // rectangles shown from images since Open
+
 // What the host saw.
 size_t PresentCount();                 // Present calls since Open
 size_t PresentedRectCount();           // rectangles in them
