@@ -980,7 +980,9 @@ int GatherIfAny(const Readable &ready) {
 // ours.
 bool WaitEvent(Event *event, int timeoutMs) {
     Uint32 start = SDL_GetTicks();
-    Readable ready = Look(0);
+    // A wait that may block asks the connections once, when it waits:
+    // a look beforehand would only say the same a moment earlier.
+    Readable ready = timeoutMs == 0 ? Look(0) : Readable{};
     for (;;) {
         if (TakeTerminateSignal()) {
             host.foreignEnded = true;  // what follows is the end it asked for

@@ -29,4 +29,8 @@ void FlushX11(::Display *display) {
     if (display && display->bufptr != display->buffer) XFlush(display);
 }
 
+void SendX11(::Display *display) {
+    if (display && display->bufptr != display->buffer) _XSend(display, nullptr, 0);
+}
+
 }  // namespace platform::backend

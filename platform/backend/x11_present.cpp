@@ -163,7 +163,7 @@ void Close() {
 
 bool IsOpen() { return c.display != nullptr; }
 
-void Flush() { FlushX11(c.display); }
+void Flush() { SendX11(c.display); }
 
 Image *CreateImage(int width, int height, uint32_t **pixels) {
     if (!c.display || width <= 0 || height <= 0) return nullptr;
