@@ -54,6 +54,7 @@ struct Host {
     // Images the display reads itself (Display::CreateImage), for the next
     // Open and for this one.
     bool nextImages = false, images = false;
+    bool nextKeep = true, keepImages = true;  // whether what images show is kept, or only counted
     size_t imagePuts = 0;
 };
 
@@ -159,7 +160,7 @@ bool Open(std::string *why) {
     int w = h.nextWidth, ht = h.nextHeight;
     std::vector<RECT> monitors = h.nextMonitors;
     std::string layout = h.layout, variant = h.variant, options = h.options;
-    bool refuse = h.refuseKeyboard, images = h.nextImages;
+    bool refuse = h.refuseKeyboard, images = h.nextImages, keep = h.nextKeep;
     EndLoan();
     keyboard::FreeHardware(h.keys);
     h = Host{};
@@ -168,6 +169,7 @@ bool Open(std::string *why) {
     h.options = options;
     h.refuseKeyboard = refuse;
     h.nextImages = h.images = images;
+    h.nextKeep = h.keepImages = keep;
     h.nextWidth = h.displayWidth = w;
     h.nextHeight = h.displayHeight = ht;
     h.nextMonitors = monitors;
@@ -301,7 +303,7 @@ bool ShowImage(void *image, const RECT &box, int dx, int dy) {
     RECT in{int16_t(box.left - dx), int16_t(box.top - dy), int16_t(box.right - dx), int16_t(box.bottom - dy)};
     if (in.left < 0 || in.top < 0 || in.right > i->width || in.bottom > i->height) return false;
     ++H().imagePuts;
-    Show(i->pixels.get() - dy * i->width - dx, i->width, box, nullptr);
+    if (H().keepImages) Show(i->pixels.get() - dy * i->width - dx, i->width, box, nullptr);
     return true;
 }
 
@@ -464,7 +466,10 @@ void CloseRequest(uint32_t at) { Schedule(at, Of(EventType::CloseRequest)); }
 void Terminate(uint32_t at) { Schedule(at, Of(EventType::Terminate)); }
 size_t PendingEvents() { return H().script.size(); }
 
-void UseDisplayImages(bool on) { H().nextImages = on; }
+void UseDisplayImages(bool on, bool keep) {
+    H().nextImages = on;
+    H().nextKeep = keep;
+}
 size_t ImagePuts() { return H().imagePuts; }
 
 size_t PresentCount() { return H().presents; }

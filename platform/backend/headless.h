@@ -72,8 +72,9 @@ size_t PendingEvents();
 // Whether the next Open has images that the display reads itself
 // (Display::CreateImage), shown in a window covering the screen, as the
 // SDL host has on X with MIT-SHM; the screen surface is then never lent.
-// Off until changed.
-void UseDisplayImages(bool on);
+// Off until changed. Without keep, what they show is only counted (for
+// benchmarks: the display's work is not the program's).
+void UseDisplayImages(bool on, bool keep = true);
 size_t ImagePuts();  // rectangles shown from images since Open
 
 // What the host saw.
