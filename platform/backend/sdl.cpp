@@ -686,6 +686,9 @@ void PresentDirect(Native &n, const uint32_t *screen, int stride, const RECT *re
         else
             present::PutPixels(n.xid, screen, stride, host.width, host.height, l, t, r - l, b - t);
     }
+    // Sent now, as SDL's update would have been: the program may go on
+    // working for a while before it next waits.
+    present::Flush();
 }
 
 void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count, const uint32_t *solid) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend/sdl_x11.h"
+#include "platform/kernel/prefault.h"
 
 namespace platform::backend::present {
 
@@ -21,6 +22,7 @@ struct Image {
     XImage *ximage = nullptr;
     bool attached = false;  // to the server, on the connection open now
     int pending = 0;        // puts whose completion has not come yet
+    size_t bytes = 0;       // of its pixels, once they are handed out
 };
 
 namespace {
@@ -181,6 +183,9 @@ Image *CreateImage(int width, int height, uint32_t **pixels) {
         return nullptr;
     }
     live.push_back(image);
+    image->bytes = size_t(width) * size_t(height) * sizeof(uint32_t);
+    // The program fills it soon: its pages are found meanwhile.
+    kernel::PrefaultInBackground(image->shm.shmaddr, image->bytes);
     *pixels = reinterpret_cast<uint32_t *>(image->shm.shmaddr);
     return image;
 }
@@ -196,6 +201,7 @@ void DestroyImage(Image *image) {
         image->ximage->data = nullptr;  // shared memory, not Xlib's to free
         XDestroyImage(image->ximage);
     }
+    if (image->bytes) kernel::WaitForPrefault(image->shm.shmaddr, image->bytes);
     shmdt(image->shm.shmaddr);
     delete image;
 }

@@ -104,6 +104,16 @@ void ReadBack(const TileRange &r) {
     });
 }
 
+// One colour over box: the display fills it, and nothing is read from
+// either side. It is filled now, alone, so that it is shown as a fill and
+// never taken from GDI's own pixels, which stay as they are.
+void FillHeld(const Box &box, uint32_t pixel) {
+    images->presentNow();
+    Hold(box);
+    AddScreenDamage(RectOf(box), &pixel);
+    images->presentNow();
+}
+
 }  // namespace
 
 void SetDisplayImages(const DisplayImages *i) {
@@ -153,20 +163,13 @@ void ForgetShownBitmap(const Bitmap &b) {
 bool ShowOnScreen(const Target &screen, Bitmap &src, const Box &to, int dx, int dy) {
     void *image = ImageOf(src);
     if (!images || !image || !screen.screen) return false;
-    Settle(src);
+    if (!src.uniform) Settle(src);  // a uniform one is filled, never written out for this
     bool any = false;
     for (size_t i = 0; i < screen.visibleCount; ++i) {
         Box piece = Intersect(Intersect(to, BoxOf(screen.visible[i])), ScreenBox());
         if (piece.Empty()) continue;
         if (src.uniform) {
-            // One colour: the display fills it, nothing is read from
-            // either side. It is filled now, alone, so that it is shown
-            // as a fill and not taken from GDI's own pixels.
-            uint32_t pixel = src.uniformPixel;
-            images->presentNow();
-            Hold(piece);
-            AddScreenDamage(RectOf(piece), &pixel);
-            images->presentNow();
+            FillHeld(piece, src.uniformPixel);
             any = true;
             continue;
         }
@@ -197,6 +200,10 @@ void ExposeScreen(const RECT &rect) {
     // pixels now are the nearest there is to what the display lost.
     ForRuns(TilesOf(box), [&](const Box &b, bool h, int x0, int x1, int y) {
         Box part = Intersect(b, box);
+        if (h && last.bitmap && last.bitmap->uniform) {
+            FillHeld(part, last.bitmap->uniformPixel);  // its pixels were never written
+            return;
+        }
         if (h && last.image && images->show(last.image, RectOf(part), last.dx, last.dy)) return;
         if (h)
             for (int x = x0; x < x1; ++x) Release(x, y);
