@@ -218,8 +218,16 @@ TEST_P(SaverWindowTest, PaletteChangesRepaintTheWholeScreenWhenEntriesMove) {
 // With a display that reads the canvas itself, the frames reach it as its
 // own puts, and what it alone holds of the screen is read back before
 // anything reads or draws over it on the screen.
-TEST_P(SaverWindowTest, WhatOnlyTheDisplayHoldsIsReadBackBeforeItIsUsed) {
-    if (!GetParam()) GTEST_SKIP() << "the display reads no images";
+class SaverDisplayImagesTest : public testsupport::SaverFixture {
+protected:
+    void SetUp() override { headless::UseDisplayImages(true); }
+    void TearDown() override {
+        testsupport::SaverFixture::TearDown();
+        headless::UseDisplayImages(false);
+    }
+};
+
+TEST_F(SaverDisplayImagesTest, WhatOnlyTheDisplayHoldsIsReadBackBeforeItIsUsed) {
     StartScreen(400, 300);
     platform::testing::SetTime(4321);
     WriteSettings(std::string(kColour) + "\nSolvane=20");
