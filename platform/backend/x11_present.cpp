@@ -21,11 +21,22 @@ struct Image {
     XShmSegmentInfo shm{};
     XImage *ximage = nullptr;
     bool attached = false;  // to the server, on the connection open now
-    int pending = 0;        // puts whose completion has not come yet
-    size_t bytes = 0;       // of its pixels, once they are handed out
+    // The number of the completion after which every put of it has been
+    // read; 0: none outstanding.
+    uint64_t readAfter = 0;
+    size_t bytes = 0;  // of its pixels, once they are handed out
 };
 
 namespace {
+
+// A put not sent to Xlib yet: the server carries out requests in order,
+// so only the last put before the requests go out asks for a completion,
+// which then says that every put before it has been read too.
+struct LastPut {
+    unsigned long window = 0;
+    Image *image = nullptr;  // null: none
+    int srcX = 0, srcY = 0, x = 0, y = 0, w = 0, h = 0;
+};
 
 struct Connection {
     ::Display *display = nullptr;
@@ -34,6 +45,8 @@ struct Connection {
     int completion = 0;  // the event type of a put's completion
     GC gc = nullptr;
     unsigned long errors = 0;
+    LastPut last;
+    uint64_t asked = 0, received = 0;  // completions asked for and come
 };
 
 Connection c;
@@ -111,12 +124,28 @@ void TakeCompletions() {
     while (XEventsQueued(c.display, QueuedAlready) > 0) {
         XEvent e;
         XNextEvent(c.display, &e);
-        if (e.type != c.completion) continue;
-        const auto &done = reinterpret_cast<const XShmCompletionEvent &>(e);
-        for (Image *i : live)
-            if (i->attached && i->shm.shmseg == done.shmseg && i->pending > 0) --i->pending;
+        if (e.type == c.completion) ++c.received;
     }
 }
+
+// Hands the held put to Xlib; notify: it asks for the completion.
+void SendLastPut(bool notify) {
+    LastPut &p = c.last;
+    if (!p.image) return;
+    Image *image = p.image;
+    p.image = nullptr;
+    XShmPutImage(c.display, p.window, GcFor(p.window), image->ximage, p.srcX, p.srcY, p.x, p.y, unsigned(p.w),
+                 unsigned(p.h), notify ? True : False);
+    if (!notify) return;
+    ++c.asked;
+    // Every image put since the last completion asked for is read once this one comes.
+    for (Image *i : live)
+        if (i->readAfter == ~uint64_t(0)) i->readAfter = c.asked;
+}
+
+// Before any other request: the held put goes first, in its place, and
+// asks for the completion that tells when the image may be written again.
+void SendHeld() { SendLastPut(true); }
 
 }  // namespace
 
@@ -152,9 +181,10 @@ void Close() {
     if (!c.display) return;
     // The server lets go of the segments with the connection; the images
     // keep their memory until they are destroyed.
+    c.last = LastPut{};
     for (Image *i : live) {
         i->attached = false;
-        i->pending = 0;
+        i->readAfter = 0;
     }
     if (c.gc) XFreeGC(c.display, c.gc);
     XCloseDisplay(c.display);
@@ -165,7 +195,11 @@ void Close() {
 
 bool IsOpen() { return c.display != nullptr; }
 
-void Flush() { SendX11(c.display); }
+void Flush() {
+    if (!c.display) return;
+    SendHeld();
+    SendX11(c.display);
+}
 
 Image *CreateImage(int width, int height, uint32_t **pixels) {
     if (!c.display || width <= 0 || height <= 0) return nullptr;
@@ -192,6 +226,7 @@ Image *CreateImage(int width, int height, uint32_t **pixels) {
 
 void DestroyImage(Image *image) {
     if (!image) return;
+    if (c.last.image == image) SendHeld();
     live.erase(std::remove(live.begin(), live.end(), image), live.end());
     if (image->attached && c.display) {
         XShmDetach(c.display, &image->shm);
@@ -208,32 +243,39 @@ void DestroyImage(Image *image) {
 
 void PutImage(unsigned long window, Image *image, int srcX, int srcY, int x, int y, int w, int h) {
     if (!c.display || !image->attached || w <= 0 || h <= 0) return;
-    XShmPutImage(c.display, window, GcFor(window), image->ximage, srcX, srcY, x, y, unsigned(w), unsigned(h), True);
-    ++image->pending;
+    SendLastPut(false);  // another put follows it
+    c.last = LastPut{window, image, srcX, srcY, x, y, w, h};
+    image->readAfter = ~uint64_t(0);  // by the completion the next flush asks for
 }
 
 void AwaitImage(Image *image) {
-    if (!image->pending) return;
+    if (!image->readAfter) return;
     if (!c.display || !image->attached) {
-        image->pending = 0;
+        image->readAfter = 0;
         return;
     }
+    if (image->readAfter == ~uint64_t(0)) Flush();  // never sent: written at once after the put
+    auto read = [&] { return c.received >= image->readAfter; };
     TakeCompletions();
-    if (!image->pending) return;
-    // One read takes what has come: by the next frame that is everything.
-    XEventsQueued(c.display, QueuedAfterReading);
-    TakeCompletions();
-    if (!image->pending) return;
-    // Not yet, or a put that failed sends none: once the server has
-    // answered a later request it has read every put before it.
-    XSync(c.display, False);
-    TakeCompletions();
-    image->pending = 0;
+    if (!read()) {
+        // One read takes what has come: by the next frame that is everything.
+        XEventsQueued(c.display, QueuedAfterReading);
+        TakeCompletions();
+    }
+    if (!read()) {
+        // Not yet, or a put that failed sends none: once the server has
+        // answered a later request it has read every put before it.
+        XSync(c.display, False);
+        TakeCompletions();
+        c.received = c.asked;
+    }
+    image->readAfter = 0;
 }
 
 void PutPixels(unsigned long window, const uint32_t *pixels, int stride, int width, int height, int x, int y,
                int w, int h) {
     if (!c.display || w <= 0 || h <= 0) return;
+    SendHeld();
     XImage *image = XCreateImage(c.display, c.visual, unsigned(c.depth), ZPixmap, 0,
                                  reinterpret_cast<char *>(const_cast<uint32_t *>(pixels)), unsigned(width),
                                  unsigned(height), 32, stride * 4);
@@ -245,6 +287,7 @@ void PutPixels(unsigned long window, const uint32_t *pixels, int stride, int wid
 
 void Fill(unsigned long window, int x, int y, int w, int h, uint32_t pixel) {
     if (!c.display || w <= 0 || h <= 0) return;
+    SendHeld();
     GC gc = GcFor(window);
     XSetForeground(c.display, gc, pixel);
     XFillRectangle(c.display, window, gc, x, y, unsigned(w), unsigned(h));
@@ -252,6 +295,7 @@ void Fill(unsigned long window, int x, int y, int w, int h, uint32_t pixel) {
 
 bool Read(unsigned long window, int x, int y, int w, int h, uint32_t *pixels, int stride) {
     if (!c.display || w <= 0 || h <= 0) return false;
+    SendHeld();
     XImage *image = XGetImage(c.display, window, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
     if (!image) return false;
     bool ok = image->bits_per_pixel == 32;

@@ -6,7 +6,8 @@
 // says no and the host presents as before.
 //
 // A put is sent with the next Flush; the server reads the image while it
-// carries out the request and then says so (a completion event). Await
+// carries out the request, and the last put of each flush asks it to say
+// so (a completion event), which covers every put before it. Await
 // returns once every put of the image has been read: by the next frame
 // they have long been, and finding that out costs one read of the
 // connection, with no round trip.
