@@ -89,6 +89,22 @@ TEST_P(SaverWindowTest, AnOwnedWindowStaysAboveTheAnimation) {
     DestroyWindow(above);
 }
 
+// What the display loses is shown again: before the first frame, while the
+// canvas is still one colour, and with the flock flying.
+TEST_P(SaverWindowTest, WhatTheDisplayLosesIsShownAgain) {
+    StartScreen(400, 300);
+    platform::testing::SetTime(4321);
+    WriteSettings(std::string(kColour) + "\nSolvane=20");
+    ASSERT_TRUE(StartSaver());
+    headless::LosePixels();
+    RunFor(1);
+    EXPECT_EQ(FirstDifference(Shown(), std::vector<uint32_t>(400 * 300, kBackground), width), "");
+    ASSERT_TRUE(RunFrames(30));
+    headless::LosePixels();
+    RunFor(1);
+    EXPECT_EQ(FirstDifference(Shown(), Expected(kBackground), width), "");
+}
+
 TEST_P(SaverWindowTest, SpritesLeaveOnTheRightAndComeBackClippedOnTheLeft) {
     StartScreen(300, 240);
     platform::testing::SetTime(777);

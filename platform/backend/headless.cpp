@@ -107,6 +107,16 @@ NativeWindow *FindWindow(int id) {
     return nullptr;
 }
 
+// What a display shows where it lost a window's pixels.
+constexpr uint32_t kLostPixel = 0xFF00FF;
+
+void LoseShownPixels(const NativeWindow &w) {
+    Host &h = H();
+    for (int y = std::max(w.y * h.scale, 0); y < std::min((w.y + w.height) * h.scale, h.displayHeight); ++y)
+        for (int x = std::max(w.x * h.scale, 0); x < std::min((w.x + w.width) * h.scale, h.displayWidth); ++x)
+            h.shown[size_t(y) * size_t(h.displayWidth) + size_t(x)] = kLostPixel;
+}
+
 // What delivering an event does to the host itself. False when the event
 // is dropped, as a real host drops text while text input is off.
 bool Apply(Event &e) {
@@ -143,6 +153,14 @@ bool Apply(Event &e) {
         for (auto it = h.windows.rbegin(); it != h.windows.rend(); ++it)
             if (it->shown) {
                 e.window = it->id;
+                return true;
+            }
+        return false;
+    case EventType::Exposed:
+        for (auto it = h.windows.rbegin(); it != h.windows.rend(); ++it)
+            if (it->shown) {
+                e.window = it->id;
+                LoseShownPixels(*it);
                 return true;
             }
         return false;
@@ -463,6 +481,7 @@ void Wheel(int steps, uint32_t at) { Schedule(at, Event{.type = EventType::Wheel
 void FocusLost(uint32_t at) { Schedule(at, Of(EventType::FocusLost)); }
 void FocusGained(uint32_t at) { Schedule(at, Of(EventType::FocusGained)); }
 void CloseRequest(uint32_t at) { Schedule(at, Of(EventType::CloseRequest)); }
+void LosePixels(uint32_t at) { Schedule(at, Of(EventType::Exposed)); }
 void Terminate(uint32_t at) { Schedule(at, Of(EventType::Terminate)); }
 size_t PendingEvents() { return H().script.size(); }
 

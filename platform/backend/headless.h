@@ -66,6 +66,9 @@ void Wheel(int steps, uint32_t at = kNow);
 void FocusLost(uint32_t at = kNow);
 void FocusGained(uint32_t at = kNow);
 void CloseRequest(uint32_t at = kNow);            // to the native window shown last
+// The display loses what the native window shown last showed (it shows
+// magenta there) and says so.
+void LosePixels(uint32_t at = kNow);
 void Terminate(uint32_t at = kNow);
 size_t PendingEvents();
 
