@@ -4,10 +4,16 @@
 // rectangle with the background, composites each sprite from the real
 // sheets through its mask (colours expanded through the saver's palette
 // once, beforehand), and copies each sprite's union of old and new
-// rectangle to a screen buffer. The two run interleaved, frame by frame, in
-// the same process: back to back, and paced at 10 ms as the saver runs,
-// where memory is cold after every pause. Arguments: sprite count, screen
-// width (1080 or 2160 high), paced (0 or 1).
+// rectangle to a screen buffer. A second floor, one pass, does only what
+// must be done in a buffer that is itself what the display shows: every
+// pixel of the frame's merged rectangles computed once in a row of its own
+// (background, then each sprite over it in order) and written once. The
+// saver runs on a host whose display reads the canvas itself, as on X with
+// shared memory; what the display does with the puts is not counted. The
+// three run interleaved, frame by frame, in the same process: back to back,
+// and paced at 10 ms as the saver runs, where memory is cold after every
+// pause. Arguments: sprite count, screen width (1080 or 2160 high), paced
+// (0 or 1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,6 +52,7 @@ public:
         home.WriteFile(home.ProfilePath(), "[ScreenSaver.Solvane]\nSolvane=" + std::to_string(sprites) + "\n");
         platform::RegisterModuleResources(&kSolvaneResources);
         platform::headless::Configure(width, height);
+        platform::headless::UseDisplayImages(true, false);
         std::string why;
         ok = platform::StartPlatform(platform::backend::Headless(), &why);
         if (!ok) return;
@@ -59,6 +66,7 @@ public:
     }
     ~RunningSaver() {
         platform::StopPlatform();
+        platform::headless::UseDisplayImages(false);
         platform::testing::ClearTime();
     }
     bool ok = false;
@@ -125,13 +133,46 @@ class Floor {
 public:
     Floor(int w, int h, COLORREF background)
         : w(w), h(h), background(PixelOf(background)), canvas(size_t(w) * h, this->background),
-          screen(size_t(w) * h) {
+          screen(size_t(w) * h), shown(size_t(w) * h, this->background) {
         PALETTEENTRY entries[256] = {};
         GetPaletteEntries(hSaverPalette, 0, 256, entries);
         uint32_t colours[256];
         for (int i = 0; i < 256; ++i)
             colours[i] = uint32_t(entries[i].peRed) << 16 | uint32_t(entries[i].peGreen) << 8 | entries[i].peBlue;
         for (int k = 0; k < NUM_SPRITE_KINDS; ++k) sheets[k] = Expand(SpriteKinds[k], colours);
+    }
+
+    // One pass into the shown buffer: each pixel that a sprite left or
+    // reached computed in a row of its own (background, then the sprites
+    // over it in order) and written once. The merged rectangles do not
+    // overlap; inside each, a row is cut into the spans the sprites' old
+    // and new places cover.
+    void OnePass(const RecordedFrame &f) {
+        for (const RECT &r : f.copied) {
+            near.clear();
+            for (const DrawnSprite &s : f.sprites)
+                if (Meets(s.old, r) || Meets(s.now, r)) near.push_back(&s);
+            Rows(r, [&](int y, int l, int n) {
+                spans.clear();
+                for (const DrawnSprite *s : near)
+                    for (const RECT *p : {&s->old, &s->now})
+                        if (y >= p->top && y < p->bottom && p->left < l + n && p->right > l)
+                            spans.emplace_back(std::max<int>(p->left, l), std::min<int>(p->right, l + n));
+                std::sort(spans.begin(), spans.end());
+                for (size_t i = 0; i < spans.size();) {
+                    int from = spans[i].first, to = spans[i].second;
+                    for (++i; i < spans.size() && spans[i].first <= to; ++i) to = std::max(to, spans[i].second);
+                    line.assign(size_t(to - from), background);
+                    for (const DrawnSprite *s : near) {
+                        if (y < s->now.top || y >= s->now.bottom) continue;
+                        int a = std::max<int>(from, s->now.left), b = std::min<int>(to, s->now.right);
+                        if (a < b) CompositeRow(*s, y, a, b - a, &line[size_t(a - from)]);
+                    }
+                    std::memcpy(&shown[At(from, y)], line.data(), size_t(to - from) * 4);
+                }
+            });
+        }
+        benchmark::DoNotOptimize(shown.data());
     }
 
     void Frame(const RecordedFrame &f) {
@@ -177,27 +218,32 @@ private:
     }
 
     void Composite(const DrawnSprite &d) {
+        Rows(d.now, [&](int y, int l, int n) { CompositeRow(d, y, l, n, &canvas[At(l, y)]); });
+    }
+
+    // n pixels of sprite d's row y from column l, through its mask, into dst.
+    void CompositeRow(const DrawnSprite &d, int y, int l, int n, uint32_t *dst) const {
         const Sheet &s = sheets[d.kind];
         if (s.pixels.empty()) return;
         int cellX = (d.now.right - d.now.left) * d.frame;
-        Rows(d.now, [&](int y, int l, int n) {
-            size_t at = size_t(y - d.now.top) * s.width + size_t(cellX + l - d.now.left);
-            const uint32_t *mask = &s.pixels[at], *colour = &s.pixels[at + size_t(s.cellH) * s.width];
-            uint32_t *dst = &canvas[At(l, y)];
-            int i = 0;
-            for (; i + 4 <= n; i += 4) {
-                Lanes d, m, c;
-                std::memcpy(&d, dst + i, sizeof d);
-                std::memcpy(&m, mask + i, sizeof m);
-                std::memcpy(&c, colour + i, sizeof c);
-                d = (d & m) | c;
-                std::memcpy(dst + i, &d, sizeof d);
-            }
-            for (; i < n; ++i) dst[i] = (dst[i] & mask[i]) | colour[i];
-        });
+        size_t at = size_t(y - d.now.top) * s.width + size_t(cellX + l - d.now.left);
+        const uint32_t *mask = &s.pixels[at], *colour = &s.pixels[at + size_t(s.cellH) * s.width];
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            Lanes v, m, c;
+            std::memcpy(&v, dst + i, sizeof v);
+            std::memcpy(&m, mask + i, sizeof m);
+            std::memcpy(&c, colour + i, sizeof c);
+            v = (v & m) | c;
+            std::memcpy(dst + i, &v, sizeof v);
+        }
+        for (; i < n; ++i) dst[i] = (dst[i] & mask[i]) | colour[i];
     }
 
     size_t At(int x, int y) const { return size_t(y) * w + x; }
+    static bool Meets(const RECT &a, const RECT &b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    }
     template <typename Fn>
     void Rows(const RECT &r, Fn fn) const {
         int l = std::max<int>(r.left, 0), t = std::max<int>(r.top, 0);
@@ -208,6 +254,9 @@ private:
     int w, h;
     uint32_t background;
     std::vector<uint32_t> canvas, screen;
+    std::vector<uint32_t> shown, line;  // the one pass's buffer, and its row
+    std::vector<const DrawnSprite *> near;
+    std::vector<std::pair<int, int>> spans;
     Sheet sheets[NUM_SPRITE_KINDS];
 };
 
@@ -254,9 +303,10 @@ void BM_RenderFrame(benchmark::State &state) {
         RenderFrame();
         platform::gdi::TakeScreenDamage();
         floor.Frame(frames[size_t(i)]);
+        floor.OnePass(frames[size_t(i)]);
     }
     int64_t n = 0;
-    Clock::duration real{}, floorTime{};
+    Clock::duration real{}, floorTime{}, onePassTime{};
     for (auto _ : state) {
         size_t i = size_t(n % kRecordedFrames);
         if (i == 0) {
@@ -272,23 +322,32 @@ void BM_RenderFrame(benchmark::State &state) {
         auto t2 = Clock::now();
         floor.Frame(frames[i]);
         auto t3 = Clock::now();
+        pause();
+        auto t4 = Clock::now();
+        floor.OnePass(frames[i]);
+        auto t5 = Clock::now();
         real += t1 - t0;
         floorTime += t3 - t2;
+        onePassTime += t5 - t4;
         ++n;
     }
 
     double realUs = std::chrono::duration<double, std::micro>(real).count() / double(n);
     double floorUs = std::chrono::duration<double, std::micro>(floorTime).count() / double(n);
+    double onePassUs = std::chrono::duration<double, std::micro>(onePassTime).count() / double(n);
     state.counters["frame_us"] = realUs;
     state.counters["floor_us"] = floorUs;
     state.counters["ratio"] = realUs / floorUs;
+    state.counters["one_pass_us"] = onePassUs;
+    state.counters["ratio_one_pass"] = realUs / onePassUs;
     state.counters["rects/frame"] = double(copied) / kRecordedFrames;
     state.counters["copied_px/frame"] = copiedPixels / kRecordedFrames;
     char label[64];
-    snprintf(label, sizeof label, "%.2fx the floor%s", realUs / floorUs, paced ? ", paced at 10 ms" : "");
+    snprintf(label, sizeof label, "%.2fx the floor, %.2fx one pass%s", realUs / floorUs, realUs / onePassUs,
+             paced ? ", paced at 10 ms" : "");
     state.SetLabel(label);
 }
-// Paced runs take 20 ms a frame: a fixed count keeps them short.
+// Paced runs take 30 ms a frame: a fixed count keeps them short.
 BENCHMARK(BM_RenderFrame)
     ->ArgNames({"sprites", "width", "paced"})
     ->Args({8, 1920, 0})

@@ -123,6 +123,15 @@ struct Display {
 
     // Rings the display's bell (MessageBeep). Null for a host without one.
     void (*Beep)();
+    // Images the display reads itself, for a bitmap as large as the screen
+    // (gdi::DisplayImages says what each does); all null for a host
+    // without them. An image is made zero-filled, rows of width pixels;
+    // it may be destroyed after the host has closed.
+    void *(*CreateImage)(int width, int height, uint32_t **pixels);
+    void (*DestroyImage)(void *image);
+    bool (*ShowImage)(void *image, const RECT &box, int dx, int dy);
+    void (*AwaitImage)(void *image);
+    bool (*ReadScreen)(const RECT &box, uint32_t *pixels, int stride);
 };
 
 // The host in use; StartPlatform sets it.
@@ -152,6 +161,9 @@ struct HostChoices {
     // Drawing for a supervising process that holds the lock (supervision.h):
     // its socket, whose input events are the foreign window's; -1 if none.
     int supervisor = -1;
+    // A window covering the screen is presented from memory shared with
+    // the display server where it allows; off: always through SDL.
+    bool sharedMemory = true;
 };
 void SetHostChoices(const HostChoices &choices);
 const HostChoices &Choices();

@@ -53,6 +53,16 @@ struct Host {
     void (*giveBack)() = nullptr;
     std::string clipboard;  // UTF-8
     size_t beeps = 0;
+    // Images the display reads itself (Display::CreateImage), for the next
+    // Open and for this one.
+    bool nextImages = false, images = false;
+    bool nextKeep = true, keepImages = true;  // whether what images show is kept, or only counted
+    size_t imagePuts = 0;
+};
+
+struct Image {
+    int width, height;
+    std::unique_ptr<uint32_t[]> pixels;
 };
 
 // A lent buffer's rows are longer than the screen is wide, as a real
@@ -99,6 +109,16 @@ NativeWindow *FindWindow(int id) {
     return nullptr;
 }
 
+// What a display shows where it lost a window's pixels.
+constexpr uint32_t kLostPixel = 0xFF00FF;
+
+void LoseShownPixels(const NativeWindow &w) {
+    Host &h = TheHost();
+    for (int y = std::max(w.y * h.scale, 0); y < std::min((w.y + w.height) * h.scale, h.displayHeight); ++y)
+        for (int x = std::max(w.x * h.scale, 0); x < std::min((w.x + w.width) * h.scale, h.displayWidth); ++x)
+            h.shown[size_t(y) * size_t(h.displayWidth) + size_t(x)] = kLostPixel;
+}
+
 // What delivering an event does to the host itself. False when the event
 // is dropped, as a real host drops text while text input is off.
 bool Apply(Event &e) {
@@ -138,6 +158,14 @@ bool Apply(Event &e) {
                 return true;
             }
         return false;
+    case EventType::Exposed:
+        for (auto it = h.windows.rbegin(); it != h.windows.rend(); ++it)
+            if (it->shown) {
+                e.window = it->id;
+                LoseShownPixels(*it);
+                return true;
+            }
+        return false;
     default:
         return true;
     }
@@ -152,7 +180,7 @@ bool Open(std::string *why) {
     int w = h.nextWidth, ht = h.nextHeight;
     std::vector<RECT> monitors = h.nextMonitors;
     std::string layout = h.layout, variant = h.variant, options = h.options, keymapText = h.keymapText;
-    bool refuse = h.refuseKeyboard;
+    bool refuse = h.refuseKeyboard, images = h.nextImages, keep = h.nextKeep;
     EndLoan();
     keyboard::FreeHardware(h.keys);
     h = Host{};
@@ -161,6 +189,8 @@ bool Open(std::string *why) {
     h.options = options;
     h.keymapText = keymapText;
     h.refuseKeyboard = refuse;
+    h.nextImages = h.images = images;
+    h.nextKeep = h.keepImages = keep;
     h.nextWidth = h.displayWidth = w;
     h.nextHeight = h.displayHeight = ht;
     h.nextMonitors = monitors;
@@ -249,27 +279,73 @@ void SetTitle(int id, const char *title) {
     if (NativeWindow *w = FindWindow(id)) w->title = backend::Cp1252ToUtf8(title);
 }
 
-void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count, const uint32_t *) {
+// Copies rectangle r of pixels (stride in pixels; null: all *solid) to the display.
+void Show(const uint32_t *pixels, int stride, const RECT &rect, const uint32_t *solid) {
+    Host &h = TheHost();
+    int l = std::max<int>(rect.left, 0), t = std::max<int>(rect.top, 0);
+    int r = std::min<int>(rect.right, h.width), b = std::min<int>(rect.bottom, h.height);
+    for (int y = t; y < b && l < r; ++y) {
+        const uint32_t *src = pixels ? pixels + size_t(y) * size_t(stride) : nullptr;
+        for (int dy = 0; dy < h.scale; ++dy) {
+            uint32_t *to = &h.shown[size_t(y * h.scale + dy) * size_t(h.displayWidth)];
+            for (int x = l * h.scale; x < r * h.scale; ++x) to[x] = src ? src[x / h.scale] : *solid;
+        }
+    }
+}
+
+void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count, const uint32_t *solid) {
     Host &h = TheHost();
     ++h.presents;
     h.presentedRects += count;
     h.last.assign(rects, rects + count);
-    for (size_t i = 0; i < count; ++i) {
-        int l = std::max<int>(rects[i].left, 0), t = std::max<int>(rects[i].top, 0);
-        int r = std::min<int>(rects[i].right, h.width), b = std::min<int>(rects[i].bottom, h.height);
-        for (int y = t; screen && y < b && l < r; ++y) {
-            const uint32_t *src = screen + size_t(y) * size_t(stride);
-            for (int dy = 0; dy < h.scale; ++dy) {
-                uint32_t *to = &h.shown[size_t(y * h.scale + dy) * size_t(h.displayWidth)];
-                for (int x = l * h.scale; x < r * h.scale; ++x) to[x] = src[x / h.scale];
-            }
-        }
-    }
+    if (!screen) return;
+    for (size_t i = 0; i < count; ++i) Show(solid ? nullptr : screen, stride, rects[i], solid);
+}
+
+// Images are shown in a window at (0, 0) of the screen's size, unscaled.
+bool ShowsImages() {
+    const Host &h = TheHost();
+    if (!h.images || h.scale != 1) return false;
+    return std::any_of(h.windows.begin(), h.windows.end(), [&](const NativeWindow &w) {
+        return w.shown && w.x == 0 && w.y == 0 && w.width == h.width && w.height == h.height;
+    });
+}
+
+void *CreateImage(int width, int height, uint32_t **pixels) {
+    if (!TheHost().images || width <= 0 || height <= 0) return nullptr;
+    auto *image = new Image{width, height, std::unique_ptr<uint32_t[]>(new uint32_t[size_t(width) * size_t(height)]())};
+    *pixels = image->pixels.get();
+    return image;
+}
+
+void DestroyImage(void *image) { delete static_cast<Image *>(image); }
+
+bool ShowImage(void *image, const RECT &box, int dx, int dy) {
+    if (!ShowsImages()) return false;
+    const auto *i = static_cast<const Image *>(image);
+    // The image's pixel for screen pixel (x, y) is (x - dx, y - dy).
+    RECT in{int16_t(box.left - dx), int16_t(box.top - dy), int16_t(box.right - dx), int16_t(box.bottom - dy)};
+    if (in.left < 0 || in.top < 0 || in.right > i->width || in.bottom > i->height) return false;
+    ++TheHost().imagePuts;
+    if (TheHost().keepImages) Show(i->pixels.get() - dy * i->width - dx, i->width, box, nullptr);
+    return true;
+}
+
+void AwaitImage(void *) {}
+
+bool ReadScreen(const RECT &box, uint32_t *pixels, int stride) {
+    const Host &h = TheHost();
+    if (!h.images || h.scale != 1) return false;
+    for (int y = std::max<int>(box.top, 0); y < std::min<int>(box.bottom, h.height); ++y)
+        for (int x = std::max<int>(box.left, 0); x < std::min<int>(box.right, h.width); ++x)
+            pixels[size_t(y - box.top) * size_t(stride) + size_t(x - box.left)] = h.shown[size_t(y) * size_t(h.displayWidth) + size_t(x)];
+    return true;
 }
 
 uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
     EndLoan();
     Host &h = TheHost();
+    if (h.images) return nullptr;  // the screen surface stays GDI's own
     const NativeWindow *w = FindWindow(id);
     if (!w || !w->shown || w->x != 0 || w->y != 0 || w->width != h.width || w->height != h.height) return nullptr;
     if (h.scale != 1) return nullptr;  // what it shows is enlarged from the program's pixels
@@ -343,6 +419,7 @@ const backend::Display kHeadless = {
     "headless", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
     SetClipboardText, GetClipboardText, nullptr, Beep,
+    CreateImage, DestroyImage, ShowImage, AwaitImage, ReadScreen,
 };
 
 }  // namespace
@@ -416,8 +493,15 @@ void SidewaysWheel(int steps, uint32_t at) { Schedule(at, Event{.type = EventTyp
 void FocusLost(uint32_t at) { Schedule(at, Of(EventType::FocusLost)); }
 void FocusGained(uint32_t at) { Schedule(at, Of(EventType::FocusGained)); }
 void CloseRequest(uint32_t at) { Schedule(at, Of(EventType::CloseRequest)); }
+void LosePixels(uint32_t at) { Schedule(at, Of(EventType::Exposed)); }
 void Terminate(uint32_t at) { Schedule(at, Of(EventType::Terminate)); }
 size_t PendingEvents() { return TheHost().script.size(); }
+
+void UseDisplayImages(bool on, bool keep) {
+    TheHost().nextImages = on;
+    TheHost().nextKeep = keep;
+}
+size_t ImagePuts() { return TheHost().imagePuts; }
 
 size_t PresentCount() { return TheHost().presents; }
 size_t PresentedRectCount() { return TheHost().presentedRects; }

@@ -69,8 +69,19 @@ void SidewaysWheel(int steps, uint32_t at = kNow);  // notches to the right
 void FocusLost(uint32_t at = kNow);
 void FocusGained(uint32_t at = kNow);
 void CloseRequest(uint32_t at = kNow);            // to the native window shown last
+// The display loses what the native window shown last showed (it shows
+// magenta there) and says so.
+void LosePixels(uint32_t at = kNow);
 void Terminate(uint32_t at = kNow);
 size_t PendingEvents();
+
+// Whether the next Open has images that the display reads itself
+// (Display::CreateImage), shown in a window covering the screen, as the
+// SDL host has on X with MIT-SHM; the screen surface is then never lent.
+// Off until changed. Without keep, what they show is only counted (for
+// benchmarks: the display's work is not the program's).
+void UseDisplayImages(bool on, bool keep = true);
+size_t ImagePuts();  // rectangles shown from images since Open
 
 // What the host saw.
 size_t PresentCount();                 // Present calls since Open

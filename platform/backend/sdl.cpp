@@ -24,6 +24,7 @@
 #include "platform/backend/sdl_keys.h"
 #include "platform/backend/sdl_x11.h"
 #include "platform/backend/x11_input.h"
+#include "platform/backend/x11_present.h"
 #include "platform/kernel/prefault.h"
 
 namespace platform::backend {
@@ -456,6 +457,10 @@ bool Open(std::string *why) {
         if (x11::Open(std::getenv("DISPLAY"), &xwhy)) x11::SetOrigin(host.originX, host.originY, host.scale);
         else fprintf(stderr, "%s: %s; keys type no characters and the screen cannot be locked\n",
                         program_invocation_short_name, xwhy.c_str());
+        // A window covering the screen is presented from shared memory on a
+        // connection of our own, when the display is local and unscaled;
+        // else through SDL's window surface.
+        if (host.scale == 1 && !host.foreign && Choices().sharedMemory) present::Open(std::getenv("DISPLAY"));
     }
     return true;
 }
@@ -464,7 +469,7 @@ bool Open(std::string *why) {
 // shows, into its window surface: that surface is made now, and its pages
 // are found while the program sets itself up.
 void PrefaultSurface(Native &n) {
-    if (!IsScreenSized(n)) return;
+    if (!IsScreenSized(n) || present::IsOpen()) return;
     SDL_Surface *s = SDL_GetWindowSurface(n.window);
     if (!s || !s->pixels) return;
     n.prefault = kernel::PrefaultJob(s->pixels, size_t(s->h) * size_t(s->pitch));
@@ -476,6 +481,7 @@ void EndPrefault(Native &n) { n.prefault.Wait(); }
 void Close() {
     if (!host.open) return;
     EndLoan();
+    present::Close();
     x11::Close();
     bool adopted = false;  // the other program's window, made into one of the platform's
     for (auto &[id, n] : host.windows) {
@@ -661,11 +667,42 @@ bool PresentIn(Native &n, SDL_Surface *dst, bool copy, const uint32_t *screen, i
     return SDL_UpdateWindowSurfaceRects(n.window, out.data(), int(out.size())) == 0;
 }
 
+// Shown on our own connection, from shared memory (x11_present.h): a
+// window at (0, 0) with the screen's size, unscaled, and shown.
+bool Direct(const Native &n) {
+    return present::IsOpen() && n.xid && !n.foreign && IsScreenSized(n) && host.scale == 1 &&
+           (SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN);
+}
+
+void PresentDirect(Native &n, const uint32_t *screen, int stride, const RECT *rects, size_t count,
+                   const uint32_t *solid) {
+    if (n.clear) {
+        n.clear = false;
+        present::Fill(n.xid, 0, 0, host.boxWidth, host.boxHeight, 0);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        int l = std::max<int>(rects[i].left, 0), t = std::max<int>(rects[i].top, 0);
+        int r = std::min<int>(rects[i].right, host.width), b = std::min<int>(rects[i].bottom, host.height);
+        if (l >= r || t >= b) continue;
+        if (solid)
+            present::Fill(n.xid, l, t, r - l, b - t, *solid);
+        else
+            present::PutPixels(n.xid, screen, stride, host.width, host.height, l, t, r - l, b - t);
+    }
+    // Sent now, as SDL's update would have been: the program may go on
+    // working for a while before it next waits.
+    present::Flush();
+}
+
 void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count, const uint32_t *solid) {
     if (!screen || !count) return;
     std::vector<SDL_Rect> out;
     out.reserve(count);
     for (auto &[id, n] : host.windows) {
+        if (Direct(n)) {
+            PresentDirect(n, screen, stride, rects, count, solid);
+            continue;
+        }
         if (id == host.lentId && screen == host.lent->pixels) {
             // SDL refuses the update once it has found the surface out of
             // date (a resize from outside, its event not read yet): the
@@ -686,8 +723,37 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
     }
 }
 
+// Images the X server reads itself: GDI draws the picture of the whole
+// screen into one, and a copy of it to the screen is the server's put.
+void *CreateImage(int width, int height, uint32_t **pixels) {
+    return present::CreateImage(width, height, pixels);
+}
+void DestroyImage(void *image) { present::DestroyImage(static_cast<present::Image *>(image)); }
+
+bool ShowImage(void *image, const RECT &box, int dx, int dy) {
+    bool shown = false;
+    for (auto &[id, n] : host.windows) {
+        if (!Direct(n)) continue;
+        if (n.clear) PresentDirect(n, nullptr, 0, nullptr, 0, nullptr);
+        present::PutImage(n.xid, static_cast<present::Image *>(image), box.left - dx, box.top - dy, box.left,
+                          box.top, box.right - box.left, box.bottom - box.top);
+        shown = true;
+    }
+    return shown;
+}
+
+void AwaitImage(void *image) { present::AwaitImage(static_cast<present::Image *>(image)); }
+
+bool ReadScreen(const RECT &box, uint32_t *pixels, int stride) {
+    for (auto &[id, n] : host.windows)
+        if (Direct(n)) return present::Read(n.xid, box.left, box.top, box.right - box.left, box.bottom - box.top, pixels, stride);
+    return false;
+}
+
 uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
     EndLoan();
+    // Presented from shared memory: the screen surface stays GDI's own.
+    if (present::IsOpen()) return nullptr;
     auto it = host.windows.find(id);
     if (it == host.windows.end()) return nullptr;
     Native &n = it->second;
@@ -878,6 +944,7 @@ struct Readable {
 Readable Look(int waitMs) {
     FlushX11(host.sdlDisplay);
     x11::Flush();
+    present::Flush();
     // poll passes over a connection that is not open (-1).
     pollfd fds[4] = {{host.sdlFd, POLLIN, 0}, {x11::Fd(), POLLIN, 0}, {x11::DesktopFd(), POLLIN, 0},
                      {x11::FeedFd(), POLLIN, 0}};
@@ -923,7 +990,9 @@ int GatherIfAny(const Readable &ready) {
 // ours.
 bool WaitEvent(Event *event, int timeoutMs) {
     Uint32 start = SDL_GetTicks();
-    Readable ready = Look(0);
+    // A wait that may block asks the connections once, when it waits:
+    // a look beforehand would only say the same a moment earlier.
+    Readable ready = timeoutMs == 0 ? Look(0) : Readable{};
     for (;;) {
         if (TakeTerminateSignal()) {
             host.foreignEnded = true;  // what follows is the end it asked for
@@ -997,6 +1066,7 @@ const Display kSdl = {
     "sdl", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
     SetClipboardText, GetClipboardText, Activate, Beep,
+    CreateImage, DestroyImage, ShowImage, AwaitImage, ReadScreen,
 };
 
 }  // namespace

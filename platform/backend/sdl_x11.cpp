@@ -39,4 +39,8 @@ bool BellX11(SDL_Window *window) {
     return true;
 }
 
+void SendX11(::Display *display) {
+    if (display && display->bufptr != display->buffer) _XSend(display, nullptr, 0);
+}
+
 }  // namespace platform::backend

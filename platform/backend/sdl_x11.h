@@ -15,6 +15,9 @@ bool QueryPointerX11(SDL_Window *window, int *x, int *y);
 // alone also reads the connection, twice, even when there is nothing to
 // send: too much for an event loop that looks several times a frame.
 void FlushX11(struct _XDisplay *display);
+// The same without the read that XFlush makes after sending: for a
+// connection whose events are taken at a time of the caller's choosing.
+void SendX11(struct _XDisplay *display);
 
 // Rings the bell of the X server that shows window, at the volume the
 // user set. False when the window is not on X11.

@@ -8,6 +8,7 @@
 #include "platform/gdi/dib_decode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/screen_images.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/prefault.h"
 
@@ -49,7 +50,9 @@ void AdviseHugePages(const PixelBuffer &pixels) {
 }
 
 void FreePixels::operator()(uint32_t *p) {
-    if (mapped) {
+    if (image) {
+        destroy(image);
+    } else if (mapped) {
         prefault.Wait();
         munmap(p, mapped);
     } else {
@@ -70,6 +73,19 @@ std::unique_ptr<Bitmap> NewBitmap(int width, int height, bool mono) {
     return b;
 }
 
+std::unique_ptr<Bitmap> NewImageBitmap(int width, int height) {
+    const DisplayImages *images = Images();
+    if (!images) return nullptr;
+    uint32_t *pixels = nullptr;
+    void *image = images->create(width, height, &pixels);
+    if (!image) return nullptr;
+    auto b = std::make_unique<Bitmap>();
+    b->width = width;
+    b->height = height;
+    b->pixels = PixelBuffer(pixels, FreePixels{.image = image, .destroy = images->destroy});
+    return b;
+}
+
 }  // namespace
 }  // namespace platform::gdi
 
@@ -86,7 +102,11 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int16_t width, int16_t height) {
         const Object *o = Resolve(d->state.bitmap);
         mono = !o || static_cast<const Bitmap *>(o)->mono;
     }
-    auto b = NewBitmap(width, height, mono);
+    // The bitmap a program keeps its picture of the whole screen in lives
+    // where the display reads it, when the display can.
+    const Surface &screen = Screen();
+    auto b = !mono && width == screen.width && height == screen.height ? NewImageBitmap(width, height) : nullptr;
+    if (!b) b = NewBitmap(width, height, mono);
     return b ? AddObject(std::move(b)) : 0;
 }
 

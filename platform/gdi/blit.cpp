@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/raster.h"
+#include "platform/gdi/screen_images.h"
 #include "platform/gdi/screen_mirror.h"
 
 namespace platform::gdi {
@@ -249,6 +250,7 @@ BOOL BitBlt(HDC dst, int16_t x, int16_t y, int16_t width, int16_t height,
 
     // A bitmap copied to the screen: only what changed since it was last.
     if (d.screen && s.bitmap && op == Rop::Copy) {
+        if (ShowOnScreen(d, *s.bitmap, to, dx, dy)) return TRUE;
         CopyBitmapToScreen(d, *s.bitmap, s.bitmap->uniform ? ReadRows{} : Read(s), to, dx, dy);
         return TRUE;
     }

@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/mask_plan.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/screen_images.h"
 #include "platform/gdi/screen_mirror.h"
 
 namespace platform::gdi {
@@ -58,6 +59,7 @@ void ApplyOps(const Deferred &d, uint32_t *dst, size_t dstStride) {
 // Writes out the colour of a uniform bitmap.
 void FillOut(Bitmap &b) {
     if (!b.uniform) return;
+    BeforePixelsChange(b);
     b.uniform = false;
     // Rows are contiguous: one row as long as the bitmap.
     RopRow(Rop::PatCopy, b.pixels.get(), nullptr, b.uniformPixel, b.width * b.height);
@@ -85,6 +87,7 @@ void Settle(Bitmap &b) {
     Deferred &d = *b.deferred;
     Bitmap &s = *d.source;
     assert(!s.deferred || !Overlap(s.deferred->box, d.from));
+    BeforePixelsChange(b);
     size_t w = size_t(d.box.Width());
     for (int y = 0; y < d.box.Height(); ++y)
         std::memcpy(RowOf(b, d.box.top + y, d.box.left), RowOf(s, d.from.top + y, d.from.left), w * sizeof(uint32_t));
@@ -93,6 +96,7 @@ void Settle(Bitmap &b) {
 }
 
 void BeforeWrite(Bitmap &b, const Box &box) {
+    BeforePixelsChange(b);
     NoteBitmapWrite(b, box);
     FillOut(b);
     if (b.deferred && Overlap(b.deferred->box, box)) Settle(b);
@@ -100,6 +104,8 @@ void BeforeWrite(Bitmap &b, const Box &box) {
 }
 
 void BeforeDelete(Bitmap &b) {
+    ForgetShownBitmap(b);
+    if (b.shown) AwaitImage(b);
     while (!b.readers.empty()) Settle(*b.readers.back());
     Unlink(b);
 }
@@ -139,6 +145,7 @@ bool ComposeBack(Bitmap &dst, const Box &to, Bitmap &src, const Box &from) {
     if (!deferring || !d || d->source != &dst || !Same(d->box, from) || !Same(d->from, to)) return false;
     assert(!dst.uniform);  // it has a reader
     SettleReaders(dst, to, &src);
+    BeforePixelsChange(dst);
     NoteBitmapWrite(dst, to);
     // dst's box still holds what src copied from it (any write there would
     // have settled src): applying src's operations here gives both.
@@ -153,6 +160,7 @@ bool DeferDibOp(Bitmap &dst, const Box &to, Rop rop, const std::shared_ptr<const
     Deferred *d = dst.deferred.get();
     if (!deferring || !d || rop == Rop::Copy || d->opCount == kMaxDeferredOps || !Contains(to, d->box)) return false;
     SettleReaders(dst, to);
+    BeforePixelsChange(dst);
     NoteBitmapWrite(dst, to);
     auto source = [&](int x, int y) { return pixels->data() + size_t(y - dy) * stride + size_t(x - dx); };
     // The parts of to around the deferred box hold real pixels: draw them now.

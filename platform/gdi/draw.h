@@ -8,6 +8,7 @@
 
 #include "platform/gdi/deferred.h"
 #include "platform/gdi/raster.h"
+#include "platform/gdi/screen_images.h"
 
 namespace platform::gdi {
 
@@ -30,6 +31,7 @@ void Write(const Target &t, const Box &box, F draw, const uint32_t *solidPixel) 
     for (size_t i = 0; i < t.visibleCount; ++i) {
         Box piece = Intersect(inside, BoxOf(t.visible[i]));
         if (piece.Empty()) continue;
+        BringBack(piece, solidPixel != nullptr);
         draw(piece, rows);
         AddScreenDamage(RECT{int16_t(piece.left), int16_t(piece.top), int16_t(piece.right), int16_t(piece.bottom)},
                         solidPixel);
@@ -40,6 +42,7 @@ void Write(const Target &t, const Box &box, F draw, const uint32_t *solidPixel) 
 // GetPixel). Reading notes no damage.
 inline ReadRows Read(const Target &t) {
     if (t.bitmap) Settle(*t.bitmap);
+    if (t.screen) BringBackAll();
     return ReadRows{t.pixels_, size_t(t.stride_)};
 }
 

@@ -37,6 +37,36 @@ void AdoptScreenBuffer(uint32_t *pixels, int stride);
 void ReleaseScreenBuffer();
 bool ScreenBufferAdopted();
 
+// A display that reads a bitmap's pixels itself: a bitmap the size of the
+// screen is then made in an image the display shares (MIT-SHM on X), and
+// a copy of it to the screen is the display's own put of that rectangle,
+// with no copy through the screen surface. GDI's own pixels of the screen
+// there are then out of date ("held" by the display) until something
+// reads or draws on them, when they are read back first. USER sets this
+// when the host has such images; null: none.
+struct DisplayImages {
+    // An image of width x height pixels, rows of width, zero-filled, and
+    // its pixels; null when none can be had.
+    void *(*create)(int width, int height, uint32_t **pixels);
+    void (*destroy)(void *image);  // also after the host has closed
+    // Shows box of the screen (screen coordinates) from the image, whose
+    // pixel for screen pixel (x, y) is (x - dx, y - dy). False: not shown.
+    bool (*show)(void *image, const RECT &box, int dx, int dy);
+    // Returns once the display has read what was shown of the image:
+    // before its pixels are next written.
+    void (*await)(void *image);
+    // What the display shows of box, into pixels (stride in pixels).
+    bool (*read)(const RECT &box, uint32_t *pixels, int stride);
+    // Presents the screen damage taken so far, now.
+    void (*presentNow)();
+};
+void SetDisplayImages(const DisplayImages *images);
+
+// The display lost what it showed of r (screen coordinates): it is shown
+// again, from GDI's own pixels and from the bitmap last put where the
+// display held them.
+void ExposeScreen(const RECT &r);
+
 // A DC that draws into the screen surface with its origin at (x, y) in
 // screen coordinates, clipped to the given rectangles (screen coordinates,
 // the window's visible part). USER makes one per GetDC and keeps the clip

@@ -71,6 +71,8 @@ struct Palette : Object {
 struct FreePixels {
     size_t mapped = 0;
     kernel::PrefaultJob prefault;
+    void *image = nullptr;  // pixels of a display image (DisplayImages), freed by ...
+    void (*destroy)(void *) = nullptr;  // ... this
     void operator()(uint32_t *p);
 };
 using PixelBuffer = std::unique_ptr<uint32_t[], FreePixels>;
@@ -96,6 +98,7 @@ struct Bitmap : Object {
     std::vector<Bitmap *> readers;       // bitmaps with deferred pixels from this one
     bool uniform = false;                // every pixel is uniformPixel, not written yet (deferred.h)
     uint32_t uniformPixel = 0;
+    bool shown = false;                  // in a display image that the display may still be reading
 };
 
 // The part of a DC that SaveDC keeps and RestoreDC brings back. Each object

@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/raster.h"
+#include "platform/gdi/screen_images.h"
 #include "platform/gdi/screen_mirror.h"
 
 namespace platform::gdi {
@@ -57,6 +58,7 @@ void InitScreen(int width, int height) {
     s.damage.clear();
     s.solid = false;
     ForgetScreenMirror();
+    ForgetHeld();
 }
 
 void ShutdownScreen() {
@@ -66,6 +68,7 @@ void ShutdownScreen() {
     s.adopted = false;
     s.damage.clear();
     ForgetScreenMirror();
+    ForgetHeld();
 }
 
 const Surface &Screen() { return TheScreen().surface; }
@@ -139,6 +142,15 @@ void AddScreenDamage(const RECT &r, const uint32_t *solidPixel) {
         d.push_back(c);
         return;
     }
+    // The box would hold pixels that only the display has: what was drawn
+    // is shown now instead.
+    if (ScreenHeld() && Images()->presentNow) {
+        Images()->presentNow();
+        s.damage.push_back(c);
+        s.solid = solidPixel != nullptr;
+        if (solidPixel) s.solidPixel = *solidPixel;
+        return;
+    }
     // The box holds pixels nobody drew.
     s.solid = false;
     RECT all = c;
@@ -149,6 +161,25 @@ void AddScreenDamage(const RECT &r, const uint32_t *solidPixel) {
         all.bottom = std::max(all.bottom, e.bottom);
     }
     d.assign(1, all);
+}
+
+void CutScreenDamage(const Box &box) {
+    std::vector<RECT> &d = TheScreen().damage;
+    for (size_t i = 0; i < d.size();) {
+        Box e = BoxOf(d[i]);
+        if (!Overlap(e, box)) {
+            ++i;
+            continue;
+        }
+        Box in = Intersect(e, box);
+        const Box pieces[4] = {{e.left, e.top, e.right, in.top},
+                               {e.left, in.bottom, e.right, e.bottom},
+                               {e.left, in.top, in.left, in.bottom},
+                               {in.right, in.top, e.right, in.bottom}};
+        d.erase(d.begin() + ptrdiff_t(i));
+        for (const Box &p : pieces)
+            if (!p.Empty()) d.insert(d.begin() + ptrdiff_t(i++), RECT{int16_t(p.left), int16_t(p.top), int16_t(p.right), int16_t(p.bottom)});
+    }
 }
 
 }  // namespace platform::gdi

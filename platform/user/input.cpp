@@ -326,7 +326,7 @@ void Expose(int native) {
     const gdi::Surface &screen = gdi::Screen();
     if (!w || !screen.pixels) return;
     RECT r = ScreenRect(*w), all{0, 0, int16_t(screen.width), int16_t(screen.height)};
-    if (IntersectRect(&r, &r, &all)) gdi::AddScreenDamage(r);
+    if (IntersectRect(&r, &r, &all)) gdi::ExposeScreen(r);
 }
 
 // SIGTERM, SIGINT or the end of a headless script: every top-level window

@@ -101,15 +101,17 @@ void RemoveWindowMessages(HWND h) {
     q.erase(std::remove_if(q.begin(), q.end(), [&](const MSG &m) { return m.hwnd == h; }), q.end());
 }
 
-// One host update with what was drawn since the last one.
-void PresentDamage() {
+// One host update with what was drawn since the last one. adopt: the
+// screen surface may move into a window's pixels first (never while a
+// drawing call is under way).
+void PresentDamage(bool adopt) {
     State &s = UserState();
     if (!s.host) return;
     bool solid = false;
     uint32_t pixel = 0;
     std::vector<RECT> drawn = gdi::TakeScreenDamage(&solid, &pixel);
     if (drawn.empty()) return;
-    AdoptCoveringWindow();
+    if (adopt) AdoptCoveringWindow();
     const gdi::Surface &screen = gdi::Screen();
     if (screen.pixels) s.host->Present(screen.pixels, screen.stride, drawn.data(), drawn.size(), solid ? &pixel : nullptr);
 }

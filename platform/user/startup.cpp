@@ -27,6 +27,36 @@ void ResetUser() {
     UserState() = State{};
 }
 
+namespace {
+
+// What GDI asks of a host that has images of its own (gdi::DisplayImages).
+gdi::DisplayImages images;
+
+void *CreateImage(int width, int height, uint32_t **pixels) {
+    return UserState().host ? UserState().host->CreateImage(width, height, pixels) : nullptr;
+}
+bool ShowImage(void *image, const RECT &box, int dx, int dy) {
+    return UserState().host && UserState().host->ShowImage(image, box, dx, dy);
+}
+void AwaitImage(void *image) {
+    if (UserState().host) UserState().host->AwaitImage(image);
+}
+bool ReadScreen(const RECT &box, uint32_t *pixels, int stride) {
+    return UserState().host && UserState().host->ReadScreen(box, pixels, stride);
+}
+void PresentNow() { PresentDamage(false); }
+
+void UseHostImages(const backend::Display *display) {
+    if (!display->CreateImage) {
+        gdi::SetDisplayImages(nullptr);
+        return;
+    }
+    images = gdi::DisplayImages{CreateImage, display->DestroyImage, ShowImage, AwaitImage, ReadScreen, PresentNow};
+    gdi::SetDisplayImages(&images);
+}
+
+}  // namespace
+
 }  // namespace platform::user
 
 namespace platform {
@@ -48,6 +78,7 @@ bool StartPlatform(const backend::Display *display, std::string *why) {
     int width = 0, height = 0;
     display->ScreenSize(&width, &height);
     gdi::InitScreen(width, height);
+    UseHostImages(display);
     ResetUser();
     State &s = UserState();
     s.host = display;
@@ -78,6 +109,7 @@ void StopPlatform() {
     host->Close();
     backend::RestoreSignalHandlers();
     backend::Use(nullptr);
+    gdi::SetDisplayImages(nullptr);
     gdi::ShutdownScreen();
 }
 

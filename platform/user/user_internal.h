@@ -218,7 +218,7 @@ void HostFocusGained();
 MSG Stamped(HWND h, UINT message, WPARAM wParam, LPARAM lParam);  // with the time and the cursor
 bool MessageMatches(const MSG &m, HWND filter, UINT first, UINT last);
 void RemoveWindowMessages(HWND h);
-void PresentDamage();
+void PresentDamage(bool adopt = true);
 void AdoptCoveringWindow();  // lets GDI draw into a full-screen window's pixels when the host lends them
 
 // Host events and input (input.cpp). TakeInput resolves the queued input

@@ -76,6 +76,9 @@ class SdlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!server.Start()) GTEST_SKIP() << "no Xvfb";
+        platform::backend::HostChoices choices = platform::backend::Choices();
+        choices.sharedMemory = SharedMemory();
+        platform::backend::SetHostChoices(choices);
         std::string why;
         ASSERT_TRUE(platform::StartPlatform(platform::backend::Sdl(), &why)) << why;
         x = XOpenDisplay(nullptr);
@@ -84,7 +87,11 @@ protected:
     void TearDown() override {
         if (x) XCloseDisplay(x);
         platform::StopPlatform();
+        platform::backend::HostChoices choices = platform::backend::Choices();
+        choices.sharedMemory = true;
+        platform::backend::SetHostChoices(choices);
     }
+    virtual bool SharedMemory() const { return true; }
     // A pixel of the X screen, as the server has it.
     uint32_t ScreenPixel(int px, int py) {
         XImage *img = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);
@@ -96,7 +103,57 @@ protected:
     Display *x = nullptr;
 };
 
-TEST_F(SdlTest, FullScreenWindowShowsWhatWasDrawn) {
+// Through SDL's window surface, as on a display that shares no memory:
+// the surface's pixels are lent to be the screen surface.
+class SdlSurfaceTest : public SdlTest {
+protected:
+    bool SharedMemory() const override { return false; }
+};
+
+// With shared memory, a bitmap the size of the screen is where the server
+// reads from: copying it to the screen is the server's put. What only the
+// server then holds comes back when something reads it or draws over it.
+TEST_F(SdlTest, AScreenSizedBitmapIsShownFromSharedMemory) {
+    int w = DisplayWidth(x, DefaultScreen(x)), h = DisplayHeight(x, DefaultScreen(x));
+    Recorder rec;
+    HWND saver = rec.Create(WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, RECT{0, 0, int16_t(w), int16_t(h)});
+    ASSERT_NE(saver, 0);
+    RunMessageLoopFor(30);
+    HDC dc = GetDC(saver), mem = CreateCompatibleDC(dc);
+    HBITMAP canvas = CreateCompatibleBitmap(dc, int16_t(w), int16_t(h));
+    HGDIOBJ old = SelectObject(mem, canvas);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT all{0, 0, int16_t(w), int16_t(h)}, part{10, 20, 30, 40};
+    FillRect(mem, &all, red);
+    BitBlt(dc, 0, 0, int16_t(w), int16_t(h), mem, 0, 0, SRCCOPY);  // one colour: filled by the server
+    RunMessageLoopFor(30);
+    FillRect(mem, &part, blue);  // waits for nothing: nothing was put from it
+    BitBlt(dc, 0, 0, 40, 40, mem, 0, 0, SRCCOPY);
+    FillRect(mem, &all, red);    // after the put has been read
+    RunMessageLoopFor(30);
+    XSync(x, False);
+    EXPECT_EQ(ScreenPixel(5, 5), 0xFF0000u);
+    EXPECT_EQ(ScreenPixel(15, 25), 0x0000FFu) << "the put shows the bitmap as it was copied";
+    EXPECT_EQ(ScreenPixel(w - 1, h - 1), 0xFF0000u);
+    EXPECT_FALSE(platform::gdi::ScreenBufferAdopted()) << "nothing is drawn into SDL's window surface";
+
+    RECT band{0, 22, int16_t(w), 24};
+    InvertRect(dc, &band);  // reads the pixels that only the server had
+    EXPECT_EQ(GetPixel(dc, 15, 25), RGB(0, 0, 255));
+    RunMessageLoopFor(30);
+    XSync(x, False);
+    EXPECT_EQ(ScreenPixel(15, 23), 0xFFFF00u);
+    EXPECT_EQ(ScreenPixel(5, 23), 0x00FFFFu);
+    EXPECT_EQ(ScreenPixel(15, 25), 0x0000FFu);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(canvas);
+    DeleteObject(red);
+    DeleteObject(blue);
+    ReleaseDC(saver, dc);
+}
+
+TEST_F(SdlSurfaceTest, FullScreenWindowShowsWhatWasDrawn) {
     int w = DisplayWidth(x, DefaultScreen(x)), h = DisplayHeight(x, DefaultScreen(x));
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), w);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), h);
@@ -123,7 +180,7 @@ TEST_F(SdlTest, FullScreenWindowShowsWhatWasDrawn) {
 // A window manager may resize the window behind our back; SDL then drops
 // the window surface that the screen lives in. Nothing drawn is lost, and
 // once the window covers the screen again the screen moves back into it.
-TEST_F(SdlTest, AWindowResizedFromOutsideTakesItsPixelsBack) {
+TEST_F(SdlSurfaceTest, AWindowResizedFromOutsideTakesItsPixelsBack) {
     int w = DisplayWidth(x, DefaultScreen(x)), h = DisplayHeight(x, DefaultScreen(x));
     Recorder rec;
     HWND saver = rec.Create(WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, RECT{0, 0, int16_t(w), int16_t(h)});
@@ -162,7 +219,7 @@ TEST_F(SdlTest, AWindowResizedFromOutsideTakesItsPixelsBack) {
 
 // SDL may drop the surface before its event is read: the update is then
 // refused, the loan ends at once, and the window is shown whole again.
-TEST_F(SdlTest, ARefusedUpdateEndsTheLoanAndShowsTheWindowAgain) {
+TEST_F(SdlSurfaceTest, ARefusedUpdateEndsTheLoanAndShowsTheWindowAgain) {
     int w = DisplayWidth(x, DefaultScreen(x)), h = DisplayHeight(x, DefaultScreen(x));
     Recorder rec;
     HWND saver = rec.Create(WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, RECT{0, 0, int16_t(w), int16_t(h)});

@@ -202,6 +202,23 @@ TEST_F(GdiDibTest, RewrittenBitsAreSeen) {
     EXPECT_EQ(GetPixel(canvas.dc, 0, 0), Entry(200, 7)) << "same buffer, new picture";
 }
 
+// A cell is compared by its own bytes only: a rewrite at each of its
+// corners is seen.
+TEST_F(GdiDibTest, RewrittenBitsOfACellAreSeen) {
+    const struct {
+        int x, y;  // in the cell at the right of the upper row, as seen
+    } corners[] = {{0, 0}, {kCellW - 1, 0}, {0, kCellH - 1}, {kCellW - 1, kCellH - 1}};
+    for (const auto &c : corners) {
+        Sheet fresh;
+        sheet = fresh;
+        Draw(0, 0, kCellW, kCellH, kCellW, kCellH);
+        ASSERT_EQ(GetPixel(canvas.dc, int16_t(c.x), int16_t(c.y)), Entry(ValueSeenAt(kCellW + c.x, c.y), 7));
+        sheet.bits[size_t(kSheetH - 1 - c.y) * kRowBytes + size_t(kCellW + c.x)] = 201;
+        Draw(0, 0, kCellW, kCellH, kCellW, kCellH);
+        EXPECT_EQ(GetPixel(canvas.dc, int16_t(c.x), int16_t(c.y)), Entry(201, 7)) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(GdiDibTest, ScalingPicksTheNearestSourcePixel) {
     // Twice the size: each source pixel becomes 2 x 2.
     EXPECT_EQ(StretchDIBits(canvas.dc, 1, 1, 6, 4, 0, kCellH, kCellW, kCellH, sheet.bits.data(), sheet.Info(),

@@ -27,9 +27,19 @@ bool Overlap(const Sprite &a, const Sprite &b) {
     return a.x < b.x + 69 && b.x < a.x + 69 && a.y < b.y + 100 && b.y < a.y + 100;
 }
 
-class SaverWindowTest : public testsupport::SaverFixture {};
+// Each case runs twice: with the screen surface GDI's own (or lent by the
+// host), and with a host whose display reads the canvas itself, where a
+// frame's copies to the screen are the display's own puts.
+class SaverWindowTest : public testsupport::SaverFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { headless::UseDisplayImages(GetParam()); }
+    void TearDown() override {
+        testsupport::SaverFixture::TearDown();
+        headless::UseDisplayImages(false);
+    }
+};
 
-TEST_F(SaverWindowTest, ShowsTheBackgroundThenTheFlockWithNoTrail) {
+TEST_P(SaverWindowTest, ShowsTheBackgroundThenTheFlockWithNoTrail) {
     StartScreen(400, 300);
     platform::testing::SetTime(4321);
     WriteSettings(std::string(kColour) + "\nSolvane=20");
@@ -55,7 +65,7 @@ TEST_F(SaverWindowTest, ShowsTheBackgroundThenTheFlockWithNoTrail) {
 
 // A window the saver owns (as its password prompt is) is drawn on the
 // saver's own display, above it, and the animation never paints over it.
-TEST_F(SaverWindowTest, AnOwnedWindowStaysAboveTheAnimation) {
+TEST_P(SaverWindowTest, AnOwnedWindowStaysAboveTheAnimation) {
     StartScreen(400, 300);
     WriteSettings(std::string(kColour) + "\nSolvane=50");
     HWND saver = StartSaver();
@@ -79,7 +89,23 @@ TEST_F(SaverWindowTest, AnOwnedWindowStaysAboveTheAnimation) {
     DestroyWindow(above);
 }
 
-TEST_F(SaverWindowTest, SpritesLeaveOnTheRightAndComeBackClippedOnTheLeft) {
+// What the display loses is shown again: before the first frame, while the
+// canvas is still one colour, and with the flock flying.
+TEST_P(SaverWindowTest, WhatTheDisplayLosesIsShownAgain) {
+    StartScreen(400, 300);
+    platform::testing::SetTime(4321);
+    WriteSettings(std::string(kColour) + "\nSolvane=20");
+    ASSERT_TRUE(StartSaver());
+    headless::LosePixels();
+    RunFor(1);
+    EXPECT_EQ(FirstDifference(Shown(), std::vector<uint32_t>(400 * 300, kBackground), width), "");
+    ASSERT_TRUE(RunFrames(30));
+    headless::LosePixels();
+    RunFor(1);
+    EXPECT_EQ(FirstDifference(Shown(), Expected(kBackground), width), "");
+}
+
+TEST_P(SaverWindowTest, SpritesLeaveOnTheRightAndComeBackClippedOnTheLeft) {
     StartScreen(300, 240);
     platform::testing::SetTime(777);
     WriteSettings(std::string(kColour) + "\nSolvane=6");
@@ -105,7 +131,7 @@ TEST_F(SaverWindowTest, SpritesLeaveOnTheRightAndComeBackClippedOnTheLeft) {
     EXPECT_GT(reentries, 0);
 }
 
-TEST_F(SaverWindowTest, NoSpritesCopyNothingAfterTheFirstErase) {
+TEST_P(SaverWindowTest, NoSpritesCopyNothingAfterTheFirstErase) {
     StartScreen(320, 200);
     WriteSettings(std::string(kColour) + "\nSolvane=0");
     ASSERT_TRUE(StartSaver());
@@ -118,7 +144,7 @@ TEST_F(SaverWindowTest, NoSpritesCopyNothingAfterTheFirstErase) {
     EXPECT_EQ(FirstDifference(Shown(), std::vector<uint32_t>(320 * 200, kBackground), width), "");
 }
 
-TEST_F(SaverWindowTest, TicksComeAtTheConfiguredInterval) {
+TEST_P(SaverWindowTest, TicksComeAtTheConfiguredInterval) {
     StartScreen(320, 200);
     WriteSettings("Refresh Speed=25\nSolvane=1");
     ASSERT_TRUE(StartSaver());
@@ -127,7 +153,7 @@ TEST_F(SaverWindowTest, TicksComeAtTheConfiguredInterval) {
     EXPECT_NEAR(double(headless::Now() - start), 1000.0, 26.0);
 }
 
-TEST_F(SaverWindowTest, DestroyReleasesEverythingItMade) {
+TEST_P(SaverWindowTest, DestroyReleasesEverythingItMade) {
     StartScreen(320, 200);
     WriteSettings("Solvane=50");
     testsupport::LiveCounts before = testsupport::CurrentLiveCounts();
@@ -144,7 +170,7 @@ TEST_F(SaverWindowTest, DestroyReleasesEverythingItMade) {
 
 // Without its 552-byte header block the saver cannot draw a sprite: it shows
 // the background, still closes on input, and releases what it did make.
-TEST_F(SaverWindowTest, WithoutTheHeaderBlockItShowsTheBackgroundAndStillCloses) {
+TEST_P(SaverWindowTest, WithoutTheHeaderBlockItShowsTheBackgroundAndStillCloses) {
     StartScreen(320, 200);
     WriteSettings(std::string(kColour) + "\nSolvane=50");
     testsupport::LiveCounts before = testsupport::CurrentLiveCounts();
@@ -162,7 +188,7 @@ TEST_F(SaverWindowTest, WithoutTheHeaderBlockItShowsTheBackgroundAndStillCloses)
     EXPECT_EQ(testsupport::CurrentLiveCounts(), before);
 }
 
-TEST_F(SaverWindowTest, PaletteChangesRepaintTheWholeScreenWhenEntriesMove) {
+TEST_P(SaverWindowTest, PaletteChangesRepaintTheWholeScreenWhenEntriesMove) {
     StartScreen(320, 200);
     platform::testing::SetTime(99);
     WriteSettings(std::string(kColour) + "\nSolvane=8");
@@ -204,6 +230,46 @@ TEST_F(SaverWindowTest, PaletteChangesRepaintTheWholeScreenWhenEntriesMove) {
     RunFor(1);
     EXPECT_EQ(FirstDifference(Shown(), picture, width), "");
 }
+
+// With a display that reads the canvas itself, the frames reach it as its
+// own puts, and what it alone holds of the screen is read back before
+// anything reads or draws over it on the screen.
+class SaverDisplayImagesTest : public testsupport::SaverFixture {
+protected:
+    void SetUp() override { headless::UseDisplayImages(true); }
+    void TearDown() override {
+        testsupport::SaverFixture::TearDown();
+        headless::UseDisplayImages(false);
+    }
+};
+
+TEST_F(SaverDisplayImagesTest, WhatOnlyTheDisplayHoldsIsReadBackBeforeItIsUsed) {
+    StartScreen(400, 300);
+    platform::testing::SetTime(4321);
+    WriteSettings(std::string(kColour) + "\nSolvane=20");
+    HWND saver = StartSaver();
+    ASSERT_TRUE(saver);
+    ASSERT_TRUE(RunFrames(30));
+    EXPECT_GT(headless::ImagePuts(), 0u);
+    std::vector<uint32_t> picture = Expected(kBackground);
+    ASSERT_EQ(FirstDifference(Shown(), picture, width), "");
+
+    // An inversion reads what it draws over; so does GetPixel.
+    HDC dc = GetDC(saver);
+    RECT band{0, 100, 400, 140};
+    InvertRect(dc, &band);
+    for (int yy = 100; yy < 140; ++yy)
+        for (int xx = 0; xx < 400; ++xx) picture[size_t(yy) * 400 + xx] ^= 0xFFFFFF;
+    const Sprite &s = Flock[0];
+    int x = std::clamp<int>(s.x + 34, 0, 399), y = std::clamp<int>(s.y + 50, 0, 299);
+    EXPECT_EQ(platform::gdi::PixelFromColorref(GetPixel(dc, int16_t(x), int16_t(y))), picture[size_t(y) * 400 + x]);
+    ReleaseDC(saver, dc);
+    RunFor(1);
+    EXPECT_EQ(FirstDifference(Shown(), picture, width), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, SaverWindowTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "DisplayImages" : "OwnPixels"; });
 
 // The flight model divides by the screen size less a frame; screens smaller
 // than 70 x 174 do not exist, but must not bring the saver down.
