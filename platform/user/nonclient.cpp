@@ -168,9 +168,10 @@ void PaintFrame(HWND h) {
 
 // Moving. Dragged by the caption (the left button down), the window
 // follows the pointer until the button goes up. Chosen from the system
-// menu, the arrow keys move it kKeyStep pixels at a time and the pointer
-// moves it as far as it moves, until Enter or a click; it keeps a part of
-// its caption on the screen, so that it can be moved back. Esc puts it
+// menu, the arrow keys move it kKeyStep pixels at a time until Enter or a
+// click; it keeps a part of its caption on the screen, so that it can be
+// moved back. (The pointer does not move it then: a window moving under a
+// still pointer reports the pointer moving over it.) Esc puts it
 // back where it was in both. Keys and other mouse input are the move's;
 // everything else is dispatched as usual, so that other windows keep
 // painting and animating meanwhile.
@@ -183,8 +184,7 @@ void MoveLoop(HWND h, LPARAM start) {
     const bool byMouse = GetKeyState(VK_LBUTTON) < 0;
     const RECT orig = w->rect;
     const int width = orig.right - orig.left, height = orig.bottom - orig.top;
-    POINT from{int16_t(LOWORD(start)), int16_t(HIWORD(start))};
-    if (!byMouse) GetCursorPos(&from);
+    const POINT from{int16_t(LOWORD(start)), int16_t(HIWORD(start))};
     int x = orig.left, y = orig.top;
     auto moveTo = [&](int nx, int ny) {
         if (!byMouse) {
@@ -209,9 +209,6 @@ void MoveLoop(HWND h, LPARAM start) {
             if (byMouse && (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP)) {
                 moveTo(orig.left + msg.pt.x - from.x, orig.top + msg.pt.y - from.y);
                 if (msg.message == WM_LBUTTONUP) break;
-            } else if (!byMouse && msg.message == WM_MOUSEMOVE) {
-                moveTo(x + msg.pt.x - from.x, y + msg.pt.y - from.y);
-                from = msg.pt;
             } else if (!byMouse && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN)) {
                 break;
             }
