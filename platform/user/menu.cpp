@@ -40,15 +40,15 @@ constexpr int kCount = int(sizeof kItems / sizeof kItems[0]);
 // in every menu of Windows 3.1.
 constexpr int kLeft = 16, kRight = 8, kGap = 16, kRowExtra = 3;
 
-// The menu open now (one at a time: its loop holds the input).
+// The menu shown now (one at a time: its loop holds the input).
 struct Open {
     HWND owner = 0, menu = 0;
     int selected = -1;
     int rowHeight = 0;
 };
-Open open;
+Open shown;
 
-bool CommandEnabled(UINT command) { return !(SystemMenuState(open.owner, command) & (MF_GRAYED | MF_DISABLED)); }
+bool CommandEnabled(UINT command) { return !(SystemMenuState(shown.owner, command) & (MF_GRAYED | MF_DISABLED)); }
 bool Enabled(int i) { return CommandEnabled(kItems[i].command); }
 
 // The item text before the tab, and the key after it.
@@ -77,8 +77,8 @@ void PaintMenu(HWND h) {
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     SetBkMode(dc, TRANSPARENT);
     for (int i = 0; i < kCount; ++i) {
-        RECT row{client.left, int16_t(i * open.rowHeight), client.right, int16_t((i + 1) * open.rowHeight)};
-        bool lit = i == open.selected;
+        RECT row{client.left, int16_t(i * shown.rowHeight), client.right, int16_t((i + 1) * shown.rowHeight)};
+        bool lit = i == shown.selected;
         if (lit) {
             HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
             FillRect(dc, &row, b);
@@ -122,25 +122,25 @@ POINT MenuSize() {
     }
     RestoreDC(dc, saved);
     ReleaseDC(0, dc);
-    open.rowHeight = tm.tmHeight + kRowExtra;
+    shown.rowHeight = tm.tmHeight + kRowExtra;
     int border = 2 * GetSystemMetrics(SM_CXBORDER);
-    return POINT{int16_t(kLeft + widest + kRight + border), int16_t(kCount * open.rowHeight + border)};
+    return POINT{int16_t(kLeft + widest + kRight + border), int16_t(kCount * shown.rowHeight + border)};
 }
 
 // The item at a point of the screen, -1 outside the items.
 int ItemAt(POINT p) {
-    if (!IsWindow(open.menu)) return -1;
-    ScreenToClient(open.menu, &p);
+    if (!IsWindow(shown.menu)) return -1;
+    ScreenToClient(shown.menu, &p);
     RECT client;
-    GetClientRect(open.menu, &client);
-    if (!PtInRect(&client, p) || open.rowHeight <= 0) return -1;
-    return std::min(kCount - 1, p.y / open.rowHeight);
+    GetClientRect(shown.menu, &client);
+    if (!PtInRect(&client, p) || shown.rowHeight <= 0) return -1;
+    return std::min(kCount - 1, p.y / shown.rowHeight);
 }
 
 void Select(int i) {
-    if (i == open.selected) return;
-    open.selected = i;
-    InvalidateRect(open.menu, NULL, FALSE);
+    if (i == shown.selected) return;
+    shown.selected = i;
+    InvalidateRect(shown.menu, NULL, FALSE);
 }
 
 bool IsMouseMessage(UINT m) {
@@ -164,12 +164,12 @@ constexpr UINT kDismiss = 1;
 UINT MenuKey(const MSG &msg) {
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
         switch (msg.wParam) {
-        case VK_UP: Select(open.selected <= 0 ? kCount - 1 : open.selected - 1); return 0;
-        case VK_DOWN: Select(open.selected < 0 || open.selected >= kCount - 1 ? 0 : open.selected + 1); return 0;
-        case VK_RETURN: return open.selected >= 0 && Enabled(open.selected) ? kItems[open.selected].command : 0;
+        case VK_UP: Select(shown.selected <= 0 ? kCount - 1 : shown.selected - 1); return 0;
+        case VK_DOWN: Select(shown.selected < 0 || shown.selected >= kCount - 1 ? 0 : shown.selected + 1); return 0;
+        case VK_RETURN: return shown.selected >= 0 && Enabled(shown.selected) ? kItems[shown.selected].command : 0;
         case VK_ESCAPE:
-        case VK_MENU:
         case VK_F10: return kDismiss;
+        case VK_MENU: return msg.lParam & (1L << 30) ? 0 : kDismiss;  // pressed again, not held
         }
         TranslateMessage(&msg);  // the letters come back as characters
         return 0;
@@ -218,9 +218,9 @@ void RegisterMenuClass() {
 void TrackSystemMenu(HWND h, bool byMouse) {
     h = TopLevelOf(h);
     RECT box;
-    if (open.menu || !SystemMenuBox(h, &box)) return;
+    if (shown.menu || !SystemMenuBox(h, &box)) return;
     DWORD openedAt = GetTickCount();
-    open = Open{h, 0, byMouse ? -1 : 0, 0};
+    shown = Open{h, 0, byMouse ? -1 : 0, 0};
     POINT size = MenuSize();
     // Below the box, kept on the screen.
     int x = std::clamp<int>(box.left, 0, std::max(0, S().screenWidth - size.x));
@@ -229,10 +229,10 @@ void TrackSystemMenu(HWND h, bool byMouse) {
     HWND menu = CreateWindow(kMenuClass, "", WS_POPUP | WS_BORDER, int16_t(x), int16_t(y), size.x, size.y, h, 0, 0,
                              nullptr);
     if (!menu) {
-        open = Open{};
+        shown = Open{};
         return;
     }
-    open.menu = menu;
+    shown.menu = menu;
     ShowWindow(menu, SW_SHOWNA);
     UpdateWindow(menu);
     SetCapture(menu);
@@ -251,11 +251,11 @@ void TrackSystemMenu(HWND h, bool byMouse) {
         }
     }
     if (GetCapture() == menu) ReleaseCapture();
-    open = Open{};
+    shown = Open{};
     if (IsWindow(menu)) DestroyWindow(menu);
     if (chosen > kDismiss && IsWindow(h)) SendMessage(h, WM_SYSCOMMAND, chosen, 0);
 }
 
-bool SystemMenuOpen() { return open.menu != 0; }
+bool SystemMenuOpen() { return shown.menu != 0; }
 
 }  // namespace platform::user
