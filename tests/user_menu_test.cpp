@@ -109,6 +109,9 @@ TEST_F(MenuTest, OpensUnderTheBoxWithMoveAndClose) {
         bool seen = false;
         RECT menu{};
         int moveText = 0, closeText = 0, closeGrey = 0;
+        COLORREF boxDown = 0, boxUp = 0;
+        POINT inBox{int16_t(box.left + 2), int16_t(box.top + 2)};
+        auto shownAt = [](POINT p) { return headless::ShownPixel(p.x, p.y); };
         HWND active = 0;
         ModalScript s;
         s.At(10, w.open);
@@ -123,8 +126,10 @@ TEST_F(MenuTest, OpensUnderTheBoxWithMoveAndClose) {
             closeText = PixelsOf(1, GetSysColor(COLOR_MENUTEXT));
             closeGrey = PixelsOf(1, GetSysColor(COLOR_GRAYTEXT));
             active = GetActiveWindow();
+            boxDown = shownAt(inBox);
             headless::Key(VK_ESCAPE);
         });
+        s.At(50, [&] { boxUp = shownAt(inBox); });
         RunMessageLoopFor(60);
         ASSERT_TRUE(seen);
         EXPECT_EQ(menu.left, box.left);
@@ -137,6 +142,7 @@ TEST_F(MenuTest, OpensUnderTheBoxWithMoveAndClose) {
             EXPECT_GT(closeText, 20);
         }
         EXPECT_EQ(active, h) << "the menu takes no activation";
+        EXPECT_EQ(boxDown, ~boxUp & 0xFFFFFFu) << "the box is inverted while its menu is down";
         EXPECT_FALSE(SystemMenuOpen());
         EXPECT_TRUE(Chosen().empty());
         EXPECT_EQ(GetFocus(), edit) << "the focus stays where it was";

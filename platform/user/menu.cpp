@@ -233,6 +233,7 @@ void TrackSystemMenu(HWND h, bool byMouse) {
         return;
     }
     shown.menu = menu;
+    RedrawFrame(h);  // the box shows the menu down
     ShowWindow(menu, SW_SHOWNA);
     UpdateWindow(menu);
     SetCapture(menu);
@@ -253,9 +254,11 @@ void TrackSystemMenu(HWND h, bool byMouse) {
     if (GetCapture() == menu) ReleaseCapture();
     shown = Open{};
     if (IsWindow(menu)) DestroyWindow(menu);
+    if (IsWindow(h)) RedrawFrame(h);
     if (chosen > kDismiss && IsWindow(h)) SendMessage(h, WM_SYSCOMMAND, chosen, 0);
 }
 
 bool SystemMenuOpen() { return shown.menu != 0; }
+HWND SystemMenuOwner() { return shown.menu ? shown.owner : 0; }
 
 }  // namespace platform::user

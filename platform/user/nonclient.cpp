@@ -152,6 +152,12 @@ void DrawFrame(HWND h, HDC dc) {
     RECT text = l.bar;
     if (!IsRectEmpty(&l.sysBox)) {
         DrawSysBox(dc, l.sysBox);
+        // Inverted while its menu is down, as a pressed button.
+        if (SystemMenuOwner() == h) {
+            RECT face = l.sysBox;
+            face.right = int16_t(face.right - GetSystemMetrics(SM_CXBORDER));
+            InvertRect(dc, &face);
+        }
         text.left = l.sysBox.right;
     }
     DrawCaptionText(dc, *w, text, active);

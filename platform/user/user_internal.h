@@ -207,6 +207,7 @@ void RegisterMenuClass();                  // at start, with the controls
 // or it is dismissed. byMouse: a click on the box opened it.
 void TrackSystemMenu(HWND h, bool byMouse);
 bool SystemMenuOpen();
+HWND SystemMenuOwner();                    // the window whose system menu is down, 0 if none
 
 // Painting (paint.cpp).
 void InvalidateClient(HWND h, const RECT *clientRect, bool erase);
