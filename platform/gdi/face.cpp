@@ -237,13 +237,7 @@ size_t OpenFaces() { return openFaces; }
 FaceSize *FaceFor(const FaceRequest &request) {
     FT_Library lib = Library();
     if (!lib) return nullptr;
-    static std::map<std::tuple<Family, bool, bool>, FileRef> files;
-    auto style = std::make_tuple(request.family, request.bold, request.italic);
-    auto f = files.find(style);
-    if (f == files.end()) f = files.emplace(style, FindFile(request.family, request.bold, request.italic)).first;
-    const FileRef &file = f->second;
-    if (file.path.empty()) return nullptr;
-
+    // A strike is found by its file name: fontconfig is not asked for it.
     if (request.family == Family::Sans) {
         if (const Strike *strike = StrikeFor(request)) {
             static std::map<std::string, std::unique_ptr<FtFaceSize>> strikes;
@@ -257,6 +251,13 @@ FaceSize *FaceFor(const FaceRequest &request) {
             }
         }
     }
+
+    static std::map<std::tuple<Family, bool, bool>, FileRef> files;
+    auto style = std::make_tuple(request.family, request.bold, request.italic);
+    auto f = files.find(style);
+    if (f == files.end()) f = files.emplace(style, FindFile(request.family, request.bold, request.italic)).first;
+    const FileRef &file = f->second;
+    if (file.path.empty()) return nullptr;
 
     FT_Face face = nullptr;
     int em = request.emPixels;
