@@ -1034,6 +1034,16 @@ void GetPointer(int *x, int *y) {
         Uint32 id = SDL_GetWindowID(focus);
         if (ToScreen(id, wx, wy, x, y)) return;
     }
+    // Before any window of ours has seen the pointer, the server still
+    // knows where it is: the first window goes to the monitor under it.
+    int rx, ry;
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (host.windows.empty() && !host.foreign && driver && std::strcmp(driver, "x11") == 0 &&
+        x11::PointerOnRoot(&rx, &ry)) {
+        *x = (rx - host.originX) / host.scale;
+        *y = (ry - host.originY) / host.scale;
+        return;
+    }
     *x = host.lastX;
     *y = host.lastY;
 }

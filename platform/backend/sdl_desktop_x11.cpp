@@ -144,6 +144,20 @@ void CloseDesktop() {
     desktop = nullptr;
 }
 
+bool PointerOnRoot(int *x, int *y) {
+    ::Display *d = desktop ? desktop : XOpenDisplay(nullptr);
+    if (!d) return false;
+    ::Window root, child;
+    int rootX, rootY, winX, winY;
+    unsigned int mask;
+    bool ok = XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    if (d != desktop) XCloseDisplay(d);
+    if (!ok) return false;
+    *x = rootX;
+    *y = rootY;
+    return true;
+}
+
 double XftDpi() {
     // The layout's connection, when it is open, has the resources already.
     ::Display *d = desktop ? desktop : XOpenDisplay(nullptr);

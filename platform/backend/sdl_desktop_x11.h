@@ -41,6 +41,10 @@ bool LayoutChanged(bool readable);
 int DesktopFd();  // that connection, to wait on; -1 when there is none
 void CloseDesktop();
 
+// Where the pointer is on the root, asked of the server: the host knows
+// it from events only once a window of ours has one. False without X.
+bool PointerOnRoot(int *x, int *y);
+
 // The Xft.dpi resource of the screen, 0 when unset.
 double XftDpi();
 

@@ -335,36 +335,67 @@ bool SpectrumKey(WPARAM vk, Hls &hls) {
     return false;
 }
 
+// The rows of the luminosity bar, in its control's coordinates: those of
+// the spectrum beside it, so that a luminosity is in line with the
+// saturation at the same height. The control's rows above and below hold
+// the marker's point at the ends.
+void BarRows(HWND lum, int *top, int *bottom) {
+    RECT c;
+    GetClientRect(lum, &c);
+    *top = 0;
+    *bottom = c.bottom;
+    HWND spectrum = GetDlgItem(GetParent(lum), IDC_COLOR_SPECTRUM);
+    if (!spectrum) return;
+    RECT s;
+    GetClientRect(spectrum, &s);
+    POINT p{0, 0};
+    ClientToScreen(spectrum, &p);
+    ScreenToClient(lum, &p);
+    if (p.y < 0 || p.y + s.bottom > c.bottom || s.bottom < 2) return;
+    *top = p.y;
+    *bottom = p.y + s.bottom;
+}
+
+int MarkerRow(int top, int bottom, int lum) { return top + (kHlsMax - lum) * (bottom - top - 1) / kHlsMax; }
+
 void PaintLum(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     if (!dc) return;
     RECT r;
     GetClientRect(hwnd, &r);
-    EraseBackground(hwnd, dc);
-    int barRight = r.right - kMarker - 2, h = r.bottom - r.top;
+    // The marker's track and the rows beyond the bar are the dialog's
+    // own background, painted whole, so that the marker leaves nothing
+    // behind where it was.
+    HBRUSH back = HBRUSH(SendMessage(GetParent(hwnd), WM_CTLCOLOR, dc, MAKELONG(GetParent(hwnd), CTLCOLOR_DLG)));
+    if (!IsWindow(hwnd)) return;
+    if (back) FillRect(dc, &r, back);
+    else EraseBackground(hwnd, dc);
+    int barRight = r.right - kMarker - 2, top, bottom;
+    BarRows(hwnd, &top, &bottom);
     const Hls &cur = chooser->hls;
-    // Bands of a few rows each: the bar needs no finer steps than that.
-    for (int y = 0; y < h; y += 2) {
-        int lum = kHlsMax - y * kHlsMax / std::max(1, h - 1);
-        Fill(dc, 0, y, barRight, std::min(y + 2, h), HlsToRgb(Hls{cur.hue, lum, cur.sat}));
+    // Row by row, each the luminosity that a click on it chooses: white at
+    // the top row, black at the bottom one.
+    for (int y = top; y < bottom; ++y) {
+        int lum = kHlsMax - (y - top) * kHlsMax / std::max(1, bottom - top - 1);
+        Fill(dc, 0, y, barRight, y + 1, HlsToRgb(Hls{cur.hue, lum, cur.sat}));
     }
-    int my = (kHlsMax - cur.lum) * (h - 1) / kHlsMax;
+    int my = MarkerRow(top, bottom, cur.lum);
     for (int i = 0; i < kMarker / 2 + 1; i++)
         Fill(dc, barRight + 2 + i, my - i, barRight + 3 + i, my + i + 1, RGB(0, 0, 0));
     if (GetFocus() == hwnd) {
-        RECT bar{0, 0, int16_t(barRight), r.bottom};
+        RECT bar{0, int16_t(top), int16_t(barRight), int16_t(bottom)};
         DrawFocusRect(dc, &bar);
     }
     EndPaint(hwnd, &ps);
 }
 
 void LumAt(HWND hwnd, int y) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    int h = std::max(2, int(r.bottom - r.top));
+    int top, bottom;
+    BarRows(hwnd, &top, &bottom);
+    int h = std::max(2, bottom - top);
     Hls hls = chooser->hls;
-    hls.lum = kHlsMax - std::clamp(y, 0, h - 1) * kHlsMax / (h - 1);
+    hls.lum = kHlsMax - std::clamp(y - top, 0, h - 1) * kHlsMax / (h - 1);
     SetHls(hls, 0);
 }
 

@@ -28,11 +28,12 @@ const char *FamilyName(Family f) {
     return "DejaVu Sans Condensed";
 }
 
-// Hinted to whole pixels and rendered in grey: at 11 to 16 pixels the
-// TrueType hints of these faces put stems on pixel columns, so the text is
-// sharp while the curves stay smooth.
-constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
-constexpr FT_Render_Mode kRenderMode = FT_RENDER_MODE_NORMAL;
+// Hinted for one bit a pixel and rendered so: every pixel of a glyph is
+// ink or paper, as on a display of 1992, with no grey fringe to run
+// neighbouring glyphs together. The TrueType hints of these faces put
+// stems and bowls on whole pixels at these sizes.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO;
+constexpr FT_Render_Mode kRenderMode = FT_RENDER_MODE_MONO;
 
 FT_Library Library() {
     static FT_Library lib = [] {
@@ -124,13 +125,8 @@ private:
     bool loaded_[256] = {};
 };
 
-// Ascent and descent from the face's design, rounded once for the whole
-// cell, so that a 11-pixel em gives the 13-pixel cell of a dialog font.
-void SetMetrics(FtFaceSize &f, FT_Face face, int em) {
-    double units = face->units_per_EM;
-    f.em = em;
-    f.ascent = int(std::lround(face->ascender * em / units));
-    f.descent = int(std::lround(-face->descender * em / units));
+// The widths, from the advances of the face's glyphs.
+void SetWidths(FtFaceSize &f) {
     int letters = 0, sum = 0, widest = 0;
     for (int c = 0x20; c <= 0xFF; ++c) {
         int a = f.Advance(uint8_t(c));
@@ -142,6 +138,84 @@ void SetMetrics(FtFaceSize &f, FT_Face face, int em) {
     }
     f.aveWidth = (sum + letters / 2) / letters;
     f.maxWidth = widest;
+}
+
+// Ascent and descent from the face's design, rounded once for the whole
+// cell, so that a 11-pixel em gives the 13-pixel cell of a dialog font.
+void SetMetrics(FtFaceSize &f, FT_Face face, int em) {
+    double units = face->units_per_EM;
+    f.em = em;
+    f.ascent = int(std::lround(face->ascender * em / units));
+    f.descent = int(std::lround(-face->descender * em / units));
+    SetWidths(f);
+}
+
+// The sans serif is drawn from the bitmap strikes of Helvetica made for
+// 100 dots per inch (Debian's xfonts-100dpi), the nearest to the 96 of the
+// displays the dialogs were laid out for: glyphs drawn pixel by pixel, as
+// the raster faces of Windows 3.1 were. Their 8-point strike has the
+// 11-pixel em and the 6-pixel average width of the 8-point dialog font.
+// Sizes that no strike has, and the other families, come from the
+// scalable faces.
+constexpr const char *kStrikeFolder = "/usr/share/fonts/X11/100dpi/";
+constexpr int kStrikePoints[] = {8, 10, 12, 14, 18, 24};
+// A strike serves a request this many pixels away from its size.
+constexpr int kStrikeSlack = 1;
+
+struct Strike {
+    std::string path;
+    int em = 0, cell = 0;
+};
+
+// The strikes of one style, looked at once: their files are opened to
+// read the size and closed again.
+const std::vector<Strike> &StrikesOf(bool bold, bool italic) {
+    static std::map<std::pair<bool, bool>, std::vector<Strike>> styles;
+    auto key = std::make_pair(bold, italic);
+    auto found = styles.find(key);
+    if (found != styles.end()) return found->second;
+    std::vector<Strike> &list = styles[key];
+    const char *style = bold ? (italic ? "BO" : "B") : (italic ? "O" : "R");
+    for (int points : kStrikePoints) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%shelv%s%02d.pcf.gz", kStrikeFolder, style, points);
+        FT_Face face = nullptr;
+        if (FT_New_Face(Library(), name, 0, &face) != 0) continue;
+        if (face->num_fixed_sizes > 0 && FT_Select_Size(face, 0) == 0)
+            list.push_back(Strike{name, int(face->available_sizes[0].y_ppem >> 6), face->available_sizes[0].height});
+        FT_Done_Face(face);
+    }
+    return list;
+}
+
+// The strike nearest to an em or a cell height, within the slack; null
+// when there is none so near.
+const Strike *StrikeFor(const FaceRequest &r) {
+    const Strike *best = nullptr;
+    int bestOff = kStrikeSlack + 1;
+    for (const Strike &s : StrikesOf(r.bold, r.italic)) {
+        int off = r.emPixels > 0 ? std::abs(s.em - r.emPixels) : std::abs(s.cell - r.cellPixels);
+        if (off < bestOff) bestOff = off, best = &s;
+    }
+    return best;
+}
+
+// A strike's ascent and descent are as it draws them, but its cell keeps
+// two rows of leading above the em, as the Windows raster faces do: the
+// 8-point strike's 12 rows become the 13-pixel cell of a dialog font.
+std::unique_ptr<FtFaceSize> OpenStrike(const Strike &s) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(Library(), s.path.c_str(), 0, &face) != 0) return nullptr;
+    if (face->num_fixed_sizes <= 0 || FT_Select_Size(face, 0) != 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    auto f = std::make_unique<FtFaceSize>(face);
+    f->em = s.em;
+    f->descent = int(-face->size->metrics.descender >> 6);
+    f->ascent = std::max(int(face->size->metrics.ascender >> 6), s.em + 2 - f->descent);
+    SetWidths(*f);
+    return f;
 }
 
 }  // namespace
@@ -156,6 +230,21 @@ size_t OpenFaces() { return openFaces; }
 FaceSize *FaceFor(const FaceRequest &request) {
     FT_Library lib = Library();
     if (!lib) return nullptr;
+    // A strike is found by its file name: fontconfig is not asked for it.
+    if (request.family == Family::Sans) {
+        if (const Strike *strike = StrikeFor(request)) {
+            static std::map<std::string, std::unique_ptr<FtFaceSize>> strikes;
+            auto s = strikes.find(strike->path);
+            if (s != strikes.end()) return s->second.get();
+            if (auto made = OpenStrike(*strike)) {
+                ++openFaces;
+                made->bold = request.bold;
+                made->italic = request.italic;
+                return strikes.emplace(strike->path, std::move(made)).first->second.get();
+            }
+        }
+    }
+
     static std::map<std::tuple<Family, bool, bool>, FileRef> files;
     auto style = std::make_tuple(request.family, request.bold, request.italic);
     auto f = files.find(style);

@@ -1,5 +1,6 @@
-// Font faces at one pixel size, found with fontconfig and rendered with
-// FreeType, and the glyphs of the 256 Windows-1252 codes rendered from them.
+// Font faces at one pixel size, bitmap strikes or scalable faces found
+// with fontconfig, rendered by FreeType in one bit a pixel, and the glyphs
+// of the 256 Windows-1252 codes rendered from them.
 // Nothing here runs before the first call that needs text: the library and
 // the faces open then, and a glyph is rendered the first time it is drawn
 // or measured, then kept for the life of the process.

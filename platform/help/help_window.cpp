@@ -1,8 +1,9 @@
 // The help window. It lays the topic out itself, word by word, so that
 // links can stand inside a paragraph; the Contents and Back buttons are
 // drawn in a strip at its top. The window keeps the keyboard focus itself:
-// Esc closes it, Tab walks the links, Enter follows one, the arrows and
-// page keys scroll.
+// Esc closes it, Tab walks the links (a link of several words is one
+// stop), Enter follows one, the arrows and page keys scroll. A click
+// anywhere on a link, the gaps between its words included, follows it.
 #include "platform/help/help_window.h"
 
 #include <algorithm>
@@ -26,8 +27,14 @@ constexpr const char *kButtonText[kButtons] = {"&Contents", "&Back"};
 struct Word {
     RECT rect;          // content coordinates (before scrolling)
     std::string text;
-    int32_t link;
+    int link;           // index into Help::links, -1 when not in one
     bool title;
+};
+
+// One link of the text: the words of one run that names a topic.
+struct Link {
+    int32_t topic;
+    size_t first, last;  // its words, indices into Help::words, inclusive
 };
 
 struct Help {
@@ -37,9 +44,10 @@ struct Help {
     int32_t topic = 0;
     std::vector<int32_t> history;   // topics shown before, for Back
     std::vector<Word> words;        // the current topic laid out
+    std::vector<Link> links;        // ... and its links, in reading order
     int16_t contentHeight = 0;
     int16_t scroll = 0;
-    int focusLink = -1;             // index into words of the focused link, -1 none
+    int focusLink = -1;             // index into links of the focused link, -1 none
     HFONT body = 0, title = 0;
 };
 
@@ -75,6 +83,7 @@ void MakeFonts() {
 // Splits the runs into words and places them in lines of the given width.
 void Layout(HWND hwnd) {
     help.words.clear();
+    help.links.clear();
     help.focusLink = -1;
     const Topic *t = Current();
     RECT area = TextArea(hwnd);
@@ -97,7 +106,7 @@ void Layout(HWND hwnd) {
     };
     // Places the words of text, the ones of a link marked with it, wrapping
     // at the width.
-    auto placeWords = [&](const std::string &text, int32_t link, bool title, const Metrics &m, int16_t &x) {
+    auto placeWords = [&](const std::string &text, int link, bool title, const Metrics &m, int16_t &x) {
         HFONT old = (HFONT)SelectObject(dc, title ? help.title : help.body);
         size_t start = 0;
         while (start < text.size()) {
@@ -124,7 +133,15 @@ void Layout(HWND hwnd) {
         y = int16_t(y + titleFont.height + bodyFont.height / 2);
         for (const auto &paragraph : t->paragraphs) {
             x = kMargin;
-            for (const Run &run : paragraph) placeWords(run.text, run.link, false, bodyFont, x);
+            for (const Run &run : paragraph) {
+                if (run.link < 0) {
+                    placeWords(run.text, -1, false, bodyFont, x);
+                    continue;
+                }
+                size_t first = help.words.size();
+                placeWords(run.text, int(help.links.size()), false, bodyFont, x);
+                if (help.words.size() > first) help.links.push_back(Link{run.link, first, help.words.size() - 1});
+            }
             y = int16_t(y + bodyFont.height + bodyFont.height / 2);
             if (y > 30000) break;   // a topic too long for 16-bit coordinates is cut
         }
@@ -194,6 +211,18 @@ void DrawButton(HDC dc, int b) {
     SelectObject(dc, old);
 }
 
+// The rectangles a link covers, one a line, in content coordinates: its
+// words and the spaces between them.
+std::vector<RECT> LinkPieces(const Link &link) {
+    std::vector<RECT> pieces;
+    for (size_t i = link.first; i <= link.last && i < help.words.size(); ++i) {
+        const RECT &r = help.words[i].rect;
+        if (!pieces.empty() && pieces.back().top == r.top) pieces.back().right = r.right;
+        else pieces.push_back(r);
+    }
+    return pieces;
+}
+
 void Paint(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -220,39 +249,40 @@ void Paint(HWND hwnd) {
         HFONT old = (HFONT)SelectObject(dc, w.title ? help.title : help.body);
         SetTextColor(dc, w.link >= 0 ? kLinkColor : GetSysColor(COLOR_WINDOWTEXT));
         TextOut(dc, r.left, r.top, w.text.c_str(), int16_t(w.text.size()));
-        if (w.link >= 0) {
-            // Links are underlined, as help files show them: one line under
-            // the whole link, the spaces between its words included.
-            HBRUSH brush = CreateSolidBrush(kLinkColor);
-            RECT under{r.left, int16_t(r.bottom - 2), r.right, int16_t(r.bottom - 1)};
-            if (i + 1 < help.words.size()) {
-                const Word &next = help.words[i + 1];
-                if (next.link == w.link && next.rect.top == w.rect.top) under.right = next.rect.left;
-            }
-            FillRect(dc, &under, brush);
-            DeleteObject(brush);
-        }
-        if (int(i) == help.focusLink) DrawFocusRect(dc, &r);
         SelectObject(dc, old);
     }
+    // Links are underlined, as help files show them: one line under the
+    // whole link on each of its lines, the spaces between its words too.
+    // The focused one is framed there, a pixel clear of its text and its
+    // line.
+    HBRUSH brush = CreateSolidBrush(kLinkColor);
+    for (size_t l = 0; l < help.links.size(); ++l)
+        for (RECT r : LinkPieces(help.links[l])) {
+            OffsetRect(&r, 0, int16_t(area.top - help.scroll));
+            if (r.bottom <= area.top || r.top >= area.bottom) continue;
+            RECT under{r.left, int16_t(r.bottom - 2), r.right, int16_t(r.bottom - 1)};
+            FillRect(dc, &under, brush);
+            if (int(l) != help.focusLink) continue;
+            RECT frame{int16_t(r.left - 2), r.top, int16_t(r.right + 2), int16_t(r.bottom + 1)};
+            DrawFocusRect(dc, &frame);
+        }
+    DeleteObject(brush);
     EndPaint(hwnd, &ps);
 }
 
-// The next or previous link after the focused one, wrapping around.
+// The next or previous link after the focused one, wrapping around; the
+// window scrolls to show all of it that it can.
 void MoveLinkFocus(HWND hwnd, bool forward) {
-    int n = int(help.words.size());
+    int n = int(help.links.size());
     if (n == 0) return;
     int i = help.focusLink;
-    for (int step = 0; step < n; step++) {
-        i = forward ? (i + 1) % n : (i <= 0 ? n - 1 : i - 1);
-        if (help.words[i].link >= 0) break;
-    }
-    if (help.words[i].link < 0) return;
+    i = forward ? (i + 1) % n : (i <= 0 ? n - 1 : i - 1);
     help.focusLink = i;
     RECT area = TextArea(hwnd);
-    const RECT &r = help.words[i].rect;
-    if (r.top < help.scroll) ScrollTo(hwnd, r.top - kMargin);
-    else if (r.bottom > help.scroll + (area.bottom - area.top)) ScrollTo(hwnd, r.bottom - (area.bottom - area.top) + kMargin);
+    const Link &link = help.links[size_t(i)];
+    int16_t top = help.words[link.first].rect.top, bottom = help.words[link.last].rect.bottom;
+    if (top < help.scroll) ScrollTo(hwnd, top - kMargin);
+    else if (bottom > help.scroll + (area.bottom - area.top)) ScrollTo(hwnd, bottom - (area.bottom - area.top) + kMargin);
     InvalidateRect(hwnd, NULL, TRUE);
 }
 
@@ -269,11 +299,12 @@ void Click(HWND hwnd, int16_t x, int16_t y) {
     RECT area = TextArea(hwnd);
     if (!PtInRect(&area, p)) return;
     POINT content{x, int16_t(y - area.top + help.scroll)};
-    for (const Word &w : help.words)
-        if (w.link >= 0 && PtInRect(&w.rect, content)) {
-            Show(hwnd, w.link, true);
-            return;
-        }
+    for (const Link &link : help.links)
+        for (const RECT &r : LinkPieces(link))
+            if (PtInRect(&r, content)) {
+                Show(hwnd, link.topic, true);
+                return;
+            }
 }
 
 void Key(HWND hwnd, WPARAM vk) {
@@ -291,8 +322,8 @@ void Key(HWND hwnd, WPARAM vk) {
     case VK_TAB: MoveLinkFocus(hwnd, !shift); return;
     case VK_BACK: Back(hwnd); return;
     case VK_RETURN:
-        if (help.focusLink >= 0 && help.focusLink < int(help.words.size()))
-            Show(hwnd, help.words[help.focusLink].link, true);
+        if (help.focusLink >= 0 && help.focusLink < int(help.links.size()))
+            Show(hwnd, help.links[size_t(help.focusLink)].topic, true);
         return;
     }
 }
@@ -312,6 +343,7 @@ LRESULT HelpProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         help.hwnd = 0;
         help.words.clear();
+        help.links.clear();
         help.history.clear();
         if (help.body) DeleteObject(help.body);
         if (help.title) DeleteObject(help.title);

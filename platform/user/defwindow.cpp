@@ -77,12 +77,20 @@ LRESULT SetText(HWND h, LPARAM lParam) {
 }
 
 // The system commands that have a default: Close asks the window to close,
-// Move follows the pointer, the next and previous window cycle through our
-// own top-level windows; the task list and hot keys do nothing here.
+// Move follows the pointer or the arrow keys, the system menu drops down
+// (from a click on its box, Alt+Space or Alt+minus), the next and previous
+// window cycle through our own top-level windows; the task list and hot
+// keys do nothing here.
 LRESULT SysCommand(HWND h, WPARAM command, LPARAM lParam) {
     switch (command & 0xFFF0) {
     case SC_CLOSE: SendMessage(h, WM_CLOSE, 0, 0); break;
-    case SC_MOVE: DefMove(h, lParam); break;
+    case SC_MOVE:
+        if (!(SystemMenuState(h, SC_MOVE) & (MF_GRAYED | MF_DISABLED))) DefMove(h, lParam);
+        break;
+    case SC_MOUSEMENU: TrackSystemMenu(h, true); break;
+    case SC_KEYMENU:
+        if (lParam == ' ' || lParam == '-') TrackSystemMenu(h, false);
+        break;
     case SC_NEXTWINDOW: CycleWindows(h, true); break;
     case SC_PREVWINDOW: CycleWindows(h, false); break;
     default: break;
@@ -109,6 +117,10 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return EraseBackground(h, HDC(wParam));
     case WM_SYSCOMMAND:
         return SysCommand(h, wParam, lParam);
+    case WM_SYSCHAR:
+        // Alt+Space and Alt+minus open the top-level window's system menu.
+        if (wParam == ' ' || wParam == '-') SendMessage(TopLevelOf(h), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
+        return 0;
     case WM_SYSKEYDOWN:
         // Alt+F4 asks the top-level window to close, unless its Close is greyed.
         if (wParam == VK_F4 && (lParam & (1L << 29)))

@@ -152,6 +152,12 @@ void DrawFrame(HWND h, HDC dc) {
     RECT text = l.bar;
     if (!IsRectEmpty(&l.sysBox)) {
         DrawSysBox(dc, l.sysBox);
+        // Inverted while its menu is down, as a pressed button.
+        if (SystemMenuOwner() == h) {
+            RECT face = l.sysBox;
+            face.right = int16_t(face.right - GetSystemMetrics(SM_CXBORDER));
+            InvertRect(dc, &face);
+        }
         text.left = l.sysBox.right;
     }
     DrawCaptionText(dc, *w, text, active);
@@ -166,15 +172,35 @@ void PaintFrame(HWND h) {
     ReleaseDC(h, dc);
 }
 
-// Moving by the caption: the window follows the pointer until the left
-// button goes up; Esc puts it back. Keys and other mouse input are the
-// move's; everything else is dispatched as usual, so that other windows
-// keep painting and animating meanwhile.
+// Moving. Dragged by the caption (the left button down), the window
+// follows the pointer until the button goes up. Chosen from the system
+// menu, the arrow keys move it kKeyStep pixels at a time until Enter or a
+// click; it keeps a part of its caption on the screen, so that it can be
+// moved back. (The pointer does not move it then: a window moving under a
+// still pointer reports the pointer moving over it.) Esc puts it
+// back where it was in both. Keys and other mouse input are the move's;
+// everything else is dispatched as usual, so that other windows keep
+// painting and animating meanwhile.
+constexpr int kKeyStep = 8;
+constexpr int kKeptOnScreen = 24;  // pixels of the caption, across and down
+
 void MoveLoop(HWND h, LPARAM start) {
     const Window *w = Get(h);
-    if (!w || GetKeyState(VK_LBUTTON) >= 0) return;
+    if (!w) return;
+    const bool byMouse = GetKeyState(VK_LBUTTON) < 0;
     const RECT orig = w->rect;
+    const int width = orig.right - orig.left, height = orig.bottom - orig.top;
     const POINT from{int16_t(LOWORD(start)), int16_t(HIWORD(start))};
+    int x = orig.left, y = orig.top;
+    auto moveTo = [&](int nx, int ny) {
+        if (!byMouse) {
+            nx = std::clamp(nx, kKeptOnScreen - width, std::max(0, UserState().screenWidth - kKeptOnScreen));
+            ny = std::clamp(ny, 0, std::max(0, UserState().screenHeight - kKeptOnScreen));
+        }
+        x = nx;
+        y = ny;
+        MoveWindow(h, int16_t(x), int16_t(y), int16_t(width), int16_t(height), TRUE);
+    };
     SetCapture(h);
     MSG msg;
     while (GetCapture() == h && IsWindow(h)) {
@@ -186,19 +212,28 @@ void MoveLoop(HWND h, LPARAM start) {
                      (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK);
         bool key = msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR;
         if (mouse) {
-            if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
-                MoveWindow(h, int16_t(orig.left + msg.pt.x - from.x), int16_t(orig.top + msg.pt.y - from.y),
-                           int16_t(orig.right - orig.left), int16_t(orig.bottom - orig.top), TRUE);
+            if (byMouse && (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP)) {
+                moveTo(orig.left + msg.pt.x - from.x, orig.top + msg.pt.y - from.y);
                 if (msg.message == WM_LBUTTONUP) break;
+            } else if (!byMouse && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN)) {
+                break;
             }
             continue;
         }
         if (key) {
             if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-                MoveWindow(h, orig.left, orig.top, int16_t(orig.right - orig.left), int16_t(orig.bottom - orig.top), TRUE);
+                MoveWindow(h, orig.left, orig.top, int16_t(width), int16_t(height), TRUE);
                 break;
             }
             if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) break;
+            if (!byMouse && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)) {
+                switch (msg.wParam) {
+                case VK_LEFT: moveTo(x - kKeyStep, y); break;
+                case VK_RIGHT: moveTo(x + kKeyStep, y); break;
+                case VK_UP: moveTo(x, y - kKeyStep); break;
+                case VK_DOWN: moveTo(x, y + kKeyStep); break;
+                }
+            }
             continue;
         }
         TranslateMessage(&msg);
@@ -277,7 +312,19 @@ LRESULT DefNcActivate(HWND h, WPARAM active) {
 
 LRESULT DefNcButtonDown(HWND h, WPARAM hit, LPARAM lParam) {
     if (hit == HTCAPTION) SendMessage(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+    else if (hit == HTSYSMENU) SendMessage(h, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
     return 0;
+}
+
+bool SystemMenuBox(HWND h, RECT *screen) {
+    const Window *w = Get(h);
+    if (!w || !screen) return false;
+    Layout l = LayoutOf(*w);
+    if (IsRectEmpty(&l.sysBox)) return false;
+    POINT o = WindowOrigin(*w);
+    *screen = l.sysBox;
+    OffsetRect(screen, o.x, o.y);
+    return true;
 }
 
 // A double click on the system-menu box chooses Close, unless it is greyed.

@@ -44,6 +44,7 @@ struct Window {
     bool ncDirty = false;       // the frame wants WM_NCPAINT
     bool ncActive = false;      // the frame shows active (WM_NCACTIVATE)
     UINT closeState = 0;        // the system menu's Close: MF_GRAYED, MF_DISABLED
+    UINT moveState = 0;         // ... and its Move
     std::string text;
     std::vector<BYTE> extra;    // cbWndExtra bytes
     std::vector<HWND> children; // z-order, top first
@@ -195,10 +196,19 @@ LRESULT DefNcPaint(HWND h);
 LRESULT DefNcActivate(HWND h, WPARAM active);
 LRESULT DefNcButtonDown(HWND h, WPARAM hit, LPARAM lParam);
 LRESULT DefNcDoubleClick(HWND h, WPARAM hit, LPARAM lParam);
-void DefMove(HWND h, LPARAM start);        // SC_MOVE: the window follows the pointer while the button is down
+void DefMove(HWND h, LPARAM start);        // SC_MOVE: by the pointer while the button is down, else by the keys
+bool SystemMenuBox(HWND h, RECT *screen);  // where its system-menu box is; false without one
 
-// The system menu (sysmenu.cpp).
+// The system menu (sysmenu.cpp) and the pop-up menu that shows it (menu.cpp).
 bool IsCloseGrayed(HWND h);                // its Close is greyed or disabled
+UINT SystemMenuState(HWND h, UINT command);  // MF_GRAYED, MF_DISABLED of SC_MOVE or SC_CLOSE; MF_GRAYED for others
+void RegisterMenuClass();                  // at start, with the controls
+// Drops the system menu of h's top-level window down below its box and
+// runs it until a command is chosen, which is then sent as WM_SYSCOMMAND,
+// or it is dismissed. byMouse: a click on the box opened it.
+void TrackSystemMenu(HWND h, bool byMouse);
+bool SystemMenuOpen();
+HWND SystemMenuOwner();                    // the window whose system menu is down, 0 if none
 
 // Painting (paint.cpp).
 void InvalidateClient(HWND h, const RECT *clientRect, bool erase);

@@ -333,7 +333,16 @@ BOOL ShowWindow(HWND h, int16_t cmdShow) {
         InvalidateClient(h, nullptr, true);
     }
     bool activate = show && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWNA;
-    if (activate && IsWindow(h) && !IsChild(*Get(h))) ActivateWindow(h, false);
+    if (activate && IsWindow(h) && !IsChild(*Get(h))) {
+        ActivateWindow(h, false);
+    } else if (show && !was && IsWindow(h) && Get(h)->native) {
+        // A host may give the keyboard focus to a window it shows (SDL does
+        // without a window manager): it goes back to the active window, or
+        // the keys would follow a pop-up that was never activated, and go
+        // nowhere once it is gone.
+        const Window *a = Get(UserState().active);
+        if (a && a->native && UserState().host->Activate) UserState().host->Activate(a->native);
+    }
     if (show != bool(was) && IsWindow(h)) SetCursorForPointer();
     return was;
 }

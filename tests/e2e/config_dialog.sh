@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The configuration dialog driven by the keyboard alone, on a bare X server
 # and under a window manager: OK writes the four keys, Esc leaves
-# "control.ini" as it was, a password set through the change-password
-# dialog is stored scrambled and unlocks the saver, and a colour chosen in
-# the colour chooser is the next saver's background.
+# "control.ini" as it was, the system menu moves the dialog, a password
+# set through the change-password dialog is stored scrambled and unlocks
+# the saver, and a colour chosen in the colour chooser is the next saver's
+# background.
 source "$(dirname "$0")/common.bash"
 
 INI=$XDG_CONFIG_HOME/solvane/control.ini
@@ -33,6 +34,11 @@ ends() {
 # window_named NAME: the visible window of the program with that title.
 window_named() {
     xdotool search --all --onlyvisible --pid "$SAVER_PID" --name "^$1\$" | head -1
+}
+
+# shown_windows: how many windows of the program are visible.
+shown_windows() {
+    xdotool search --all --onlyvisible --pid "$SAVER_PID" 2>/dev/null | wc -l
 }
 
 ini_value() { # SECTION KEY
@@ -72,6 +78,28 @@ run_flows() {
     sleep 0.3
     eval "$(xdotool getwindowgeometry --shell "$win")"
     [ "$X,$Y" = "$((x0 + 40)),$((y0 + 30))" ] || fail "$mode: dragged from $x0,$y0 to $X,$Y"
+
+    # The system menu, a window of its own: a click on its box drops it
+    # down and Esc takes it away; Alt+Space, then Move and the arrows, move
+    # the dialog 8 pixels a press. The dialog has the keys all along (the
+    # Esc below ends it).
+    xdotool mousemove $((X + 8)) $((Y + 8)) click 1
+    sleep 0.4
+    [ "$(shown_windows)" = 2 ] || fail "$mode: a click on the system-menu box showed $(shown_windows) windows"
+    xdotool key Escape
+    sleep 0.3
+    [ "$(shown_windows)" = 1 ] || fail "$mode: Esc left the system menu"
+    x0=$X y0=$Y
+    # Openbox keeps Alt+Space for its own window menu; Alt+minus is ours.
+    local menukey=alt+space
+    [ "$mode" = openbox ] && menukey=alt+minus
+    xdotool key "$menukey"
+    sleep 0.4
+    [ "$(shown_windows)" = 2 ] || fail "$mode: $menukey showed no system menu"
+    xdotool key m Right Right Down Return
+    sleep 0.4
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$X,$Y" = "$((x0 + 16)),$((y0 + 8))" ] || fail "$mode: moved by the keys from $x0,$y0 to $X,$Y"
     xdotool key Escape
     ends "$mode: Esc"
     cmp -s "$INI" "$WORK/before.ini" || fail "$mode: Esc changed control.ini"

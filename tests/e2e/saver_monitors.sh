@@ -159,4 +159,19 @@ PY
     kill -TERM "$SAVER_PID"
     wait_exit "$SAVER_PID" 5
 done
+
+# The settings open in the middle of the monitor under the pointer, before
+# the pointer has moved over any window of the program.
+for place in "1300 400 1312 384" "100 100 400 300"; do
+    read -r px py cx cy <<<"$place"
+    xdotool mousemove "$px" "$py"
+    start_saver /c
+    wait_window "$SAVER_PID"
+    id=$(xdotool search --onlyvisible --pid "$SAVER_PID" | head -1)
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    (( cx - 3 <= X + WIDTH / 2 && X + WIDTH / 2 <= cx + 3 && cy - 3 <= Y + HEIGHT / 2 && Y + HEIGHT / 2 <= cy + 3 )) ||
+        fail "pointer at $px,$py: the settings are at $X,$Y ${WIDTH}x$HEIGHT, not centred on $cx,$cy"
+    kill -TERM "$SAVER_PID"
+    wait_exit "$SAVER_PID" 5
+done
 echo PASS

@@ -6,6 +6,8 @@
 // it) or while Space is held with the focus on it. It is clicked when it
 // is let go of while pressed: an automatic check box toggles, then the
 // parent gets WM_COMMAND with BN_CLICKED.
+#include <algorithm>
+
 #include "platform/user/controls/control.h"
 
 namespace platform::user::controls {
@@ -90,23 +92,32 @@ LRESULT DlgCode(HWND h) {
 
 COLORREF LabelColor(HWND h, HDC dc) { return IsWindowEnabled(h) ? GetTextColor(dc) : Sys(COLOR_GRAYTEXT); }
 
-// The label in r, with the focus rectangle around the text itself.
-void DrawCaption(HWND h, HDC dc, RECT r, UINT align, bool focus) {
+// The label in r, with the focus rectangle around the text itself: a
+// pixel of the face between the letters (the tails below the line and the
+// underline of the mnemonic too) and the dots, kept inside clip. The
+// letters, not their cell, are centred: the rows of leading above them
+// would put them a row low, and leave the frame no room in a default
+// push button.
+void DrawCaption(HWND h, HDC dc, RECT r, UINT align, bool focus, RECT clip) {
     const Window *w = Get(h);
     if (!w) return;
     std::string text = w->text;
     TransparentText(dc);
     SetTextColor(dc, LabelColor(h, dc));
-    RECT t = r;
-    DrawLabel(dc, text, &t, align | kVCenter | kSingleLine);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    int lead = std::clamp<int>(tm.tmInternalLeading, 0, tm.tmHeight);
+    int letters = tm.tmHeight - lead;
+    int top = r.top + (r.bottom - r.top - letters) / 2 - lead;
+    RECT t{r.left, int16_t(top), r.right, int16_t(top + tm.tmHeight)};
+    DrawLabel(dc, text, &t, align | kSingleLine);
     if (!focus) return;
     RECT m = r;
     DrawLabel(dc, text, &m, align | kSingleLine | kMeasure);
-    int width = m.right - m.left, height = m.bottom - m.top;
+    int width = m.right - m.left;
     int left = align == kCenter ? r.left + (r.right - r.left - width) / 2 : align == kRight ? r.right - width : r.left;
-    int top = r.top + (r.bottom - r.top - height) / 2;
-    RECT f{int16_t(left - 2), int16_t(top - 1), int16_t(left + width + 2), int16_t(top + height + 1)};
-    IntersectRect(&f, &f, &r);
+    RECT f{int16_t(left - 2), int16_t(top + lead - 2), int16_t(left + width + 2), int16_t(top + tm.tmHeight + 2)};
+    IntersectRect(&f, &f, &clip);
     DottedFocus(dc, f);
 }
 
@@ -144,7 +155,9 @@ void PaintPush(HWND h, HDC dc, const Button &b) {
     }
     label = RECT{int16_t(label.left + 2), int16_t(label.top + 1), int16_t(label.right - 2), int16_t(label.bottom - 1)};
     SetTextColor(dc, Sys(COLOR_BTNTEXT));
-    DrawCaption(h, dc, label, kCenter, focus);
+    // The focus dots stay off the bevel.
+    RECT face{int16_t(in.left + 1), int16_t(in.top + 1), int16_t(in.right - 2), int16_t(in.bottom - 2)};
+    DrawCaption(h, dc, label, kCenter, focus, face);
 }
 
 constexpr int kBoxSize = 12, kBoxGap = 4;
@@ -173,7 +186,11 @@ void PaintCheckBox(HWND h, HDC dc, const Button &b) {
     RECT label = r;
     if (leftText) label.right = int16_t(box.left - kBoxGap);
     else label.left = int16_t(box.right + kBoxGap);
-    DrawCaption(h, dc, label, leftText ? kRight : kLeft, focus);
+    // The focus dots may reach into the gap beside the box, not onto it.
+    RECT clip = r;
+    if (leftText) clip.right = int16_t(box.left - 1);
+    else clip.left = int16_t(box.right + 1);
+    DrawCaption(h, dc, label, leftText ? kRight : kLeft, focus, clip);
 }
 
 // A frame with the text over its top edge; the inside is the parent's.

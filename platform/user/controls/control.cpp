@@ -25,6 +25,7 @@ void RegisterControlClasses() {
         wc.lpszClassName = e.name;
         RegisterSystemClass(&wc);
     }
+    RegisterMenuClass();
 }
 
 }  // namespace platform::user

@@ -286,6 +286,76 @@ TEST_F(ChooseColorTest, TheSpectrumAndTheBarFollowTheMouseAndTheirKeys) {
     EXPECT_EQ(cc.rgbResult, RGB(0, 0, 0)) << "OK gives what the bar chose";
 }
 
+// The luminosity bar's rows are the spectrum's: its ends are at the
+// spectrum's top and bottom rows, the marker points at the row of the
+// luminosity, and the track is painted anew so the marker leaves nothing.
+TEST_F(ChooseColorTest, TheBarAndItsMarkerLineUpWithTheSpectrum) {
+    auto screenRect = [](int id) {
+        HWND h = GetDlgItem(GetActiveWindow(), int16_t(id));
+        RECT r;
+        GetClientRect(h, &r);
+        POINT p{0, 0};
+        ClientToScreen(h, &p);
+        return RECT{p.x, p.y, int16_t(p.x + r.right), int16_t(p.y + r.bottom)};
+    };
+    // The rows of the track (the bar control's rightmost columns) where
+    // the marker has ink.
+    auto markerRows = [&] {
+        RECT bar = screenRect(kLumBar);
+        std::vector<int> rows;
+        for (int y = bar.top; y < bar.bottom; ++y)
+            for (int x = bar.right - 8; x < bar.right; ++x)
+                if (headless::ShownPixel(x, y) == 0) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    struct Seen {
+        std::string fields;
+        std::vector<int> marker;
+        uint32_t atEnd = 0, beyondEnd = 0;
+    };
+    std::vector<Seen> seen;
+    RECT spectrum{}, bar{};
+    auto look = [&](int endRow, int beyondRow) {
+        seen.push_back(Seen{Fields(), markerRows(), headless::ShownPixel(bar.left + 2, endRow),
+                            headless::ShownPixel(bar.left + 2, beyondRow)});
+    };
+    ModalScript s;
+    s.At(30, [&] {
+        spectrum = screenRect(kSpectrum);
+        bar = screenRect(kLumBar);
+        testsupport::ClickAt(bar.left + 2, spectrum.bottom - 1);
+        headless::Key(VK_TAB);  // the bar's focus frame would hide its ends
+    });
+    s.At(45, [&] { look(spectrum.bottom - 1, spectrum.bottom); });
+    s.At(60, [&] {
+        testsupport::ClickAt(bar.left + 2, spectrum.top);
+        headless::Key(VK_TAB);
+    });
+    s.At(75, [&] { look(spectrum.top, spectrum.top - 1); });
+    s.At(90, [&] { testsupport::ClickAt(bar.left + 2, spectrum.top - 3); });
+    s.At(105, [&] { look(spectrum.top, spectrum.top - 1); });
+    s.At(120, [] { headless::Key(VK_ESCAPE); });
+    cc.rgbResult = RGB(0, 0, 255);
+    ChooseColor(&cc);
+    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_GT(bar.bottom, spectrum.bottom) << "the control has room for the marker's point below the bar";
+    ASSERT_LT(bar.top, spectrum.top) << "... and above it";
+    auto centre = [](const std::vector<int> &rows) { return rows.empty() ? -1 : (rows.front() + rows.back()) / 2; };
+
+    EXPECT_EQ(seen[0].fields, "160 240 0 / 0 0 0") << "the spectrum's bottom row is the bar's black end";
+    EXPECT_EQ(centre(seen[0].marker), spectrum.bottom - 1);
+    EXPECT_EQ(seen[0].atEnd, 0u) << "the bar reaches the spectrum's bottom row";
+    EXPECT_EQ(seen[0].beyondEnd, 0xFFFFFFu) << "and no further: the dialog's background below";
+
+    EXPECT_EQ(seen[1].fields, "160 240 240 / 255 255 255") << "its top row is the white end";
+    EXPECT_EQ(centre(seen[1].marker), spectrum.top);
+    EXPECT_LE(seen[1].marker.size(), 9u) << "one marker: the old one is painted over";
+    EXPECT_EQ(seen[2].fields, seen[1].fields) << "above the bar counts as its top";
+}
+
 // Without CC_FULLOPEN the chooser opens with its left part only, whose
 // "Define Custom Colors >>" opens the rest, as wide as a chooser opened
 // fully, with the focus in the spectrum.

@@ -74,14 +74,62 @@ TEST_F(TextTest, DialogFontHasTheCellAndWidthTheLayoutsAssume) {
     // "Helv", the Windows 3.0 name, is the same face.
     HFONT helv = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Helv");
     SelectObject(canvas.dc, helv);
-    EXPECT_EQ(Width("Retype New Password:"), 111);
+    int16_t helvWidth = Width("Retype New Password:");
     SelectObject(canvas.dc, font);
-    EXPECT_EQ(Width("Retype New Password:"), 111);
+    EXPECT_EQ(Width("Retype New Password:"), helvWidth);
     EXPECT_TRUE(DeleteObject(helv));
 
     // The widest texts of the dialogs fit the boxes their templates give them.
     EXPECT_LE(platform::gdi::MeasureText("MS Sans Serif", 8, "Retype New Password:", 120, DT_SINGLELINE).right, 120);
     EXPECT_LE(platform::gdi::MeasureText("Helv", 8, "Current color:", 67, DT_SINGLELINE).right, 67);
+}
+
+// Glyphs are whole pixels of the text colour on the paper, never grey, in
+// every family and at sizes the bitmap strikes have and have not; the
+// asterisks of a password field stand apart.
+TEST_F(TextTest, GlyphsAreSolidPixelsWithoutGreyEdges) {
+    struct Case {
+        int16_t height, weight;
+        BYTE pitchAndFamily;
+        const char *face;
+    };
+    const Case cases[] = {
+        {-11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"},  // the dialog font
+        {16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System"},            // captions
+        {-15, FW_BOLD, 0, "MS Sans Serif"},                            // help titles
+        {-30, FW_NORMAL, 0, "Arial"},                                  // no strike that size
+        {-13, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier New"},
+        {-13, FW_NORMAL, VARIABLE_PITCH | FF_ROMAN, "Times New Roman"},
+    };
+    SetTextColor(canvas.dc, RGB(0, 0, 0));
+    for (const Case &c : cases) {
+        HFONT f = CreateFont(c.height, 0, 0, 0, c.weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, c.pitchAndFamily, c.face);
+        SelectObject(canvas.dc, f);
+        Clear();
+        TextOut(canvas.dc, 2, 2, "Rag@*&e9", 8);
+        int ink = 0, grey = 0;
+        for (int16_t y = 0; y < kH; ++y)
+            for (int16_t x = 0; x < kW; ++x) {
+                COLORREF p = GetPixel(canvas.dc, x, y);
+                ink += p == RGB(0, 0, 0);
+                grey += p != RGB(0, 0, 0) && p != kPaper;
+            }
+        EXPECT_GT(ink, 20) << c.face << " " << c.height;
+        EXPECT_EQ(grey, 0) << c.face << " " << c.height;
+        SelectObject(canvas.dc, font);
+        EXPECT_TRUE(DeleteObject(f));
+    }
+
+    Clear();
+    TextOut(canvas.dc, 2, 2, "****", 4);
+    int runs = 0;
+    for (int16_t x = 0, inkBefore = 0; x < kW; ++x) {
+        int16_t inked = 0;
+        for (int16_t y = 0; y < kH; ++y) inked |= GetPixel(canvas.dc, x, y) != kPaper;
+        runs += inked && !inkBefore;
+        inkBefore = inked;
+    }
+    EXPECT_EQ(runs, 4) << "each asterisk has paper between it and the next";
 }
 
 TEST_F(TextTest, ExtentIsWidthAndCellHeightAndTextLandsInsideIt) {
@@ -122,15 +170,7 @@ TEST_F(TextTest, OpaqueFillsTheCellWithTheBackgroundColourTransparentLeavesIt) {
     SetBkMode(canvas.dc, TRANSPARENT);
     TextOut(canvas.dc, 5, 5, "ii", 2);
     EXPECT_EQ(GetPixel(canvas.dc, 5, 5), kPaper);
-    // Grey edges blend with what lies below: between paper and black.
-    bool blended = false;
-    for (int16_t y = 5; y < 5 + tm.tmHeight; ++y)
-        for (int16_t x = 5; x < 5 + w; ++x) {
-            COLORREF c = GetPixel(canvas.dc, x, y);
-            EXPECT_LE(GetRValue(c), GetRValue(kPaper));
-            blended |= c != kPaper && c != RGB(0, 0, 0);
-        }
-    EXPECT_TRUE(blended) << "anti-aliased glyphs";
+    EXPECT_FALSE(Empty(Ink()));
 
     // The background mode is part of a saved DC state.
     int16_t saved = SaveDC(canvas.dc);

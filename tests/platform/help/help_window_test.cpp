@@ -149,6 +149,59 @@ TEST_F(HelpWindowTest, ClicksOnTheButtonsAndOnALink) {
     WinHelp(0, "control.hlp", HELP_QUIT, 0);
 }
 
+// A link of several words is one link: Tab goes from it to the next link,
+// not to its next word, and a click in a gap between its words follows it.
+TEST_F(HelpWindowTest, ALinkOfSeveralWordsIsOneStopAndOneTarget) {
+    home.WriteFile(home.Root() + "/bin/links.hlp",
+                   ".topic 7 Links\nSee {8|the topic of many words here} or {9|the other}.\n\n"
+                   ".topic 8 Many\nText.\n\n.topic 9 Other\nText.\n");
+    platform::testing::SetExecutablePath(home.Root() + "/bin/solvane");
+    auto open = [] {
+        ASSERT_NE(WinHelp(0, "links.hlp", HELP_CONTEXT, 7), 0);
+        Run();
+        ASSERT_EQ(Shown(), std::string("Links"));
+    };
+    open();
+    testsupport::PressKeys({VK_TAB, VK_TAB, VK_RETURN});
+    Run();
+    EXPECT_EQ(Shown(), "Other") << "the second Tab reaches the second link";
+    open();
+    headless::KeyDown(VK_SHIFT);
+    headless::Key(VK_TAB);
+    headless::Key(VK_TAB);
+    headless::KeyUp(VK_SHIFT);
+    headless::Key(VK_RETURN);
+    Run();
+    EXPECT_EQ(Shown(), "Many") << "back from the start: the last link, then the first";
+
+    // The first gap of at least a space's width in the first link's words,
+    // on a row of its text above its line.
+    open();
+    POINT top = FirstLink();
+    ASSERT_GE(top.x, 0);
+    auto inked = [](int x, int y) {
+        POINT p{int16_t(x), int16_t(y)};
+        ClientToScreen(HelpWindow(), &p);
+        return headless::ShownPixel(p.x, p.y) == 0x008000;
+    };
+    int gap = -1, row = top.y + 3;
+    for (int x = top.x, empty = 0, seenInk = 0; x < top.x + 300 && gap < 0; ++x) {
+        bool any = false;
+        for (int y = top.y; y < top.y + 6; ++y) any |= inked(x, y);  // the letters, not the line under them
+        if (any) {
+            if (seenInk && empty >= 3) gap = x - empty / 2 - 1;
+            seenInk = 1;
+            empty = 0;
+        } else {
+            ++empty;
+        }
+    }
+    ASSERT_GE(gap, 0) << "a gap between the link's words";
+    ClickClient(gap, row);
+    EXPECT_EQ(Shown(), "Many");
+    WinHelp(0, "links.hlp", HELP_QUIT, 0);
+}
+
 // A topic longer than the window scrolls by line and by page with the
 // arrow and page keys, and to its ends with Home and End, never beyond
 // them. A link opens the topic and another ends it, so both ends show.

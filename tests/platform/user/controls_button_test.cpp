@@ -141,6 +141,66 @@ TEST_F(ButtonTest, SetStyleSwitchesTheDefaultFrame) {
     EXPECT_EQ(Shown(b, 1, midY), GetSysColor(COLOR_BTNHIGHLIGHT));
 }
 
+// The focus frame keeps a pixel of the face between its dots and every
+// pixel of the text (its tails and the mnemonic's underline too), and
+// surrounds it.
+TEST_F(ButtonTest, TheFocusFrameLeavesAPixelAroundTheText) {
+    struct Case {
+        const char *name;
+        DWORD style;
+        const char *text;
+        RECT rect;
+    } cases[] = {
+        {"push button", BS_PUSHBUTTON, "&Help", RECT{10, 10, 70, 32}},
+        {"default push button, text nearly as wide", BS_DEFPUSHBUTTON, "Change &gypsy", RECT{10, 10, 88, 32}},
+        {"check box", BS_AUTOCHECKBOX, "&Password Protected", RECT{10, 10, 130, 26}},
+        {"check box, text on the left", BS_AUTOCHECKBOX | BS_LEFTTEXT, "&Justify", RECT{10, 10, 130, 26}},
+    };
+    HFONT font = CreateFont(platform::gdi::PointsToHeight(8), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
+                            VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+    for (const Case &c : cases) {
+        HWND b = Make("BUTTON", "", c.style | WS_TABSTOP, c.rect, 1);
+        SendMessage(b, WM_SETFONT, font, FALSE);  // the dialogs' font
+        int w = c.rect.right - c.rect.left, h = c.rect.bottom - c.rect.top;
+        auto shot = [&] {
+            Settle();
+            std::vector<COLORREF> px;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) px.push_back(Shown(b, x, y));
+            return px;
+        };
+        std::vector<COLORREF> empty = shot();
+        SetWindowText(b, c.text);
+        std::vector<COLORREF> text = shot();
+        SetFocus(b);
+        std::vector<COLORREF> focused = shot();
+        int dots = 0, touching = 0;
+        RECT ink{int16_t(w), int16_t(h), 0, 0}, frame = ink;
+        auto grow = [](RECT &r, int x, int y) {
+            r = RECT{std::min<int16_t>(r.left, int16_t(x)), std::min<int16_t>(r.top, int16_t(y)),
+                     std::max<int16_t>(r.right, int16_t(x + 1)), std::max<int16_t>(r.bottom, int16_t(y + 1))};
+        };
+        auto isInk = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < w && y < h && text[size_t(y * w + x)] != empty[size_t(y * w + x)];
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (isInk(x, y)) grow(ink, x, y);
+                if (focused[size_t(y * w + x)] == text[size_t(y * w + x)]) continue;
+                ++dots;
+                grow(frame, x, y);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) touching += isInk(x + dx, y + dy);
+            }
+        EXPECT_GT(dots, 20) << c.name;
+        EXPECT_EQ(touching, 0) << c.name;
+        EXPECT_TRUE(frame.left < ink.left && frame.top < ink.top && frame.right > ink.right && frame.bottom > ink.bottom)
+            << c.name;
+        DestroyWindow(b);
+    }
+    DeleteObject(font);
+}
+
 TEST_F(ButtonTest, DisabledAndGroupBoxesTakeNoClicks) {
     HWND b = Make("BUTTON", "OK", BS_PUSHBUTTON, RECT{10, 10, 70, 34}, 1);
     HWND group = Make("BUTTON", "Count", BS_GROUPBOX, RECT{100, 10, 200, 80}, 2);

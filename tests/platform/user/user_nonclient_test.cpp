@@ -250,13 +250,18 @@ TEST_F(NonClientTest, SystemMenuCloseAndAltF4) {
             return std::nullopt;
         };
         RunMessageLoopFor(1);
-        return rec.Of(h, WM_SYSCOMMAND).size();
+        size_t closes = 0;
+        for (const LoggedMessage &m : rec.Of(h, WM_SYSCOMMAND)) closes += m.wParam == SC_CLOSE;
+        return closes;
     };
     EXPECT_EQ(closeAttempts(), 0u);
-    EXPECT_EQ(rec.Of(h, WM_NCLBUTTONDBLCLK).size(), 1u);
+    // The first click drops the system menu down; the second, on the box,
+    // is the double click, taken by the menu.
+    ASSERT_FALSE(rec.Of(h, WM_SYSCOMMAND).empty());
+    EXPECT_EQ(rec.Of(h, WM_SYSCOMMAND).front().wParam, WPARAM(SC_MOUSEMENU | HTSYSMENU));
+    EXPECT_FALSE(platform::user::SystemMenuOpen());
     EXPECT_EQ(GetSystemMenu(h, TRUE), 0);
     EXPECT_EQ(closeAttempts(), 3u) << "reverted: Alt+F4, the host's request, the double click";
-    for (const LoggedMessage &m : rec.Of(h, WM_SYSCOMMAND)) EXPECT_EQ(m.wParam, SC_CLOSE);
     EXPECT_EQ(rec.Of(h, WM_CLOSE).size(), 3u) << "DefWindowProc turns SC_CLOSE into WM_CLOSE";
 }
 

@@ -6,7 +6,9 @@
 
 #include "platform/backend/display.h"
 #include "platform/backend/headless.h"
+#include "platform/gdi/gdi_internal.h"
 #include "shell/state.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/saver_fixture.h"
 
 namespace {
@@ -46,6 +48,39 @@ TEST_F(SaverScaledTest, EveryPixelIsASquareOfTheDisplay) {
             for (int x = 0; x < width * scale; ++x)
                 if (headless::ShownPixel(x, y) != want[size_t(y / scale) * width + size_t(x / scale)]) ++mismatches;
         EXPECT_EQ(mismatches, 0) << "scale " << scale;
+        TearDown();
+    }
+}
+
+// The password prompt at scale 2 and 3: its text is the program's pixels,
+// each a square of the display, drawn once at the program's size and not
+// again at the display's.
+TEST_F(SaverScaledTest, ThePromptsTextIsTheSamePixelsEnlarged) {
+    for (int scale : {2, 3}) {
+        SCOPED_TRACE(scale);
+        Start(scale, "Background Color=0x336699\nSolvane=0\nPWProtected=1");
+        int mismatches = 0, text = 0;
+        bool shown = false;
+        testsupport::ModalScript script;
+        headless::Key('A', script.T(10));
+        script.At(60, [&] {
+            RECT prompt{};
+            HWND front = GetActiveWindow();
+            shown = front && front != hwndSaver;
+            if (shown) GetWindowRect(front, &prompt);
+            const platform::gdi::Surface &screen = platform::gdi::Screen();
+            for (int y = 0; y < height * scale; ++y)
+                for (int x = 0; x < width * scale; ++x) {
+                    uint32_t own = screen.pixels[size_t(y / scale) * size_t(screen.stride) + size_t(x / scale)];
+                    mismatches += headless::ShownPixel(x, y) != (own & 0xFFFFFF);
+                    text += shown && (own & 0xFFFFFF) == 0 && PtInRect(&prompt, POINT{int16_t(x / scale), int16_t(y / scale)});
+                }
+            headless::Key(VK_ESCAPE);
+        });
+        RunFor(200);
+        EXPECT_TRUE(shown) << "the prompt showed";
+        EXPECT_GT(text, 100 * scale * scale) << "with black text in it";
+        EXPECT_EQ(mismatches, 0);
         TearDown();
     }
 }

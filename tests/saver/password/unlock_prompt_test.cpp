@@ -13,6 +13,7 @@
 #include "password/scramble.h"
 #include "platform/backend/headless.h"
 #include "platform/kernel/testing.h"
+#include "platform/user/user_internal.h"
 #include "shell/state.h"
 #include "tests/support/keymaps.h"
 #include "tests/support/modal_script.h"
@@ -226,6 +227,43 @@ TEST_F(UnlockPromptTest, SystemCommandsAreSwallowed) {
     headless::Key(VK_ESCAPE, T(200));
     EXPECT_TRUE(RunsUntil(300));
     EXPECT_TRUE(stillThere);
+}
+
+// The prompt's system menu opens with Alt+Space: Close is greyed and C
+// chooses nothing, Move moves the prompt by the keys, and the prompt goes
+// on taking the password afterwards.
+TEST_F(UnlockPromptTest, TheSystemMenuMovesThePromptAndCannotCloseIt) {
+    Start("secret");
+    headless::Key('A', T(10));
+    HWND prompt = 0;
+    RECT before{}, after{};
+    bool menuOpen = false, openAfterC = false;
+    At(40, [&] {
+        prompt = Front();
+        ASSERT_NE(prompt, 0);
+        GetWindowRect(prompt, &before);
+        testsupport::AltKey(VK_SPACE);
+    });
+    At(60, [&] {
+        menuOpen = platform::user::SystemMenuOpen();
+        headless::Key('C');
+    });
+    At(80, [&] {
+        openAfterC = platform::user::SystemMenuOpen();
+        testsupport::PressKeys({VK_ESCAPE});
+    });
+    At(100, [] { testsupport::AltKey(VK_SPACE); });
+    At(120, [] { testsupport::PressKeys({'M', VK_RIGHT, VK_DOWN, VK_RETURN}); });
+    At(140, [&] {
+        GetWindowRect(prompt, &after);
+        headless::Type("secret");
+        headless::Key(VK_RETURN);
+    });
+    EXPECT_TRUE(ClosedBy(400)) << "the prompt still takes the password";
+    EXPECT_TRUE(menuOpen);
+    EXPECT_TRUE(openAfterC) << "a greyed Close is not chosen";
+    EXPECT_EQ(after.left - before.left, 8);
+    EXPECT_EQ(after.top - before.top, 8);
 }
 
 // While no notice is showing the prompt reports every deactivation as
