@@ -36,12 +36,14 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The dialogs' text is set in the Helvetica bitmaps of xfonts-100dpi, and
-# in DejaVu Sans Condensed at sizes they lack: the faces that fit their
-# layouts (fontconfig would fall back to another face without them).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xfonts-100dpi, fonts-dejavu-extra")
-# The colour names of --background come from x11-common's rgb.txt.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-common")
+# The dialogs' text is set in DejaVu Sans Condensed at sizes the bitmap
+# faces lack, and in its place where they are missing: the face that fits
+# their layouts (fontconfig would fall back to another face without it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra")
+# The crisp Helvetica bitmaps of the dialogs come from xfonts-100dpi, an X
+# font package, which Debian lets a program recommend but not depend on;
+# the colour names of --background come from x11-common's rgb.txt.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-100dpi, x11-common")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock | xss-lock | xautolock")
 set(CPACK_STRIP_FILES ON)
 

@@ -8,7 +8,9 @@ source "$E2E/lock.bash"  # write_password
 
 start_xvfb 640x480
 
-# No font at all: fontconfig is given a set-up without font folders.
+# No font at all: fontconfig is given a set-up without font folders, and the
+# folder of the bitmap faces, which are opened by their path, is hidden
+# under an empty one in a mount namespace of the saver's own.
 cat >"$WORK/fonts.conf" <<'CONF'
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
@@ -17,7 +19,14 @@ CONF
 sed -i "s|WORK|$WORK|" "$WORK/fonts.conf"
 write_password secret
 rc=0
-FONTCONFIG_FILE=$WORK/fonts.conf timeout 20 "$SOLVANE" /s >"$WORK/out" 2>"$WORK/err" || rc=$?
+strikes=/usr/share/fonts/X11/100dpi
+mkdir -p "$WORK/empty"
+namespace=(unshare --mount)
+[ "$(id -u)" = 0 ] || namespace=(unshare --map-root-user --mount)
+FONTCONFIG_FILE=$WORK/fonts.conf timeout 20 "${namespace[@]}" sh -c \
+    '[ ! -d "$1" ] || mount --bind "$2" "$1" || exit 99; shift 2; exec "$@"' sh "$strikes" "$WORK/empty" \
+    "$SOLVANE" /s >"$WORK/out" 2>"$WORK/err" || rc=$?
+[ "$rc" != 99 ] || fail "could not hide $strikes: $(cat "$WORK/err")"
 [ "$rc" = 1 ] || fail "without fonts: exit status $rc, expected 1"
 grep -q "^solvane: cannot lock the screen: " "$WORK/err" ||
     fail "without fonts: expected the line that says why, got: $(cat "$WORK/err")"
