@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend/display.h"
+#include "platform/backend/host_select.h"
 #include "platform/kernel/resource_table.h"
 #include "platform/user/startup.h"
 #include "platform/win16.h"
@@ -41,6 +42,18 @@ int main(int argc, char **argv) {
     if (!why.empty()) fprintf(stderr, "solvane: no instance lock (%s); running anyway\n", why.c_str());
 
     platform::RegisterModuleResources(&kSolvaneResources);
+
+    // Decided before any window is made: a protected saver that cannot lock
+    // shows nothing.
+    platform::backend::HostNeeds needs;
+    needs.waylandSession =
+        platform::backend::IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
+    needs.saver = !options.foreign && IsSaverCommandLine(options.commandLine.c_str());
+    needs.protect = needs.saver && shell::SaverProtected();
+    if (platform::backend::PickHost(needs) == platform::backend::HostPick::Refuse) {
+        fprintf(stderr, "solvane: %s\n", platform::backend::kNoWaylandLock);
+        return 1;
+    }
     platform::backend::HostChoices choices;
     choices.foreign = options.foreign;
     choices.window = options.windowId;
