@@ -50,21 +50,26 @@ int main(int argc, char **argv) {
         platform::backend::IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
     needs.saver = !options.foreign && IsSaverCommandLine(options.commandLine.c_str());
     needs.protect = needs.saver && shell::SaverProtected();
-    if (platform::backend::PickHost(needs) == platform::backend::HostPick::Refuse) {
+    needs.waylandLock = needs.waylandSession && needs.saver && platform::backend::WaylandOffersLock();
+    const platform::backend::HostPick pick = platform::backend::PickHost(needs);
+    if (pick == platform::backend::HostPick::Refuse) {
         fprintf(stderr, "solvane: %s\n", platform::backend::kNoWaylandLock);
         return 1;
     }
+    const platform::backend::Display *host =
+        pick == platform::backend::HostPick::Wayland ? platform::backend::Wayland() : platform::backend::Sdl();
     platform::backend::HostChoices choices;
     choices.foreign = options.foreign;
     choices.window = options.windowId;
     choices.scale = options.scale;
+    choices.protect = needs.protect;
     platform::backend::SetHostChoices(choices);
 
     // In a window of another program the saver runs until that program
     // ends it; when the window changes size it starts anew there, as the
     // saver's own window never changes size.
     for (;;) {
-        if (!platform::StartPlatform(platform::backend::Sdl(), &why)) {
+        if (!platform::StartPlatform(host, &why)) {
             fprintf(stderr, "solvane: %s\n", why.c_str());
             return 1;
         }

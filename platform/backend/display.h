@@ -1,6 +1,7 @@
-// The host behind the platform: one small table of functions. Two hosts
-// implement it: SDL2 on a real display, and a headless memory screen with
-// scripted input and a virtual clock for tests and tools. Everything above
+// The host behind the platform: one small table of functions. Three hosts
+// implement it: SDL2 on a real display, a Wayland compositor's session lock
+// for a saver, and a headless memory screen with scripted input and a
+// virtual clock for tests and tools. Everything above
 // this table is shared code.
 //
 // Coordinates are screen coordinates: (0, 0) is the top left corner of the
@@ -126,6 +127,11 @@ const Display *Current();
 
 const Display *Sdl();
 const Display *Headless();
+// The Wayland host: a saver's screen, locked by the compositor.
+const Display *Wayland();
+// Whether the Wayland compositor of WAYLAND_DISPLAY can be reached and
+// offers the session lock (ext-session-lock-v1).
+bool WaylandOffersLock();
 
 // SIGTERM and SIGINT belong to the platform: the handlers only note the
 // signal, and the hosts report it from WaitEvent as Terminate.
@@ -144,6 +150,9 @@ struct HostChoices {
     bool foreign = false;
     unsigned long window = 0;
     int scale = 0;  // 1..3, or 0: SOLVANE_SCALE, GDK_SCALE, Xft.dpi, else 1
+    // The saver ends only with its password: a lock that the display
+    // server keeps by itself is not given up when a signal ends the program.
+    bool protect = false;
 };
 void SetHostChoices(const HostChoices &choices);
 const HostChoices &Choices();
