@@ -2,15 +2,17 @@
 # a headless sway of the test's own, as root or as an ordinary user.
 
 # as_wayland_user CMD...: runs CMD as WL_USER (when set) or as ourselves,
-# with the compositor's environment.
-as_wayland_user() {
+# with the compositor's environment. wl_exec does the same in place of the
+# shell: "wl_exec CMD &" makes $! CMD's own process, for kill -9.
+as_wayland_user() { (wl_exec "$@"); }
+wl_exec() {
     local envs=(HOME="$WL_HOME" PATH=/usr/local/bin:/usr/bin:/bin XDG_RUNTIME_DIR="$WL_RUNTIME"
                 XDG_CONFIG_HOME="$WL_HOME/config" ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY}
                 ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} ${WL_X_DISPLAY:+DISPLAY=$WL_X_DISPLAY})
     if [ -n "${WL_USER:-}" ]; then
-        runuser -u "$WL_USER" -- env -i "${envs[@]}" "$@"
+        exec setpriv --reuid="$WL_USER" --regid="$WL_USER" --init-groups env -i "${envs[@]}" "$@"
     else
-        env -i "${envs[@]}" "$@"
+        exec env -i "${envs[@]}" "$@"
     fi
 }
 
@@ -41,7 +43,7 @@ start_sway() {
     { echo "output HEADLESS-1 resolution $size position 0 0"; printf '%s\n' "$@"; } >"$WORK/sway.conf"
     [ -n "${WL_USER:-}" ] && chown -R "$WL_USER" "$WL_HOME" "$WL_RUNTIME" "$WORK/sway.conf"
     unset WAYLAND_DISPLAY SWAYSOCK WL_X_DISPLAY
-    as_wayland_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    wl_exec WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         sway -c "$WORK/sway.conf" >"$WORK/sway.log" 2>&1 &
     PIDS+=($!)
     SWAY_PID=$!
@@ -72,4 +74,99 @@ def walk(n):
     k = 1 if n.get("pid") else 0
     return k + sum(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
 print(walk(json.load(sys.stdin)))'
+}
+
+# need_session_lock: skips unless this sway offers ext-session-lock-v1
+# (sway 1.8 and later; Debian 13 has 1.10).
+need_session_lock() {
+    command -v sway >/dev/null || { echo "SKIP: needs sway"; exit 77; }
+    local v
+    v=$(sway --version | sed -n 's/^sway version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
+    read -r major minor <<<"$v"
+    if [ -z "$v" ] || (( major < 1 || (major == 1 && minor < 8) )); then
+        echo "SKIP: sway $(sway --version | awk '{print $3}') offers no session lock (ext-session-lock-v1 came with 1.8)"
+        exit 77
+    fi
+    local tool
+    for tool in wtype grim foot; do
+        command -v "$tool" >/dev/null || { echo "SKIP: needs $tool"; exit 77; }
+    done
+}
+
+# add_output WIDTHxHEIGHT X Y: a further headless output.
+add_output() {
+    local before
+    before=$(as_wayland_user swaymsg -t get_outputs | grep -c '"name"')
+    as_wayland_user swaymsg create_output >/dev/null
+    local name i
+    for ((i = 0; i < 50; i++)); do
+        name=$(as_wayland_user swaymsg -t get_outputs | sed -n 's/.*"name": "\(HEADLESS-[0-9]*\)".*/\1/p' | tail -n 1)
+        [ "$(as_wayland_user swaymsg -t get_outputs | grep -c '"name"')" -gt "$before" ] && break
+        sleep 0.1
+    done
+    as_wayland_user swaymsg output "$name" resolution "$1" position "$2" "$3" >/dev/null
+}
+
+# start_witness: a native terminal that records every key it gets, raw,
+# in $WORK/witness.keys; returns once it has the keyboard focus.
+start_witness() {
+    : >"$WORK/witness.keys"
+    [ -n "${WL_USER:-}" ] && chown "$WL_USER" "$WORK/witness.keys"
+    wl_exec foot --app-id solvane-witness sh -c "stty raw -echo; exec cat >>'$WORK/witness.keys'" \
+        >"$WORK/foot.log" 2>&1 &
+    PIDS+=($!)
+    local i
+    for ((i = 0; i < 200; i++)); do
+        as_wayland_user swaymsg -t get_tree | grep -q '"app_id": "solvane-witness"' && break
+        sleep 0.1
+    done
+    as_wayland_user swaymsg -t get_tree | grep -q '"app_id": "solvane-witness"' ||
+        fail "the witness terminal did not start: $(cat "$WORK/foot.log")"
+    sleep 0.5
+    # It takes keys: the witness works.
+    type_keys w
+    wait_keys w
+    : >"$WORK/witness.keys"
+}
+
+# type_keys TEXT [wtype ARGS...]: types through the compositor's virtual keyboard.
+type_keys() { as_wayland_user wtype -s 800 "$@"; }
+
+# wait_keys TEXT: until the witness has recorded TEXT (10 s).
+wait_keys() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        grep -q "$1" "$WORK/witness.keys" && return 0
+        sleep 0.1
+    done
+    fail "the witness never got \"$1\", it has: $(cat -v "$WORK/witness.keys")"
+}
+
+no_keys_reached() {
+    [ ! -s "$WORK/witness.keys" ] || fail "the witness got keys while locked ($1): $(cat -v "$WORK/witness.keys")"
+}
+
+# shot: the whole layout, through grim, in $WORK/shot.ppm (PPM).
+shot() { as_wayland_user grim -t ppm "$WORK/shot.ppm" || fail "grim failed"; }
+
+# covered RRGGBB LEFT TOP WIDTH HEIGHT...: whether a new picture has only
+# that colour in each rectangle.
+covered() {
+    local colour=$1
+    shift
+    shot
+    while [ $# -ge 4 ]; do
+        picture_stats "$WORK/shot.ppm" "$colour" "$1" "$2" "$3" "$4"
+        (( STATS[other] == 0 && STATS[background] == $3 * $4 )) || return 1
+        shift 4
+    done
+}
+
+wait_covered() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        covered "$@" && return 0
+        sleep 0.1
+    done
+    fail "the outputs were not covered with $1: ${STATS[background]:-?} of the colour, ${STATS[other]:-?} other; the saver said: $(cat "$WORK/saver.err" 2>/dev/null)"
 }
