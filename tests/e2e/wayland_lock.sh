@@ -56,6 +56,22 @@ no_keys_reached "swaymsg exec and focus"
 covered 336699 800 0 640 480 && ! covered 336699 0 0 800 600 ||
     fail "protected: no prompt on the first output, or something on the second"
 
+# An output added while locked gets a lock surface at once: it lies
+# outside the saver's screen, so it is black (the compositor's own colour
+# would show without one).
+add_output 320x240 0 600
+wait_covered 000000 0 600 320 240
+
+# --- SIGTERM ends a protected saver but not the lock: only the password
+# may give the session back. The next saver takes the lock over.
+kill -TERM "$SAVER_PID"
+wait_exit "$SAVER_PID" 10
+[ "$EXIT_STATUS" = 0 ] || fail "SIGTERM: exit status $EXIT_STATUS: $(cat "$WORK/saver.err")"
+type_keys s
+no_keys_reached "after SIGTERM"
+start_wl_saver --count 0 --background '#336699' /s
+wait_covered 336699 $OUTPUTS
+
 # --- Killed: the outputs stay covered (by the last picture or the
 # compositor's own colour) and keys go nowhere.
 kill -9 "$SAVER_PID"
