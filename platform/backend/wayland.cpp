@@ -625,7 +625,29 @@ bool Pump(int timeoutMs) {
     return !host.lost;
 }
 
+// A lock kept past the end of the program: its objects go on this side
+// only, so that the compositor keeps the session locked, showing the last
+// picture, until the next saver takes the lock over.
+void ForgetLock() {
+    for (auto &o : host.outputs) {
+        if (o->frame) wl_proxy_destroy(reinterpret_cast<wl_proxy *>(o->frame));
+        if (o->lockSurface) wl_proxy_destroy(reinterpret_cast<wl_proxy *>(o->lockSurface));
+        if (o->surface) wl_proxy_destroy(reinterpret_cast<wl_proxy *>(o->surface));
+        o->frame = nullptr;
+        o->lockSurface = nullptr;
+        o->surface = nullptr;
+        for (Buffer &b : o->buffers) {
+            if (b.buffer) wl_proxy_destroy(reinterpret_cast<wl_proxy *>(b.buffer));
+            b.buffer = nullptr;
+            wayland::FreeBuffer(&b);
+        }
+    }
+    if (host.lock) wl_proxy_destroy(reinterpret_cast<wl_proxy *>(host.lock));
+    host.lock = nullptr;
+}
+
 void Disconnect() {
+    if (host.lock) ForgetLock();
     for (auto &o : host.outputs) {
         DropLockSurface(*o);
         if (o->xdg) zxdg_output_v1_destroy(o->xdg);
