@@ -339,7 +339,8 @@ void TakeLock(int id) {
         host.lock = nullptr;
         for (auto &o : host.outputs) DropLockSurface(*o);
     }
-    host.lockState = LockState::None;
+    // A lock refused is not asked for again: the program is told once.
+    host.lockState = LockState::Finished;
     host.lockedId = 0;
 }
 
