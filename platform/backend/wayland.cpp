@@ -154,28 +154,8 @@ void ReportMonitors() {
 // Drawing: a buffer that the compositor no longer reads is brought up to
 // date from the mirror, and only the changed rectangles are damaged.
 
-// Copies screen rectangle r (inside the output) from the mirror into the
-// buffer, each screen pixel a square of the buffer scale; what lies
-// outside the screen is black.
 void CopyRect(const Output &o, Buffer &b, const RECT &r) {
-    const RECT out = OutputRect(o);
-    const int s = o.bufferScale;
-    const RECT screen{0, 0, int16_t(host.width), int16_t(host.height)};
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int dy = 0; dy < s; ++dy) {
-            int by = (y - out.top) * s + dy;
-            if (by < 0 || by >= b.height) continue;
-            uint32_t *row = b.pixels + size_t(by) * size_t(b.width);
-            bool inside = y >= screen.top && y < screen.bottom;
-            const uint32_t *src = inside ? host.mirror.data() + size_t(y) * size_t(host.width) : nullptr;
-            for (int x = r.left; x < r.right; ++x) {
-                uint32_t p = (src && x >= 0 && x < host.width) ? src[x] : 0;
-                int bx = (x - out.left) * s;
-                for (int dx = 0; dx < s && bx + dx < b.width; ++dx)
-                    if (bx + dx >= 0) row[bx + dx] = p;
-            }
-        }
-    }
+    wayland::CopyScaled(host.mirror.data(), host.width, host.height, OutputRect(o), o.bufferScale, &b, r);
 }
 
 void FrameDone(void *data, wl_callback *callback, uint32_t);

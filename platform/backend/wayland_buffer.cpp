@@ -64,4 +64,23 @@ void MarkStale(Buffer *b, const std::vector<RECT> &rects) {
     b->stale.insert(b->stale.end(), rects.begin(), rects.end());
 }
 
+void CopyScaled(const uint32_t *screen, int width, int height, const RECT &output, int scale, Buffer *b,
+                const RECT &r) {
+    for (int y = r.top; y < r.bottom; ++y) {
+        const bool inside = y >= 0 && y < height;
+        const uint32_t *src = inside ? screen + size_t(y) * size_t(width) : nullptr;
+        for (int dy = 0; dy < scale; ++dy) {
+            const int by = (y - output.top) * scale + dy;
+            if (by < 0 || by >= b->height) continue;
+            uint32_t *row = b->pixels + size_t(by) * size_t(b->width);
+            for (int x = r.left; x < r.right; ++x) {
+                const uint32_t p = (src && x >= 0 && x < width) ? src[x] : 0;
+                const int bx = (x - output.left) * scale;
+                for (int dx = 0; dx < scale; ++dx)
+                    if (bx + dx >= 0 && bx + dx < b->width) row[bx + dx] = p;
+            }
+        }
+    }
+}
+
 }  // namespace platform::backend::wayland

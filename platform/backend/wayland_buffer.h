@@ -34,4 +34,11 @@ void FreeBuffer(Buffer *buffer);
 // The buffer lacks these rectangles too (beyond a few, it lacks all).
 void MarkStale(Buffer *buffer, const std::vector<RECT> &rects);
 
+// Copies screen rectangle r (inside output, both in screen pixels) from
+// the screen (width x height, stride width) into the buffer of that output,
+// each screen pixel a square of scale buffer pixels; what lies outside the
+// screen is black.
+void CopyScaled(const uint32_t *screen, int width, int height, const RECT &output, int scale, Buffer *buffer,
+                const RECT &r);
+
 }  // namespace platform::backend::wayland
