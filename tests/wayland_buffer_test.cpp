@@ -72,7 +72,7 @@ TEST(WaylandBuffer, StaleRectanglesAddUpUntilTheyAreAll) {
     MarkStale(&b, {RECT{0, 0, 1, 1}, RECT{1, 1, 2, 2}});
     EXPECT_FALSE(b.allStale);
     EXPECT_EQ(b.stale.size(), 2u);
-    MarkStale(&b, std::vector<RECT>(100, RECT{0, 0, 1, 1}));
+    MarkStale(&b, std::vector<RECT>(kMaxRects, RECT{0, 0, 1, 1}));
     EXPECT_TRUE(b.allStale);
     EXPECT_TRUE(b.stale.empty());
 }

@@ -87,6 +87,10 @@ struct Host {
     // a copy of what was presented, from which outputs are drawn.
     int originX = 0, originY = 0, width = 0, height = 0;
     std::vector<uint32_t> mirror;
+    // The mirror lent to the platform as the screen surface itself, for the
+    // lock's window (LendPixels): it then draws there and nothing is copied.
+    int lentId = 0;
+    void (*giveBack)() = nullptr;
 
     ext_session_lock_v1 *lock = nullptr;
     LockState lockState = LockState::None;
@@ -128,6 +132,14 @@ Event Of(EventType type, int window = 0) {
 }
 
 void Push(const Event &e) { host.events.push_back(e); }
+
+void EndLoan() {
+    if (!host.lentId) return;
+    void (*giveBack)() = host.giveBack;
+    host.lentId = 0;
+    host.giveBack = nullptr;
+    if (giveBack) giveBack();
+}
 
 RECT OutputRect(const Output &o) {
     int w = o.configured ? o.surfaceWidth : o.width, h = o.configured ? o.surfaceHeight : o.height;
@@ -181,7 +193,12 @@ void Draw(Output &o) {
     else changed = o.damage;
     for (Buffer &c : o.buffers)
         if (&c != b) wayland::MarkStale(&c, changed);
-    if (b->allStale) {
+    // Rectangles that overlap may add up to more than the output: it is
+    // then copied once, whole.
+    long area = 0;
+    for (const std::vector<RECT> *list : {&b->stale, &changed})
+        for (const RECT &r : *list) area += long(r.right - r.left) * long(r.bottom - r.top);
+    if (b->allStale || area >= long(out.right - out.left) * long(out.bottom - out.top)) {
         CopyRect(o, *b, out);
     } else {
         for (const RECT &r : b->stale) CopyRect(o, *b, r);
@@ -706,6 +723,7 @@ bool Open(std::string *why) {
 }
 
 void Close() {
+    EndLoan();
     if (host.lockedId) EndLockOf(host.lockedId);
     Disconnect();
     keyboard::Unload();
@@ -729,12 +747,14 @@ int CreateWindow(const WindowSpec &desc) {
 }
 
 void DestroyWindow(int id) {
+    if (id == host.lentId) EndLoan();
     EndLockOf(id);
     auto &ws = host.windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const NativeWindow &w) { return w.id == id; }), ws.end());
 }
 
 void SetWindowBounds(int id, int x, int y, int width, int height) {
+    if (id == host.lentId) EndLoan();
     if (NativeWindow *w = FindWindow(id)) *w = NativeWindow{id, x, y, width, height, w->topmost, w->shown};
 }
 
@@ -744,6 +764,7 @@ void ShowWindow(int id, bool show) {
     NativeWindow *w = FindWindow(id);
     if (!w) return;
     w->shown = show;
+    if (!show && id == host.lentId) EndLoan();
     if (!show) EndLockOf(id);
     else if (!host.lockedId && IsLockWindow(w->topmost, w->x, w->y, w->width, w->height, host.width, host.height))
         TakeLock(id);
@@ -760,7 +781,7 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
         for (int y = r.top; y < r.bottom; ++y) {
             uint32_t *to = host.mirror.data() + size_t(y) * size_t(host.width);
             if (solid) std::fill(to + r.left, to + r.right, *solid);
-            else if (screen) std::copy(screen + size_t(y) * size_t(stride) + r.left, screen + size_t(y) * size_t(stride) + r.right, to + r.left);
+            else if (screen && screen != host.mirror.data()) std::copy(screen + size_t(y) * size_t(stride) + r.left, screen + size_t(y) * size_t(stride) + r.right, to + r.left);
         }
         drawn.push_back(r);
     }
@@ -770,7 +791,7 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
             RECT r;
             if (Intersect(d, out, &r)) o->damage.push_back(r);
         }
-        if (o->damage.size() > 64) {
+        if (o->damage.size() > wayland::kMaxRects) {
             o->damage.clear();
             o->damageAll = true;
         }
@@ -844,7 +865,17 @@ void ShowCursor(bool show) {
     if (!show && host.pointer && host.pointerOutput) wl_pointer_set_cursor(host.pointer, host.pointerSerial, nullptr, 0, 0);
 }
 
-uint32_t *LendPixels(int, int *, void (*)()) { return nullptr; }
+uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
+    EndLoan();
+    const NativeWindow *w = FindWindow(id);
+    if (!w || !w->shown || w->x != 0 || w->y != 0 || w->width != host.width || w->height != host.height ||
+        host.mirror.empty())
+        return nullptr;
+    host.lentId = id;
+    host.giveBack = giveBack;
+    *stride = host.width;
+    return host.mirror.data();
+}
 
 const Display kWayland = {
     "wayland", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,

@@ -2,16 +2,14 @@
 #include "platform/backend/wayland_buffer.h"
 
 #include <sys/mman.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <wayland-client.h>
 
 namespace platform::backend::wayland {
 namespace {
-
-// Past this many rectangles a buffer is brought up to date whole: the
-// list would cost more than the copy.
-constexpr size_t kMaxStale = 64;
 
 void Released(void *data, wl_buffer *) { static_cast<Buffer *>(data)->busy = false; }
 const wl_buffer_listener kBufferListener = {Released};
@@ -56,7 +54,7 @@ void FreeBuffer(Buffer *b) {
 
 void MarkStale(Buffer *b, const std::vector<RECT> &rects) {
     if (b->allStale) return;
-    if (b->stale.size() + rects.size() > kMaxStale) {
+    if (b->stale.size() + rects.size() > kMaxRects) {
         b->allStale = true;
         b->stale.clear();
         return;
@@ -66,20 +64,32 @@ void MarkStale(Buffer *b, const std::vector<RECT> &rects) {
 
 void CopyScaled(const uint32_t *screen, int width, int height, const RECT &output, int scale, Buffer *b,
                 const RECT &r) {
+    // Screen columns of the rectangle inside the buffer, and the part of
+    // them inside the screen; the rest is black.
+    const int left = std::max<int>(r.left, output.left), right = std::min<int>(r.right, output.left + b->width / scale);
+    if (left >= right) return;
+    const int inLeft = std::clamp(left, 0, width), inRight = std::clamp(right, 0, width);
     for (int y = r.top; y < r.bottom; ++y) {
-        const bool inside = y >= 0 && y < height;
-        const uint32_t *src = inside ? screen + size_t(y) * size_t(width) : nullptr;
-        for (int dy = 0; dy < scale; ++dy) {
-            const int by = (y - output.top) * scale + dy;
-            if (by < 0 || by >= b->height) continue;
-            uint32_t *row = b->pixels + size_t(by) * size_t(b->width);
-            for (int x = r.left; x < r.right; ++x) {
-                const uint32_t p = (src && x >= 0 && x < width) ? src[x] : 0;
-                const int bx = (x - output.left) * scale;
-                for (int dx = 0; dx < scale; ++dx)
-                    if (bx + dx >= 0 && bx + dx < b->width) row[bx + dx] = p;
+        const int first = (y - output.top) * scale;
+        if (first < 0 || first + scale > b->height) continue;
+        uint32_t *row = b->pixels + size_t(first) * size_t(b->width);
+        uint32_t *to = row + (left - output.left) * scale;
+        if (y < 0 || y >= height || inLeft >= inRight) {
+            std::fill(to, to + (right - left) * scale, 0u);
+        } else {
+            const uint32_t *src = screen + size_t(y) * size_t(width);
+            std::fill(to, to + (inLeft - left) * scale, 0u);
+            uint32_t *at = to + (inLeft - left) * scale;
+            if (scale == 1) {
+                at = std::copy(src + inLeft, src + inRight, at);
+            } else {
+                for (int x = inLeft; x < inRight; ++x) at = std::fill_n(at, scale, src[x]);
             }
+            std::fill(at, at + (right - inRight) * scale, 0u);
         }
+        // The other rows of a scaled pixel are the same.
+        for (int dy = 1; dy < scale; ++dy)
+            std::copy(to, to + (right - left) * scale, to + size_t(dy) * size_t(b->width));
     }
 }
 

@@ -31,7 +31,12 @@ struct Buffer {
 bool MakeBuffer(wl_shm *shm, int width, int height, Buffer *buffer);
 void FreeBuffer(Buffer *buffer);
 
-// The buffer lacks these rectangles too (beyond a few, it lacks all).
+// Past this many rectangles a buffer is brought up to date whole, and an
+// output damaged whole: a frame of 50 sprites has about a hundred, and
+// copying a whole screen each frame costs many times what they do.
+constexpr size_t kMaxRects = 1024;
+
+// The buffer lacks these rectangles too (beyond kMaxRects, it lacks all).
 void MarkStale(Buffer *buffer, const std::vector<RECT> &rects);
 
 // Copies screen rectangle r (inside output, both in screen pixels) from
