@@ -94,6 +94,25 @@ TEST_F(Monitors, AnOwnerlessDialogIsCentredOnTheMonitorUnderThePointer) {
     }
 }
 
+// The platform follows the monitors the host reports while it runs: after
+// the second monitor goes, a dialog is centred on the one left.
+TEST_F(Monitors, DialogsFollowAChangedLayout) {
+    Start(kTwo);
+    std::vector<BYTE> t = testsupport::CompileDialog("1 DIALOG 10, 8, 100, 64 STYLE WS_POPUP | WS_CAPTION BEGIN END");
+    const RECT left = kTwo[0];
+    platform::headless::ChangeMonitors({left});
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    SetCursorPos(1000, 700);  // where the second monitor was
+    HWND dlg = CreateDialogIndirect(0, t.data(), 0, reinterpret_cast<FARPROC>(&PlainDialog));
+    ASSERT_NE(dlg, 0);
+    RECT r;
+    GetWindowRect(dlg, &r);
+    EXPECT_NEAR(r.left + r.right, left.left + left.right, 1);
+    EXPECT_NEAR(r.top + r.bottom, left.top + left.bottom, 1);
+    DestroyWindow(dlg);
+}
+
 struct SeamCase {
     const char *name;
     DWORD style;

@@ -30,6 +30,7 @@ enum class EventType {
     Exposed,       // window: its pixels on the display were lost
     Terminate,     // SIGTERM or SIGINT, or a headless script that ran out
     LockFailed,    // why: the screen cannot be locked (another program holds the keyboard)
+    MonitorsChanged,  // monitors were added, removed or moved: Display::Monitors has the new ones
 };
 
 struct Event {
@@ -119,6 +120,11 @@ struct Display {
     // the window manager too, when there is one), so that the keys come to
     // the window that is active. Null for a host without a focus of its own.
     void (*Activate)(int id);
+
+    // The monitors as rectangles of screen coordinates (inside the bounding
+    // box that ScreenSize gives), as the host knows them now: asked after
+    // Open and at every MonitorsChanged.
+    std::vector<RECT> (*Monitors)();
 };
 
 // The host in use; StartPlatform sets it.
@@ -158,10 +164,12 @@ void SetHostChoices(const HostChoices &choices);
 const HostChoices &Choices();
 
 // The monitors as rectangles of screen coordinates (inside the bounding
-// box that ScreenSize gives), as the host last reported them; the hosts
-// set them at Open and whenever the layout changes.
+// box that ScreenSize gives), as the host last reported them: the hosts
+// set them at Open and whenever the layout changes, and give them to the
+// platform through Display::Monitors (HostMonitors).
 void SetMonitors(const std::vector<RECT> &monitors);
 const std::vector<RECT> &Monitors();
+std::vector<RECT> HostMonitors();
 
 // Why a run in another program's window ended, taken once by the start-up
 // after WinMain returned (the host reports Terminate when it happens).

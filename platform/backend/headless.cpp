@@ -51,6 +51,7 @@ struct Host {
     std::unique_ptr<uint32_t[]> lent;
     void (*giveBack)() = nullptr;
     std::string clipboard;  // UTF-8
+    std::deque<std::vector<RECT>> layouts;  // of the MonitorsChanged scheduled, in order
 };
 
 // A lent buffer's rows are longer than the screen is wide, as a real
@@ -129,6 +130,16 @@ bool Apply(Event &e) {
         e.x = h.pointerX;
         e.y = h.pointerY;
         return true;
+    case EventType::MonitorsChanged: {
+        if (h.layouts.empty()) return false;
+        std::vector<RECT> monitors = h.layouts.front();
+        h.layouts.pop_front();
+        for (RECT &m : monitors)  // given in display pixels, as at Open
+            m = RECT{int16_t(m.left / h.scale), int16_t(m.top / h.scale), int16_t(m.right / h.scale),
+                     int16_t(m.bottom / h.scale)};
+        backend::SetMonitors(monitors);
+        return true;
+    }
     case EventType::CloseRequest:
         for (auto it = h.windows.rbegin(); it != h.windows.rend(); ++it)
             if (it->shown) {
@@ -181,6 +192,7 @@ void Close() {
     Host &h = H();
     EndLoan();
     h.script.clear();
+    h.layouts.clear();
     h.windows.clear();
     h.lockedId = 0;
     keyboard::FreeHardware(h.keys);
@@ -334,7 +346,7 @@ std::string GetClipboardText() { return H().clipboard; }
 const backend::Display kHeadless = {
     "headless", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
-    SetClipboardText, GetClipboardText, nullptr,
+    SetClipboardText, GetClipboardText, nullptr, backend::HostMonitors,
 };
 
 }  // namespace
@@ -405,6 +417,10 @@ void FocusLost(uint32_t at) { Schedule(at, Of(EventType::FocusLost)); }
 void FocusGained(uint32_t at) { Schedule(at, Of(EventType::FocusGained)); }
 void CloseRequest(uint32_t at) { Schedule(at, Of(EventType::CloseRequest)); }
 void Terminate(uint32_t at) { Schedule(at, Of(EventType::Terminate)); }
+void ChangeMonitors(const std::vector<RECT> &monitors, uint32_t at) {
+    H().layouts.push_back(monitors);
+    Schedule(at, Of(EventType::MonitorsChanged));
+}
 size_t PendingEvents() { return H().script.size(); }
 
 size_t PresentCount() { return H().presents; }

@@ -67,6 +67,9 @@ void FocusLost(uint32_t at = kNow);
 void FocusGained(uint32_t at = kNow);
 void CloseRequest(uint32_t at = kNow);            // to the native window shown last
 void Terminate(uint32_t at = kNow);
+// The monitors change to these (display pixels, as for ConfigureMonitors;
+// the screen keeps its size), as a host reports a new layout.
+void ChangeMonitors(const std::vector<RECT> &monitors, uint32_t at = kNow);
 size_t PendingEvents();
 
 // What the host saw.

@@ -321,6 +321,7 @@ void FollowDesktop(bool readable) {
     host.boxHeight = box.h;
     if (x11::IsOpen()) x11::SetOrigin(host.originX, host.originY, host.scale);
     ReportMonitors(monitors);
+    Push(Of(EventType::MonitorsChanged));
     for (auto &[id, n] : host.windows) {
         if (id == host.lentId) EndLoan();
         SDL_Rect b = DisplayBounds(n);
@@ -983,7 +984,7 @@ std::string GetClipboardText() {
 const Display kSdl = {
     "sdl", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
-    SetClipboardText, GetClipboardText, Activate,
+    SetClipboardText, GetClipboardText, Activate, HostMonitors,
 };
 
 }  // namespace

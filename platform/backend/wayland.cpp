@@ -159,7 +159,13 @@ void ReportMonitors() {
     std::vector<RECT> monitors;
     for (const auto &o : host.outputs)
         if (o->width > 0 && o->height > 0) monitors.push_back(OutputRect(*o));
+    const std::vector<RECT> &old = Monitors();
+    auto same = [](const RECT &a, const RECT &b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (monitors.size() == old.size() && std::equal(monitors.begin(), monitors.end(), old.begin(), same)) return;
     SetMonitors(monitors);
+    Push(Of(EventType::MonitorsChanged));
 }
 
 // ---------------------------------------------------------------------------
@@ -880,7 +886,7 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
 const Display kWayland = {
     "wayland", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
-    nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, HostMonitors,
 };
 
 }  // namespace

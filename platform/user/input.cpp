@@ -359,6 +359,9 @@ void HandleHostEvent(const Event &e) {
     case EventType::Exposed: Expose(e.window); break;
     case EventType::Terminate: Terminate(); break;
     case EventType::LockFailed: LockFailed(e.why); break;
+    case EventType::MonitorsChanged:
+        if (S().host && S().host->Monitors) S().monitors = S().host->Monitors();
+        break;
     }
 }
 

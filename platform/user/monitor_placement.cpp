@@ -6,7 +6,6 @@
 // place of that monitor as it had on the whole screen, kept inside it.
 #include <algorithm>
 
-#include "platform/backend/display.h"
 #include "platform/user/user_internal.h"
 
 namespace platform::user {
@@ -45,7 +44,7 @@ int Place(int centre, int screen, int size, int low, int high) {
 }  // namespace
 
 POINT CentreOnPointerMonitor(int width, int height) {
-    const std::vector<RECT> &monitors = backend::Monitors();
+    const std::vector<RECT> &monitors = S().monitors;
     RECT m{0, 0, int16_t(S().screenWidth), int16_t(S().screenHeight)};
     if (!monitors.empty()) m = MonitorAt(monitors, S().pointer);
     auto start = [](int size, int low, int high) { return std::max(low, std::min((low + high - size) / 2, high - size)); };
@@ -54,7 +53,7 @@ POINT CentreOnPointerMonitor(int width, int height) {
 
 void PlaceOnOneMonitor(HWND h) {
     const Window *w = Get(h);
-    const std::vector<RECT> &monitors = backend::Monitors();
+    const std::vector<RECT> &monitors = S().monitors;
     if (!w || IsChild(*w) || (w->style & WS_CAPTION) != WS_CAPTION || monitors.size() < 2) return;
     RECT r = w->rect;
     int on = 0;
