@@ -8,111 +8,19 @@
 // own, enlarged by the output's integer scale. Nothing is drawn before the
 // compositor says the session is locked.
 #include <poll.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstring>
 #include <ctime>
-#include <deque>
-#include <memory>
-#include <string>
-#include <vector>
 
-#include <wayland-client.h>
-
-#include "ext-session-lock-v1-client.h"
-#include "platform/backend/display.h"
 #include "platform/backend/keyboard.h"
-#include "platform/backend/wayland_buffer.h"
-#include "xdg-output-unstable-v1-client.h"
+#include "platform/backend/wayland_host.h"
 
 namespace platform::backend {
-namespace {
-
-using wayland::Buffer;
-
-constexpr const char *kLockRefused =
-    "cannot lock the screen: the compositor refused the session lock (another locker holds it)";
-constexpr const char *kLockEnded = "the compositor ended the session lock";
-constexpr const char *kLockSilent = "cannot lock the screen: the compositor did not answer the session lock";
-// How long the compositor may take to answer a lock.
-constexpr int kLockAnswerMs = 10000;
-
-struct Output {
-    uint32_t name = 0;  // the registry's
-    wl_output *output = nullptr;
-    zxdg_output_v1 *xdg = nullptr;
-    int x = 0, y = 0, width = 0, height = 0;  // logical, in the compositor's space
-    int modeWidth = 0, modeHeight = 0;
-    int scale = 1;
-    bool logical = false;                    // xdg-output gave the rectangle
-
-    wl_surface *surface = nullptr;
-    ext_session_lock_surface_v1 *lockSurface = nullptr;
-    int surfaceWidth = 0, surfaceHeight = 0;  // as configured, logical
-    int bufferScale = 1;
-    bool configured = false;
-    Buffer buffers[2];
-    wl_callback *frame = nullptr;
-    std::vector<RECT> damage;  // screen rectangles not yet committed
-    bool damageAll = false;
-};
-
-struct NativeWindow {
-    int id;
-    int x, y, width, height;
-    bool topmost, shown;
-};
-
-enum class LockState { None, Asked, Locked, Finished };
-
-struct Host {
-    wl_display *display = nullptr;
-    wl_registry *registry = nullptr;
-    wl_compositor *compositor = nullptr;
-    wl_shm *shm = nullptr;
-    wl_seat *seat = nullptr;
-    zxdg_output_manager_v1 *xdgOutputs = nullptr;
-    ext_session_lock_manager_v1 *lockManager = nullptr;
-    std::vector<std::unique_ptr<Output>> outputs;
-    bool lost = false;  // the connection broke
-    bool probing = false;  // asked only which globals there are
-    bool lockOffered = false;
-
-    // The screen: its origin in the compositor's space, fixed at Open, and
-    // a copy of what was presented, from which outputs are drawn.
-    int originX = 0, originY = 0, width = 0, height = 0;
-    std::vector<uint32_t> mirror;
-    // The mirror lent to the platform as the screen surface itself, for the
-    // lock's window (LendPixels): it then draws there and nothing is copied.
-    int lentId = 0;
-    void (*giveBack)() = nullptr;
-
-    ext_session_lock_v1 *lock = nullptr;
-    LockState lockState = LockState::None;
-    int lockedId = 0;
-    bool terminated = false;  // a signal asked the program to end
-
-    std::vector<NativeWindow> windows;
-    int nextId = 1;
-
-    wl_keyboard *keyboard = nullptr;
-    uint32_t mods = 0, group = 0;
-    int repeatRate = 25, repeatDelay = 600;  // per second, milliseconds
-    uint32_t repeatKey = 0, repeatAt = 0;    // the key held, and when it repeats next
-
-    wl_pointer *pointer = nullptr;
-    Output *pointerOutput = nullptr;
-    uint32_t pointerSerial = 0;
-    int pointerX = 0, pointerY = 0;
-    bool cursorShown = true;
-
-    std::deque<Event> events;
-};
+namespace wayland {
 
 Host host;
 
@@ -124,7 +32,7 @@ uint32_t Now() {
 
 bool NotAfter(uint32_t a, uint32_t b) { return int32_t(a - b) <= 0; }
 
-Event Of(EventType type, int window = 0) {
+Event Of(EventType type, int window) {
     Event e;
     e.type = type;
     e.window = window;
@@ -166,185 +74,6 @@ void ReportMonitors() {
     if (monitors.size() == old.size() && std::equal(monitors.begin(), monitors.end(), old.begin(), same)) return;
     SetMonitors(monitors);
     Push(Of(EventType::MonitorsChanged));
-}
-
-// ---------------------------------------------------------------------------
-// Drawing: a buffer that the compositor no longer reads is brought up to
-// date from the mirror, and only the changed rectangles are damaged.
-
-void CopyRect(const Output &o, Buffer &b, const RECT &r) {
-    wayland::CopyScaled(host.mirror.data(), host.width, host.height, OutputRect(o), o.bufferScale, &b, r);
-}
-
-void FrameDone(void *data, wl_callback *callback, uint32_t);
-const wl_callback_listener kFrameListener = {FrameDone};
-
-void Draw(Output &o) {
-    if (host.lockState != LockState::Locked || !o.configured || o.frame || host.lost) return;
-    if (o.damage.empty() && !o.damageAll) return;
-    Buffer *b = nullptr;
-    for (Buffer &c : o.buffers)
-        if (!c.busy) {
-            b = &c;
-            break;
-        }
-    if (!b) return;  // both read by the compositor: drawn at the next release
-    const int bw = o.surfaceWidth * o.bufferScale, bh = o.surfaceHeight * o.bufferScale;
-    if (!b->buffer || b->width != bw || b->height != bh) {
-        if (!wayland::MakeBuffer(host.shm, bw, bh, b)) return;
-    }
-    const RECT out = OutputRect(o);
-    std::vector<RECT> changed;
-    if (o.damageAll) changed.push_back(out);
-    else changed = o.damage;
-    for (Buffer &c : o.buffers)
-        if (&c != b) wayland::MarkStale(&c, changed);
-    // Rectangles that overlap may add up to more than the output: it is
-    // then copied once, whole.
-    long area = 0;
-    for (const std::vector<RECT> *list : {&b->stale, &changed})
-        for (const RECT &r : *list) area += long(r.right - r.left) * long(r.bottom - r.top);
-    if (b->allStale || area >= long(out.right - out.left) * long(out.bottom - out.top)) {
-        CopyRect(o, *b, out);
-    } else {
-        for (const RECT &r : b->stale) CopyRect(o, *b, r);
-        for (const RECT &r : changed) CopyRect(o, *b, r);
-    }
-    b->allStale = false;
-    b->stale.clear();
-    wl_surface_attach(o.surface, b->buffer, 0, 0);
-    for (const RECT &r : changed)
-        wl_surface_damage_buffer(o.surface, (r.left - out.left) * o.bufferScale, (r.top - out.top) * o.bufferScale,
-                                 (r.right - r.left) * o.bufferScale, (r.bottom - r.top) * o.bufferScale);
-    o.frame = wl_surface_frame(o.surface);
-    wl_callback_add_listener(o.frame, &kFrameListener, &o);
-    wl_surface_commit(o.surface);
-    b->busy = true;
-    o.damage.clear();
-    o.damageAll = false;
-}
-
-void FrameDone(void *data, wl_callback *callback, uint32_t) {
-    Output &o = *static_cast<Output *>(data);
-    wl_callback_destroy(callback);
-    o.frame = nullptr;
-    Draw(o);
-}
-
-void DrawAll() {
-    for (auto &o : host.outputs) Draw(*o);
-}
-
-// ---------------------------------------------------------------------------
-// The lock and its surfaces.
-
-void LockSurfaceConfigure(void *data, ext_session_lock_surface_v1 *surface, uint32_t serial, uint32_t width,
-                          uint32_t height) {
-    Output &o = *static_cast<Output *>(data);
-    ext_session_lock_surface_v1_ack_configure(surface, serial);
-    o.surfaceWidth = int(std::min<uint32_t>(width, 32767));
-    o.surfaceHeight = int(std::min<uint32_t>(height, 32767));
-    o.bufferScale = std::clamp(o.scale, 1, 4);
-    o.configured = o.surfaceWidth > 0 && o.surfaceHeight > 0;
-    wl_surface_set_buffer_scale(o.surface, o.bufferScale);
-    o.damageAll = true;
-    Draw(o);
-}
-const ext_session_lock_surface_v1_listener kLockSurfaceListener = {LockSurfaceConfigure};
-
-void MakeLockSurface(Output &o) {
-    if (!host.lock || o.lockSurface) return;
-    o.surface = wl_compositor_create_surface(host.compositor);
-    o.lockSurface = ext_session_lock_v1_get_lock_surface(host.lock, o.surface, o.output);
-    ext_session_lock_surface_v1_add_listener(o.lockSurface, &kLockSurfaceListener, &o);
-}
-
-void DropLockSurface(Output &o) {
-    if (host.pointerOutput == &o) host.pointerOutput = nullptr;
-    if (o.frame) wl_callback_destroy(o.frame);
-    o.frame = nullptr;
-    if (o.lockSurface) ext_session_lock_surface_v1_destroy(o.lockSurface);
-    if (o.surface) wl_surface_destroy(o.surface);
-    o.lockSurface = nullptr;
-    o.surface = nullptr;
-    o.configured = false;
-    for (Buffer &b : o.buffers) wayland::FreeBuffer(&b);
-    o.damage.clear();
-    o.damageAll = false;
-}
-
-void Locked(void *, ext_session_lock_v1 *) {
-    host.lockState = LockState::Locked;
-    for (auto &o : host.outputs) o->damageAll = true;
-    DrawAll();
-}
-
-void Finished(void *, ext_session_lock_v1 *) {
-    bool wasLocked = host.lockState == LockState::Locked;
-    host.lockState = LockState::Finished;
-    // After locked the lock can only go by unlocking; before, by destroying.
-    if (wasLocked) ext_session_lock_v1_unlock_and_destroy(host.lock);
-    else ext_session_lock_v1_destroy(host.lock);
-    host.lock = nullptr;
-    for (auto &o : host.outputs) DropLockSurface(*o);
-    if (host.lockedId || wasLocked) {
-        Event e = Of(EventType::LockFailed, host.lockedId);
-        e.why = wasLocked ? kLockEnded : kLockRefused;
-        Push(e);
-    }
-}
-const ext_session_lock_v1_listener kLockListener = {Locked, Finished};
-
-void ReleaseLock() {
-    if (host.lock) {
-        if (host.lockState == LockState::Locked) ext_session_lock_v1_unlock_and_destroy(host.lock);
-        else ext_session_lock_v1_destroy(host.lock);
-        host.lock = nullptr;
-    }
-    for (auto &o : host.outputs) DropLockSurface(*o);
-    host.lockState = LockState::None;
-    host.lockedId = 0;
-    // The compositor has the unlock before anything else of this process
-    // happens.
-    if (!host.lost) wl_display_roundtrip(host.display);
-}
-
-// A window that is no longer the lock gives the session back, except when
-// a signal ends a saver that may only end with its password: the session
-// then stays locked, for the next saver to take over.
-void EndLockOf(int id) {
-    if (!host.lockedId || id != host.lockedId) return;
-    if (host.terminated && Choices().protect) {
-        host.lockedId = 0;
-        return;
-    }
-    ReleaseLock();
-}
-
-bool Pump(int timeoutMs);
-
-void TakeLock(int id) {
-    if (host.lockState != LockState::None) return;
-    host.lock = ext_session_lock_manager_v1_lock(host.lockManager);
-    ext_session_lock_v1_add_listener(host.lock, &kLockListener, nullptr);
-    host.lockState = LockState::Asked;
-    for (auto &o : host.outputs) MakeLockSurface(*o);
-    host.lockedId = id;
-    uint32_t deadline = Now() + kLockAnswerMs;
-    while (host.lockState == LockState::Asked && !host.lost && NotAfter(Now(), deadline))
-        Pump(int(std::max<int32_t>(int32_t(deadline - Now()), 0)));
-    if (host.lockState == LockState::Locked) return;
-    if (host.lockState == LockState::Asked) {
-        Event e = Of(EventType::LockFailed, id);
-        e.why = kLockSilent;
-        Push(e);
-        ext_session_lock_v1_destroy(host.lock);
-        host.lock = nullptr;
-        for (auto &o : host.outputs) DropLockSurface(*o);
-    }
-    // A lock refused is not asked for again: the program is told once.
-    host.lockState = LockState::Finished;
-    host.lockedId = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -411,151 +140,6 @@ void WatchOutput(Output &o) {
         zxdg_output_v1_add_listener(o.xdg, &kXdgOutputListener, &o);
     }
 }
-
-// ---------------------------------------------------------------------------
-// Input.
-
-int WindowOfInput() { return host.lockedId; }
-
-void MovePointer(Output *o, wl_fixed_t sx, wl_fixed_t sy) {
-    if (!o) return;
-    const RECT r = OutputRect(*o);
-    host.pointerX = r.left + int(std::floor(wl_fixed_to_double(sx)));
-    host.pointerY = r.top + int(std::floor(wl_fixed_to_double(sy)));
-}
-
-Output *OutputOfSurface(wl_surface *surface) {
-    for (auto &o : host.outputs)
-        if (surface && o->surface == surface) return o.get();
-    return nullptr;
-}
-
-void PointerEnter(void *, wl_pointer *pointer, uint32_t serial, wl_surface *surface, wl_fixed_t sx, wl_fixed_t sy) {
-    host.pointerSerial = serial;
-    host.pointerOutput = OutputOfSurface(surface);
-    if (!host.cursorShown) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
-    int oldX = host.pointerX, oldY = host.pointerY;
-    MovePointer(host.pointerOutput, sx, sy);
-    if (host.pointerX != oldX || host.pointerY != oldY) {
-        Event e = Of(EventType::MouseMove, WindowOfInput());
-        e.x = host.pointerX;
-        e.y = host.pointerY;
-        Push(e);
-    }
-}
-void PointerLeave(void *, wl_pointer *, uint32_t, wl_surface *) { host.pointerOutput = nullptr; }
-void PointerMotion(void *, wl_pointer *, uint32_t time, wl_fixed_t sx, wl_fixed_t sy) {
-    MovePointer(host.pointerOutput, sx, sy);
-    Event e = Of(EventType::MouseMove, WindowOfInput());
-    e.x = host.pointerX;
-    e.y = host.pointerY;
-    e.time = time;
-    Push(e);
-}
-void PointerButton(void *, wl_pointer *, uint32_t, uint32_t time, uint32_t button, uint32_t state) {
-    // Linux input's BTN_LEFT, BTN_RIGHT and BTN_MIDDLE.
-    int which = button == 0x110 ? 1 : button == 0x112 ? 2 : button == 0x111 ? 3 : 0;
-    if (!which) return;
-    Event e = Of(state == WL_POINTER_BUTTON_STATE_PRESSED ? EventType::ButtonDown : EventType::ButtonUp, WindowOfInput());
-    e.button = which;
-    e.x = host.pointerX;
-    e.y = host.pointerY;
-    e.time = time;
-    Push(e);
-}
-void PointerAxis(void *, wl_pointer *, uint32_t time, uint32_t, wl_fixed_t) {
-    Event e = Of(EventType::Wheel, WindowOfInput());
-    e.x = host.pointerX;
-    e.y = host.pointerY;
-    e.time = time;
-    Push(e);
-}
-void PointerFrame(void *, wl_pointer *) {}
-void PointerAxisSource(void *, wl_pointer *, uint32_t) {}
-void PointerAxisStop(void *, wl_pointer *, uint32_t, uint32_t) {}
-void PointerAxisDiscrete(void *, wl_pointer *, uint32_t, int32_t) {}
-const wl_pointer_listener kPointerListener = [] {
-    wl_pointer_listener l{};
-    l.enter = PointerEnter;
-    l.leave = PointerLeave;
-    l.motion = PointerMotion;
-    l.button = PointerButton;
-    l.axis = PointerAxis;
-    l.frame = PointerFrame;
-    l.axis_source = PointerAxisSource;
-    l.axis_stop = PointerAxisStop;
-    l.axis_discrete = PointerAxisDiscrete;
-    return l;
-}();
-
-void KeyEvent(uint32_t keycode, bool down, uint32_t time) {
-    Event e = Of(down ? EventType::KeyDown : EventType::KeyUp, WindowOfInput());
-    e.keycode = keycode;
-    e.mods = host.mods;
-    e.group = host.group;
-    e.vk = keyboard::VirtualKey(keycode, e.mods, e.group);
-    e.keymap = keyboard::CurrentKeymap();
-    e.time = time;
-    Push(e);
-}
-
-void KeyboardKeymap(void *, wl_keyboard *, uint32_t format, int32_t fd, uint32_t size) {
-    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
-        void *text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (text != MAP_FAILED) {
-            keyboard::LoadFromText(static_cast<const char *>(text), size, nullptr);
-            munmap(text, size);
-        }
-    }
-    close(fd);
-}
-void KeyboardEnter(void *, wl_keyboard *, uint32_t, wl_surface *, wl_array *) {}
-void KeyboardLeave(void *, wl_keyboard *, uint32_t, wl_surface *) { host.repeatKey = 0; }
-void KeyboardKey(void *, wl_keyboard *, uint32_t, uint32_t time, uint32_t key, uint32_t state) {
-    uint32_t keycode = key + 8;  // evdev to XKB, as on X
-    bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-    KeyEvent(keycode, down, time);
-    if (down && host.repeatRate > 0 && keyboard::KeyRepeats(keycode)) {
-        host.repeatKey = keycode;
-        host.repeatAt = Now() + uint32_t(std::max(host.repeatDelay, 1));
-    } else if (!down && keycode == host.repeatKey) {
-        host.repeatKey = 0;
-    }
-}
-void KeyboardModifiers(void *, wl_keyboard *, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
-                       uint32_t group) {
-    host.mods = keyboard::RealModifiers(depressed | latched | locked);
-    host.group = group;
-}
-void KeyboardRepeatInfo(void *, wl_keyboard *, int32_t rate, int32_t delay) {
-    host.repeatRate = std::max(rate, 0);
-    host.repeatDelay = std::max(delay, 0);
-    if (!host.repeatRate) host.repeatKey = 0;
-}
-const wl_keyboard_listener kKeyboardListener = {
-    .keymap = KeyboardKeymap, .enter = KeyboardEnter, .leave = KeyboardLeave, .key = KeyboardKey,
-    .modifiers = KeyboardModifiers, .repeat_info = KeyboardRepeatInfo};
-
-void SeatCapabilities(void *, wl_seat *seat, uint32_t caps) {
-    if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !host.keyboard) {
-        host.keyboard = wl_seat_get_keyboard(seat);
-        wl_keyboard_add_listener(host.keyboard, &kKeyboardListener, nullptr);
-    } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && host.keyboard) {
-        wl_keyboard_release(host.keyboard);
-        host.keyboard = nullptr;
-        host.repeatKey = 0;
-    }
-    if ((caps & WL_SEAT_CAPABILITY_POINTER) && !host.pointer) {
-        host.pointer = wl_seat_get_pointer(seat);
-        wl_pointer_add_listener(host.pointer, &kPointerListener, nullptr);
-    } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && host.pointer) {
-        wl_pointer_release(host.pointer);
-        host.pointer = nullptr;
-        host.pointerOutput = nullptr;
-    }
-}
-void SeatName(void *, wl_seat *, const char *) {}
-const wl_seat_listener kSeatListener = {.capabilities = SeatCapabilities, .name = SeatName};
 
 // ---------------------------------------------------------------------------
 // The registry: globals as they come and go.
@@ -692,6 +276,8 @@ bool Connect(std::string *why, bool full) {
         }
     return true;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // The host table.
@@ -891,13 +477,17 @@ const Display kWayland = {
 
 }  // namespace
 
-const Display *Wayland() { return &kWayland; }
+}  // namespace wayland
+
+using wayland::host;
+
+const Display *Wayland() { return &wayland::kWayland; }
 
 bool WaylandOffersLock() {
     if (host.display) return host.lockManager != nullptr;
-    if (!Connect(nullptr, false)) return false;
+    if (!wayland::Connect(nullptr, false)) return false;
     bool offered = host.lockOffered;
-    Disconnect();
+    wayland::Disconnect();
     return offered;
 }
 
