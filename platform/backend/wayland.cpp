@@ -242,6 +242,8 @@ void Disconnect() {
         wl_output_destroy(o->output);
     }
     host.outputs.clear();
+    if (host.cursorSurface) wl_surface_destroy(host.cursorSurface);
+    if (host.cursorTheme) wl_cursor_theme_destroy(host.cursorTheme);
     if (host.keyboard) wl_keyboard_destroy(host.keyboard);
     if (host.pointer) wl_pointer_destroy(host.pointer);
     if (host.seat) wl_seat_destroy(host.seat);
@@ -454,7 +456,7 @@ void WarpPointer(int x, int y) {
 
 void ShowCursor(bool show) {
     host.cursorShown = show;
-    if (!show && host.pointer && host.pointerOutput) wl_pointer_set_cursor(host.pointer, host.pointerSerial, nullptr, 0, 0);
+    ApplyCursor();
 }
 
 uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 
 #include "ext-session-lock-v1-client.h"
 #include "platform/backend/display.h"
@@ -94,6 +95,8 @@ struct Host {
     uint32_t pointerSerial = 0;
     int pointerX = 0, pointerY = 0;
     bool cursorShown = true;
+    wl_cursor_theme *cursorTheme = nullptr;  // the arrow's pictures, loaded when first shown
+    wl_surface *cursorSurface = nullptr;
 
     std::deque<Event> events;
 };
@@ -123,6 +126,7 @@ void ForgetLock();
 // wayland_input.cpp
 extern const wl_seat_listener kSeatListener;
 int WindowOfInput();
+void ApplyCursor();  // the arrow, or none, over our surfaces
 void KeyEvent(uint32_t keycode, bool down, uint32_t time);
 
 }  // namespace platform::backend::wayland

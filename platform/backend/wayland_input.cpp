@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/backend/keyboard.h"
 #include "platform/backend/wayland_host.h"
@@ -29,10 +30,10 @@ Output *OutputOfSurface(wl_surface *surface) {
     return nullptr;
 }
 
-void PointerEnter(void *, wl_pointer *pointer, uint32_t serial, wl_surface *surface, wl_fixed_t sx, wl_fixed_t sy) {
+void PointerEnter(void *, wl_pointer *, uint32_t serial, wl_surface *surface, wl_fixed_t sx, wl_fixed_t sy) {
     host.pointerSerial = serial;
     host.pointerOutput = OutputOfSurface(surface);
-    if (!host.cursorShown) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+    ApplyCursor();
     int oldX = host.pointerX, oldY = host.pointerY;
     MovePointer(host.pointerOutput, sx, sy);
     if (host.pointerX != oldX || host.pointerY != oldY) {
@@ -42,6 +43,33 @@ void PointerEnter(void *, wl_pointer *pointer, uint32_t serial, wl_surface *surf
         Push(e);
     }
 }
+// The arrow of the user's cursor theme (XCURSOR_THEME, XCURSOR_SIZE), or
+// of the library's own when there is none.
+void ApplyCursor() {
+    if (!host.pointer || !host.pointerOutput) return;
+    if (!host.cursorShown) {
+        wl_pointer_set_cursor(host.pointer, host.pointerSerial, nullptr, 0, 0);
+        return;
+    }
+    if (!host.cursorTheme) {
+        const char *size = std::getenv("XCURSOR_SIZE");
+        int pixels = size ? std::atoi(size) : 0;
+        host.cursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels > 0 && pixels < 256 ? pixels : 24,
+                                                host.shm);
+    }
+    wl_cursor *arrow = host.cursorTheme ? wl_cursor_theme_get_cursor(host.cursorTheme, "left_ptr") : nullptr;
+    if (!arrow || arrow->image_count == 0) return;
+    wl_cursor_image *image = arrow->images[0];
+    wl_buffer *buffer = wl_cursor_image_get_buffer(image);
+    if (!buffer) return;
+    if (!host.cursorSurface) host.cursorSurface = wl_compositor_create_surface(host.compositor);
+    wl_surface_attach(host.cursorSurface, buffer, 0, 0);
+    wl_surface_damage(host.cursorSurface, 0, 0, int32_t(image->width), int32_t(image->height));
+    wl_surface_commit(host.cursorSurface);
+    wl_pointer_set_cursor(host.pointer, host.pointerSerial, host.cursorSurface, int32_t(image->hotspot_x),
+                          int32_t(image->hotspot_y));
+}
+
 void PointerLeave(void *, wl_pointer *, uint32_t, wl_surface *) { host.pointerOutput = nullptr; }
 void PointerMotion(void *, wl_pointer *, uint32_t time, wl_fixed_t sx, wl_fixed_t sy) {
     MovePointer(host.pointerOutput, sx, sy);
