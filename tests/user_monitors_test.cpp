@@ -153,6 +153,26 @@ TEST_F(Monitors, CaptionedWindowsOnASeamMoveToOneMonitor) {
     }
 }
 
+// On three monitors in a row a prompt centred on the whole screen lies
+// inside the middle one: it still goes where the pointer is.
+TEST_F(Monitors, ACentredPromptGoesToThePointerAlsoInsideOneMonitor) {
+    Start({{0, 0, 800, 600}, {800, 0, 1600, 600}, {1600, 0, 2400, 768}});
+    const struct {
+        POINT pointer;
+        RECT expected;
+    } cases[] = {
+        {{2000, 100}, {1800, 334, 2200, 434}},  // the right one, taller: its middle
+        {{1000, 100}, {1000, 250, 1400, 350}},  // the middle one: its middle
+        {{10, 10}, {200, 250, 600, 350}},
+    };
+    for (const auto &c : cases) {
+        RECT got = ShownAt(WS_POPUP | WS_CAPTION, {1000, 334, 1400, 434}, c.pointer);
+        EXPECT_EQ(got.left, c.expected.left) << c.pointer.x;
+        EXPECT_EQ(got.top, c.expected.top) << c.pointer.x;
+        EXPECT_EQ(got.right, c.expected.right) << c.pointer.x;
+    }
+}
+
 TEST_F(Monitors, OneMonitorMovesNothing) {
     Start({{0, 0, 1824, 768}});
     RECT got = ShownAt(WS_POPUP | WS_CAPTION, {712, 334, 1112, 434}, {1000, 100});

@@ -1,10 +1,13 @@
 // Windows on the seams between monitors. A Win16 program knows one screen,
 // the bounding box of all monitors, and centres its dialogs on it; on two
-// monitors side by side that puts a prompt across the seam. A captioned
-// top-level window that straddles monitors when it is shown goes to the
-// monitor under the pointer instead, its centre at the same fractional
-// place of that monitor as it had on the whole screen, kept inside it.
+// monitors side by side that puts a prompt across the seam, and on three
+// on the middle one, wherever the user is. A captioned top-level window
+// that straddles monitors when it is shown, or is centred on the whole
+// screen, goes to the monitor under the pointer instead, its centre at the
+// same fractional place of that monitor as it had on the whole screen,
+// kept inside it.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/user/user_internal.h"
 
@@ -58,7 +61,8 @@ void PlaceOnOneMonitor(HWND h) {
     RECT r = w->rect;
     int on = 0;
     for (const RECT &m : monitors) on += Overlaps(r, m) ? 1 : 0;
-    if (on < 2) return;
+    bool centred = std::abs(r.left + r.right - S().screenWidth) <= 1 && std::abs(r.top + r.bottom - S().screenHeight) <= 1;
+    if (on < 2 && !centred) return;
     const RECT &m = MonitorAt(monitors, S().pointer);
     int width = r.right - r.left, height = r.bottom - r.top;
     int x = Place((r.left + r.right) / 2, S().screenWidth, width, m.left, m.right);
