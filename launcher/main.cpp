@@ -14,6 +14,7 @@
 
 #include "launcher/supervisor.h"
 #include "platform/backend/display.h"
+#include "platform/backend/host_select.h"
 #include "platform/backend/supervision.h"
 #include "platform/kernel/resource_table.h"
 #include "platform/user/startup.h"
@@ -80,24 +81,43 @@ int main(int argc, char **argv) {
     HINSTANCE hPrevInstance = shell::PreviousInstance(saverRun, &why);
     if (!why.empty()) fprintf(stderr, "solvane: no instance lock (%s); running anyway\n", why.c_str());
 
+    platform::RegisterModuleResources(&kSolvaneResources);
+
+    // Decided before any window is made: a protected saver that cannot lock
+    // shows nothing.
+    platform::backend::HostNeeds needs;
+    needs.waylandSession =
+        platform::backend::IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
+    needs.saver = saverRun;
+    needs.protect = needs.saver && shell::SaverProtected();
+    needs.waylandLock = needs.waylandSession && needs.saver && platform::backend::WaylandOffersLock();
+    const platform::backend::HostPick pick = platform::backend::PickHost(needs);
+    if (pick == platform::backend::HostPick::Refuse) {
+        fprintf(stderr, "solvane: %s\n", platform::backend::kNoWaylandLock);
+        return 1;
+    }
+    const bool wayland = pick == platform::backend::HostPick::Wayland;
+    const platform::backend::Display *host = wayland ? platform::backend::Wayland() : platform::backend::Sdl();
+
     // On X the lock is held by a small process of its own, which runs this
-    // program again to draw.
-    if (supervisor < 0 && saverRun && !hPrevInstance && launcher::SupervisionWanted())
+    // program again to draw. (A Wayland compositor holds its session lock
+    // itself.)
+    if (!wayland && supervisor < 0 && saverRun && !hPrevInstance && launcher::SupervisionWanted())
         return launcher::Supervise(argc, argv);
 
-    platform::RegisterModuleResources(&kSolvaneResources);
     platform::backend::HostChoices choices;
     choices.foreign = options.foreign;
     choices.window = options.windowId;
     choices.scale = options.scale;
     choices.supervisor = supervisor;
+    choices.protect = needs.protect;
     platform::backend::SetHostChoices(choices);
 
     // In a window of another program the saver runs until that program
     // ends it; when the window changes size it starts anew there, as the
     // saver's own window never changes size.
     for (;;) {
-        if (!platform::StartPlatform(platform::backend::Sdl(), &why)) {
+        if (!platform::StartPlatform(host, &why)) {
             fprintf(stderr, "solvane: %s\n", why.c_str());
             return 1;
         }

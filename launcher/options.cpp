@@ -285,4 +285,12 @@ void ApplyProfileOverrides(const StartOptions &options, int screenWidth, int scr
     }
 }
 
+bool SaverProtected() {
+    char section[SECTION_BUFFER_LEN], key[PWPROTECTED_KEY_LEN], file[INI_FILE_LEN];
+    LoadString(platform::ProgramInstance(), IDS_SAVER_SECTION, section, SECTION_BUFFER_LEN);
+    LoadString(platform::ProgramInstance(), IDS_PWPROTECTED_KEY, key, PWPROTECTED_KEY_LEN);
+    LoadString(platform::ProgramInstance(), IDS_INI_FILE, file, INI_FILE_LEN);
+    return GetPrivateProfileInt(section, key, DEFAULT_PROTECTED, file) != 0;
+}
+
 }  // namespace shell

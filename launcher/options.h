@@ -68,4 +68,8 @@ extern const char *const kRgbFile;
 // asked, and the screen shows the background only.
 void ApplyProfileOverrides(const StartOptions &options, int screenWidth, int screenHeight);
 
+// Whether the saver's profile asks for password protection, as the saver
+// will read it; the program's string table must be registered.
+bool SaverProtected();
+
 }  // namespace shell

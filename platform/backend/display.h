@@ -1,6 +1,7 @@
-// The host behind the platform: one small table of functions. Two hosts
-// implement it: SDL2 on a real display, and a headless memory screen with
-// scripted input and a virtual clock for tests and tools. Everything above
+// The host behind the platform: one small table of functions. Three hosts
+// implement it: SDL2 on a real display, a Wayland compositor's session lock
+// for a saver, and a headless memory screen with scripted input and a
+// virtual clock for tests and tools. Everything above
 // this table is shared code.
 //
 // Coordinates are screen coordinates: (0, 0) is the top left corner of the
@@ -30,6 +31,7 @@ enum class EventType {
     Exposed,       // window: its pixels on the display were lost
     Terminate,     // SIGTERM or SIGINT, or a headless script that ran out
     LockFailed,    // why: the screen cannot be locked (another program holds the keyboard or the pointer)
+    MonitorsChanged,  // monitors were added, removed or moved: Display::Monitors has the new ones
 };
 
 struct Event {
@@ -132,6 +134,10 @@ struct Display {
     bool (*ShowImage)(void *image, const RECT &box, int dx, int dy);
     void (*AwaitImage)(void *image);
     bool (*ReadScreen)(const RECT &box, uint32_t *pixels, int stride);
+    // The monitors as rectangles of screen coordinates (inside the bounding
+    // box that ScreenSize gives), as the host knows them now: asked after
+    // Open and at every MonitorsChanged.
+    std::vector<RECT> (*Monitors)();
 };
 
 // The host in use; StartPlatform sets it.
@@ -140,6 +146,11 @@ const Display *Current();
 
 const Display *Sdl();
 const Display *Headless();
+// The Wayland host: a saver's screen, locked by the compositor.
+const Display *Wayland();
+// Whether the Wayland compositor of WAYLAND_DISPLAY can be reached and
+// offers the session lock (ext-session-lock-v1).
+bool WaylandOffersLock();
 
 // SIGTERM and SIGINT belong to the platform: the handlers only note the
 // signal, and the hosts report it from WaitEvent as Terminate.
@@ -164,15 +175,20 @@ struct HostChoices {
     // A window covering the screen is presented from memory shared with
     // the display server where it allows; off: always through SDL.
     bool sharedMemory = true;
+    // The saver ends only with its password: a lock that the display
+    // server keeps by itself is not given up when a signal ends the program.
+    bool protect = false;
 };
 void SetHostChoices(const HostChoices &choices);
 const HostChoices &Choices();
 
 // The monitors as rectangles of screen coordinates (inside the bounding
-// box that ScreenSize gives), as the host last reported them; the hosts
-// set them at Open and whenever the layout changes.
+// box that ScreenSize gives), as the host last reported them: the hosts
+// set them at Open and whenever the layout changes, and give them to the
+// platform through Display::Monitors (HostMonitors).
 void SetMonitors(const std::vector<RECT> &monitors);
 const std::vector<RECT> &Monitors();
+std::vector<RECT> HostMonitors();
 
 // Why a run in another program's window ended, taken once by the start-up
 // after WinMain returned (the host reports Terminate when it happens).

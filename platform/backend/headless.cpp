@@ -58,6 +58,7 @@ struct Host {
     bool nextImages = false, images = false;
     bool nextKeep = true, keepImages = true;  // whether what images show is kept, or only counted
     size_t imagePuts = 0;
+    std::deque<std::vector<RECT>> layouts;  // of the MonitorsChanged scheduled, in order
 };
 
 struct Image {
@@ -151,6 +152,16 @@ bool Apply(Event &e) {
         e.x = h.pointerX;
         e.y = h.pointerY;
         return true;
+    case EventType::MonitorsChanged: {
+        if (h.layouts.empty()) return false;
+        std::vector<RECT> monitors = h.layouts.front();
+        h.layouts.pop_front();
+        for (RECT &m : monitors)  // given in display pixels, as at Open
+            m = RECT{int16_t(m.left / h.scale), int16_t(m.top / h.scale), int16_t(m.right / h.scale),
+                     int16_t(m.bottom / h.scale)};
+        backend::SetMonitors(monitors);
+        return true;
+    }
     case EventType::CloseRequest:
         for (auto it = h.windows.rbegin(); it != h.windows.rend(); ++it)
             if (it->shown) {
@@ -207,7 +218,7 @@ bool Open(std::string *why) {
     h.shown.assign(size_t(w) * size_t(ht), 0);
     bool loaded = h.keymapText.empty()
                       ? keyboard::LoadFromNames(h.layout.c_str(), h.variant.c_str(), h.options.c_str(), why)
-                      : keyboard::LoadFromText(h.keymapText.c_str(), why);
+                      : keyboard::LoadFromText(h.keymapText.data(), h.keymapText.size(), why);
     if (!loaded) return false;
     h.keys = keyboard::NewHardware();
     return true;
@@ -217,6 +228,7 @@ void Close() {
     Host &h = TheHost();
     EndLoan();
     h.script.clear();
+    h.layouts.clear();
     h.windows.clear();
     h.lockedId = 0;
     keyboard::FreeHardware(h.keys);
@@ -419,7 +431,7 @@ const backend::Display kHeadless = {
     "headless", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
     SetClipboardText, GetClipboardText, nullptr, Beep,
-    CreateImage, DestroyImage, ShowImage, AwaitImage, ReadScreen,
+    CreateImage, DestroyImage, ShowImage, AwaitImage, ReadScreen, backend::HostMonitors,
 };
 
 }  // namespace
@@ -495,6 +507,10 @@ void FocusGained(uint32_t at) { Schedule(at, Of(EventType::FocusGained)); }
 void CloseRequest(uint32_t at) { Schedule(at, Of(EventType::CloseRequest)); }
 void LosePixels(uint32_t at) { Schedule(at, Of(EventType::Exposed)); }
 void Terminate(uint32_t at) { Schedule(at, Of(EventType::Terminate)); }
+void ChangeMonitors(const std::vector<RECT> &monitors, uint32_t at) {
+    TheHost().layouts.push_back(monitors);
+    Schedule(at, Of(EventType::MonitorsChanged));
+}
 size_t PendingEvents() { return TheHost().script.size(); }
 
 void UseDisplayImages(bool on, bool keep) {

@@ -73,6 +73,9 @@ void CloseRequest(uint32_t at = kNow);            // to the native window shown 
 // magenta there) and says so.
 void LosePixels(uint32_t at = kNow);
 void Terminate(uint32_t at = kNow);
+// The monitors change to these (display pixels, as for ConfigureMonitors;
+// the screen keeps its size), as a host reports a new layout.
+void ChangeMonitors(const std::vector<RECT> &monitors, uint32_t at = kNow);
 size_t PendingEvents();
 
 // Whether the next Open has images that the display reads itself

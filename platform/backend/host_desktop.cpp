@@ -34,6 +34,7 @@ const HostChoices &Choices() { return choices; }
 
 void SetMonitors(const std::vector<RECT> &m) { monitors = m; }
 const std::vector<RECT> &Monitors() { return monitors; }
+std::vector<RECT> HostMonitors() { return monitors; }
 
 void SetForeignEnd(ForeignEnd end, const std::string &why) {
     foreignEnd = end;

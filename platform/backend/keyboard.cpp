@@ -355,15 +355,28 @@ bool LoadFromNames(const char *layoutName, const char *variant, const char *opti
     return true;
 }
 
-bool LoadFromText(const char *text, std::string *why) {
+bool LoadFromText(const char *text, size_t length, std::string *why) {
     if (!HaveContext(why)) return false;
-    if (!Install(xkb_keymap_new_from_string(layout.context, text ? text : "", XKB_KEYMAP_FORMAT_TEXT_V1,
+    // The text may end in its terminating zero or not.
+    while (length && !text[length - 1]) --length;
+    if (!Install(xkb_keymap_new_from_buffer(layout.context, text, length, XKB_KEYMAP_FORMAT_TEXT_V1,
                                             XKB_KEYMAP_COMPILE_NO_FLAGS))) {
         if (why) *why = "the keyboard layout's text does not compile";
         return false;
     }
     return true;
 }
+
+uint32_t RealModifiers(uint32_t keymapMask) {
+    if (!Loaded()) return 0;
+    uint32_t mods = 0;
+    for (int i = 0; i < 8; ++i)
+        if (Current().real[i] != XKB_MOD_INVALID && Current().real[i] < 32 && (keymapMask >> Current().real[i]) & 1)
+            mods |= 1u << i;
+    return mods;
+}
+
+bool KeyRepeats(uint32_t keycode) { return Loaded() && xkb_keymap_key_repeats(Current().keymap, keycode); }
 
 void Unload() {
     xkb_compose_state_unref(layout.compose);

@@ -23,14 +23,20 @@ bool LoadFromX(xcb_connection_t *connection, std::string *why);
 // A keymap from names (layout "us", "de"...; variant and options may be
 // empty), as the headless host uses.
 bool LoadFromNames(const char *layout, const char *variant, const char *options, std::string *why);
-// A keymap in xkbcommon's text form (the form `xkbcomp -xkb` writes).
-bool LoadFromText(const char *text, std::string *why);
+// A keymap in xkbcommon's text form (the form `xkbcomp -xkb` writes, and a
+// Wayland compositor sends), with or without its terminating zero.
+bool LoadFromText(const char *text, size_t length, std::string *why);
 void Unload();
 bool Loaded();
 
 // The eight real modifiers of an X key event's state, by their X bits.
 constexpr uint32_t kShift = 1u << 0, kLock = 1u << 1, kControl = 1u << 2, kMod1 = 1u << 3, kMod2 = 1u << 4,
                    kMod5 = 1u << 7;
+// The real modifiers (those bits) of a mask of the current keymap's own
+// modifier indices, as a Wayland compositor reports the state.
+uint32_t RealModifiers(uint32_t keymapMask);
+// Whether a held key repeats by the current keymap (modifiers do not).
+bool KeyRepeats(uint32_t keycode);
 
 // The Win16 virtual key of a key pressed in this modifier state. Letters,
 // digits and the named keys (Return, Escape, Tab, the arrows, F1..F24, the

@@ -331,6 +331,7 @@ void FollowDesktop(bool readable) {
     host.boxHeight = box.h;
     if (x11::IsOpen()) x11::SetOrigin(host.originX, host.originY, host.scale);
     ReportMonitors(monitors);
+    Push(Of(EventType::MonitorsChanged));
     for (auto &[id, n] : host.windows) {
         if (id == host.lentId) EndLoan();
         SDL_Rect b = DisplayBounds(n);
@@ -1076,7 +1077,7 @@ const Display kSdl = {
     "sdl", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
     SetClipboardText, GetClipboardText, Activate, Beep,
-    CreateImage, DestroyImage, ShowImage, AwaitImage, ReadScreen,
+    CreateImage, DestroyImage, ShowImage, AwaitImage, ReadScreen, HostMonitors,
 };
 
 }  // namespace

@@ -398,6 +398,9 @@ void HandleHostEvent(const Event &e) {
     case EventType::Exposed: Expose(e.window); break;
     case EventType::Terminate: Terminate(); break;
     case EventType::LockFailed: LockFailed(e.why); break;
+    case EventType::MonitorsChanged:
+        if (UserState().host && UserState().host->Monitors) UserState().monitors = UserState().host->Monitors();
+        break;
     }
 }
 

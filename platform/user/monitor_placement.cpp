@@ -1,12 +1,14 @@
 // Windows on the seams between monitors. A Win16 program knows one screen,
 // the bounding box of all monitors, and centres its dialogs on it; on two
-// monitors side by side that puts a prompt across the seam. A captioned
-// top-level window that straddles monitors when it is shown goes to the
-// monitor under the pointer instead, its centre at the same fractional
-// place of that monitor as it had on the whole screen, kept inside it.
+// monitors side by side that puts a prompt across the seam, and on three
+// on the middle one, wherever the user is. A captioned top-level window
+// that straddles monitors when it is shown, or is centred on the whole
+// screen, goes to the monitor under the pointer instead, its centre at the
+// same fractional place of that monitor as it had on the whole screen,
+// kept inside it.
 #include <algorithm>
+#include <cstdlib>
 
-#include "platform/backend/display.h"
 #include "platform/user/user_internal.h"
 
 namespace platform::user {
@@ -45,7 +47,7 @@ int Place(int centre, int screen, int size, int low, int high) {
 }  // namespace
 
 POINT CentreOnPointerMonitor(int width, int height) {
-    const std::vector<RECT> &monitors = backend::Monitors();
+    const std::vector<RECT> &monitors = UserState().monitors;
     RECT m{0, 0, int16_t(UserState().screenWidth), int16_t(UserState().screenHeight)};
     if (!monitors.empty()) m = MonitorAt(monitors, UserState().pointer);
     auto start = [](int size, int low, int high) { return std::max(low, std::min((low + high - size) / 2, high - size)); };
@@ -54,12 +56,13 @@ POINT CentreOnPointerMonitor(int width, int height) {
 
 void PlaceOnOneMonitor(HWND h) {
     const Window *w = Get(h);
-    const std::vector<RECT> &monitors = backend::Monitors();
+    const std::vector<RECT> &monitors = UserState().monitors;
     if (!w || IsChild(*w) || (w->style & WS_CAPTION) != WS_CAPTION || monitors.size() < 2) return;
     RECT r = w->rect;
     int on = 0;
     for (const RECT &m : monitors) on += Overlaps(r, m) ? 1 : 0;
-    if (on < 2) return;
+    bool centred = std::abs(r.left + r.right - UserState().screenWidth) <= 1 && std::abs(r.top + r.bottom - UserState().screenHeight) <= 1;
+    if (on < 2 && !centred) return;
     const RECT &m = MonitorAt(monitors, UserState().pointer);
     int width = r.right - r.left, height = r.bottom - r.top;
     int x = Place((r.left + r.right) / 2, UserState().screenWidth, width, m.left, m.right);

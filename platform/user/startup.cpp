@@ -85,6 +85,7 @@ bool StartPlatform(const backend::Display *display, std::string *why) {
     RegisterControlClasses();
     s.screenWidth = gdi::Screen().width;
     s.screenHeight = gdi::Screen().height;
+    if (display->Monitors) s.monitors = display->Monitors();
     display->ShowCursor(true);
     GetCursorPos(&s.pointer);
     backend::InstallSignalHandlers();

@@ -123,6 +123,7 @@ struct DialogData {
 struct State {
     const backend::Display *host = nullptr;
     int screenWidth = 0, screenHeight = 0;
+    std::vector<RECT> monitors;  // as the host last told them; empty: the screen is one
 
     std::vector<std::unique_ptr<WindowClass>> classes;
     std::vector<HWND> topLevel;      // z-order, top first

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Reads a picture, an XWD screenshot (as xwd -root writes it) or an RGB
-PNG, and prints what the whole-program tests check, one "name value" per
+"""Reads a picture, an XWD screenshot (as xwd -root writes it), an RGB
+PNG or a binary PPM (as grim -t ppm writes it), and prints what the whole-program tests check, one "name value" per
 line:
 
   width, height     the picture's size
@@ -73,10 +73,37 @@ def read_png(data):
     return width, height, rows
 
 
+def read_ppm(data):
+    fields, pos = [], 2
+    while len(fields) < 3:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(int(data[pos:end]))
+        pos = end
+    width, height, maxval = fields
+    if maxval != 255:
+        sys.exit("picture_stats: only 8-bit PPMs are read")
+    pixels, stride = data[pos + 1:], width * 3
+    rows = [[pixels[y * stride + 3 * x] << 16 | pixels[y * stride + 3 * x + 1] << 8 | pixels[y * stride + 3 * x + 2]
+             for x in range(width)] for y in range(height)]
+    return width, height, rows
+
+
 def main():
     path, colour = sys.argv[1], int(sys.argv[2], 16)
     data = open(path, "rb").read()
-    width, height, rows = read_png(data) if data[:8] == b"\x89PNG\r\n\x1a\n" else read_xwd(data)
+    if data[:8] == b"\x89PNG\r\n\x1a\n":
+        width, height, rows = read_png(data)
+    elif data[:2] == b"P6":
+        width, height, rows = read_ppm(data)
+    else:
+        width, height, rows = read_xwd(data)
     counted = rows
     if len(sys.argv) == 7:
         left, top, w, h = (int(v) for v in sys.argv[3:7])

@@ -3,7 +3,7 @@
 aligned at (0, 0), as a picture enlarged nearest-neighbour by N is. Prints
 "mixed_blocks K": how many blocks hold more than one colour.
 
-usage: pixel_blocks.py FILE.xwd N
+usage: pixel_blocks.py FILE N      (FILE an XWD screenshot or a binary PPM)
 """
 import sys
 
@@ -12,7 +12,9 @@ import picture_stats
 
 def main():
     path, n = sys.argv[1], int(sys.argv[2])
-    width, height, rows = picture_stats.read_xwd(open(path, "rb").read())
+    data = open(path, "rb").read()
+    read = picture_stats.read_ppm if data[:2] == b"P6" else picture_stats.read_xwd
+    width, height, rows = read(data)
     mixed = 0
     for by in range(0, height - height % n, n):
         for bx in range(0, width - width % n, n):

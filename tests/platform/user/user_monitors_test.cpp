@@ -94,6 +94,25 @@ TEST_F(Monitors, AnOwnerlessDialogIsCentredOnTheMonitorUnderThePointer) {
     }
 }
 
+// The platform follows the monitors the host reports while it runs: after
+// the second monitor goes, a dialog is centred on the one left.
+TEST_F(Monitors, DialogsFollowAChangedLayout) {
+    Start(kTwo);
+    std::vector<BYTE> t = testsupport::CompileDialog("1 DIALOG 10, 8, 100, 64 STYLE WS_POPUP | WS_CAPTION BEGIN END");
+    const RECT left = kTwo[0];
+    platform::headless::ChangeMonitors({left});
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    SetCursorPos(1000, 700);  // where the second monitor was
+    HWND dlg = CreateDialogIndirect(0, t.data(), 0, reinterpret_cast<FARPROC>(&PlainDialog));
+    ASSERT_NE(dlg, 0);
+    RECT r;
+    GetWindowRect(dlg, &r);
+    EXPECT_NEAR(r.left + r.right, left.left + left.right, 1);
+    EXPECT_NEAR(r.top + r.bottom, left.top + left.bottom, 1);
+    DestroyWindow(dlg);
+}
+
 struct SeamCase {
     const char *name;
     DWORD style;
@@ -131,6 +150,26 @@ TEST_F(Monitors, CaptionedWindowsOnASeamMoveToOneMonitor) {
         EXPECT_EQ(got.top, c.expected.top) << c.name;
         EXPECT_EQ(got.right, c.expected.right) << c.name;
         EXPECT_EQ(got.bottom, c.expected.bottom) << c.name;
+    }
+}
+
+// On three monitors in a row a prompt centred on the whole screen lies
+// inside the middle one: it still goes where the pointer is.
+TEST_F(Monitors, ACentredPromptGoesToThePointerAlsoInsideOneMonitor) {
+    Start({{0, 0, 800, 600}, {800, 0, 1600, 600}, {1600, 0, 2400, 768}});
+    const struct {
+        POINT pointer;
+        RECT expected;
+    } cases[] = {
+        {{2000, 100}, {1800, 334, 2200, 434}},  // the right one, taller: its middle
+        {{1000, 100}, {1000, 250, 1400, 350}},  // the middle one: its middle
+        {{10, 10}, {200, 250, 600, 350}},
+    };
+    for (const auto &c : cases) {
+        RECT got = ShownAt(WS_POPUP | WS_CAPTION, {1000, 334, 1400, 434}, c.pointer);
+        EXPECT_EQ(got.left, c.expected.left) << c.pointer.x;
+        EXPECT_EQ(got.top, c.expected.top) << c.pointer.x;
+        EXPECT_EQ(got.right, c.expected.right) << c.pointer.x;
     }
 }
 

@@ -1,0 +1,132 @@
+// The Wayland host's state and the functions its files share: the
+// connection and the host table (wayland.cpp), the session lock and the
+// drawing of its surfaces (wayland_lock.cpp), the seat's input
+// (wayland_input.cpp).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wayland-client.h>
+#include <wayland-cursor.h>
+
+#include "ext-session-lock-v1-client.h"
+#include "platform/backend/display.h"
+#include "platform/backend/wayland_buffer.h"
+#include "xdg-output-unstable-v1-client.h"
+
+namespace platform::backend::wayland {
+
+constexpr const char *kLockRefused =
+    "cannot lock the screen: the compositor refused the session lock (another locker holds it)";
+constexpr const char *kLockEnded = "the compositor ended the session lock";
+constexpr const char *kLockSilent = "cannot lock the screen: the compositor did not answer the session lock";
+// How long the compositor may take to answer a lock.
+constexpr int kLockAnswerMs = 10000;
+
+struct Output {
+    uint32_t name = 0;  // the registry's
+    wl_output *output = nullptr;
+    zxdg_output_v1 *xdg = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;  // logical, in the compositor's space
+    int modeWidth = 0, modeHeight = 0;
+    int scale = 1;
+    bool logical = false;                    // xdg-output gave the rectangle
+
+    wl_surface *surface = nullptr;
+    ext_session_lock_surface_v1 *lockSurface = nullptr;
+    int surfaceWidth = 0, surfaceHeight = 0;  // as configured, logical
+    int bufferScale = 1;
+    bool configured = false;
+    Buffer buffers[2];
+    wl_callback *frame = nullptr;
+    std::vector<RECT> damage;  // screen rectangles not yet committed
+    bool damageAll = false;
+};
+
+struct NativeWindow {
+    int id;
+    int x, y, width, height;
+    bool topmost, shown;
+};
+
+enum class LockState { None, Asked, Locked, Finished };
+
+struct Host {
+    wl_display *display = nullptr;
+    wl_registry *registry = nullptr;
+    wl_compositor *compositor = nullptr;
+    wl_shm *shm = nullptr;
+    wl_seat *seat = nullptr;
+    zxdg_output_manager_v1 *xdgOutputs = nullptr;
+    ext_session_lock_manager_v1 *lockManager = nullptr;
+    std::vector<std::unique_ptr<Output>> outputs;
+    bool lost = false;  // the connection broke
+    bool probing = false;  // asked only which globals there are
+    bool lockOffered = false;
+
+    // The screen: its origin in the compositor's space, fixed at Open, and
+    // a copy of what was presented, from which outputs are drawn.
+    int originX = 0, originY = 0, width = 0, height = 0;
+    std::vector<uint32_t> mirror;
+    // The mirror lent to the platform as the screen surface itself, for the
+    // lock's window (LendPixels): it then draws there and nothing is copied.
+    int lentId = 0;
+    void (*giveBack)() = nullptr;
+
+    ext_session_lock_v1 *lock = nullptr;
+    LockState lockState = LockState::None;
+    int lockedId = 0;
+    bool terminated = false;  // a signal asked the program to end
+
+    std::vector<NativeWindow> windows;
+    int nextId = 1;
+
+    wl_keyboard *keyboard = nullptr;
+    uint32_t mods = 0, group = 0;
+    int repeatRate = 25, repeatDelay = 600;  // per second, milliseconds
+    uint32_t repeatKey = 0, repeatAt = 0;    // the key held, and when it repeats next
+
+    wl_pointer *pointer = nullptr;
+    Output *pointerOutput = nullptr;
+    uint32_t pointerSerial = 0;
+    int pointerX = 0, pointerY = 0;
+    bool cursorShown = true;
+    wl_cursor_theme *cursorTheme = nullptr;  // the arrow's pictures, loaded when first shown
+    wl_surface *cursorSurface = nullptr;
+
+    std::deque<Event> events;
+};
+
+extern Host host;
+
+uint32_t Now();  // milliseconds, monotonic
+bool NotAfter(uint32_t a, uint32_t b);  // a is b or earlier, the clock allowed to wrap
+Event Of(EventType type, int window = 0);
+void Push(const Event &e);
+void EndLoan();
+RECT OutputRect(const Output &o);  // where the output shows the screen, in screen coordinates
+bool Intersect(const RECT &a, const RECT &b, RECT *out);
+void ReportMonitors();
+// Reads and dispatches what the compositor sent, waiting up to timeoutMs
+// (-1: no limit) for something. False when the connection broke.
+bool Pump(int timeoutMs);
+
+// wayland_lock.cpp
+void Draw(Output &o);  // the output's damage, when the compositor can take a picture
+void MakeLockSurface(Output &o);
+void DropLockSurface(Output &o);
+void TakeLock(int id);    // for native window id, waiting for the compositor's answer
+void EndLockOf(int id);   // window id is no longer the lock
+void ForgetLock();
+
+// wayland_input.cpp
+extern const wl_seat_listener kSeatListener;
+int WindowOfInput();
+void ApplyCursor();  // the arrow, or none, over our surfaces
+void KeyEvent(uint32_t keycode, bool down, uint32_t time);
+
+}  // namespace platform::backend::wayland

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The pointer on a Wayland compositor with the session lock (headless sway,
+# two outputs, a virtual pointer through wlrctl): the saver ends on a move
+# of more than 3 pixels and not before; protected, a move opens the prompt
+# on the output under the pointer and the keys typed go into it, none to
+# the witness. (A click of wlrctl is over before a client can take the new
+# pointer, so the prompt is not clicked here.)
+source "$(dirname "$0")/common.bash"
+source "$(dirname "$0")/wayland.bash"
+
+need_session_lock
+command -v wlrctl >/dev/null || { echo "SKIP: needs wlrctl (a virtual pointer)"; exit 77; }
+start_sway 800x600
+add_output 640x480 800 0
+OUTPUTS="0 0 800 600 800 0 640 480"
+start_witness
+
+start_wl_saver() {
+    wl_exec "$SOLVANE" "$@" >>"$WORK/saver.out" 2>>"$WORK/saver.err" &
+    SAVER_PID=$!
+    PIDS+=($SAVER_PID)
+}
+# point X Y puts the pointer there; move DX DY moves it through a virtual
+# pointer that exists only while wlrctl runs, so a client may take the new
+# pointer only after the move: then it learns the place at the next one.
+point() { as_wayland_user swaymsg seat seat0 cursor set "$1" "$2" >/dev/null; }
+move() { as_wayland_user wlrctl pointer move "$1" "$2"; sleep 0.3; }
+
+# --- The 3-pixel rule: the first move only says where the pointer is;
+# 3 pixels away from there the saver runs on, 4 end it.
+wl_write_profile PWProtected=0
+point 400 300
+start_wl_saver --count 0 --background '#336699' /s
+wait_covered 336699 $OUTPUTS
+move 1 0
+move 1 1
+move 1 0
+alive "$SAVER_PID" || fail "the saver ended on a move of 3 pixels"
+for ((i = 0; i < 5; i++)); do alive "$SAVER_PID" && move 1 0; done
+wait_exit "$SAVER_PID" 10
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after a move of 4 pixels: $(cat "$WORK/saver.err")"
+
+# --- Protected: the prompt opens on the output under the pointer, and the
+# password with a click on OK unlocks.
+hex=$("$BUILD/solvane-inspect" scramble secret) || fail "cannot scramble"
+wl_write_profile PWProtected=1
+printf '[ScreenSaver]\nPassword=%b\n' "$(sed 's/../\\x&/g' <<<"$hex")" >>"$WL_HOME/config/solvane/control.ini"
+point 1000 200
+start_wl_saver --count 0 --background '#669933' /s
+wait_covered 669933 $OUTPUTS
+move 1 1
+for ((i = 0; i < 10; i++)); do
+    move 2 2
+    covered 669933 800 0 640 480 || break
+done
+covered 669933 0 0 800 600 && ! covered 669933 800 0 640 480 ||
+    fail "the prompt is not on the second output, under the pointer"
+type_keys secret
+alive "$SAVER_PID" || fail "protected: the saver ended without the password: $(cat "$WORK/saver.err")"
+no_keys_reached "the prompt"
+echo PASS
