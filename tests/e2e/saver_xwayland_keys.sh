@@ -47,7 +47,11 @@ for ((i = 0; i < 100; i++)); do [ -s "$HOME_DIR/display" ] && break; sleep 0.1; 
 X_DISPLAY=$(cat "$HOME_DIR/display")
 WAYLAND=$(cd "$HOME_DIR/run" && ls wayland-* | grep -v lock | head -n 1)
 
-"${AS_USER[@]}" WAYLAND_DISPLAY="$WAYLAND" DISPLAY="$X_DISPLAY" "$SOLVANE" /s >"$WORK/saver.out" 2>"$WORK/saver.err" &
+# The saver is started as a plain X client of XWayland, without
+# WAYLAND_DISPLAY: told that it runs in a Wayland session, a protected saver
+# refuses an X grab for a lock, and the keys an X client gets through
+# XWayland are what this test is about.
+"${AS_USER[@]}" DISPLAY="$X_DISPLAY" "$SOLVANE" /s >"$WORK/saver.out" 2>"$WORK/saver.err" &
 SAVER_PID=$!
 PIDS+=($SAVER_PID)
 type_keys() { "${AS_USER[@]}" WAYLAND_DISPLAY="$WAYLAND" wtype -s 800 "$@"; }
