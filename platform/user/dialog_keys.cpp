@@ -45,8 +45,9 @@ char Upper(char c) {
     return s[0];
 }
 
-// Whether the text underlines the letter: "&x" marks x, "&&" is an
-// ampersand.
+}  // namespace
+
+// "&x" marks x, "&&" is an ampersand.
 bool Underlines(const std::string &text, char letter) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&') continue;
@@ -58,6 +59,9 @@ bool Underlines(const std::string &text, char letter) {
     }
     return false;
 }
+
+namespace {
+
 
 std::string TextOf(HWND c) {
     char buffer[256];

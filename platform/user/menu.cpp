@@ -12,7 +12,6 @@
 // message is dispatched as usual meanwhile, so other windows paint and
 // animate behind the menu.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -56,12 +55,6 @@ void Split(const char *text, std::string *label, std::string *key) {
     const char *tab = std::strchr(text, '\t');
     *label = tab ? std::string(text, size_t(tab - text)) : std::string(text);
     *key = tab ? std::string(tab + 1) : std::string();
-}
-
-// The letter that chooses an item: the one after its '&', upper case.
-char MnemonicOf(const char *text) {
-    const char *amp = std::strchr(text, '&');
-    return amp && amp[1] ? char(std::toupper(static_cast<unsigned char>(amp[1]))) : 0;
 }
 
 void PaintMenu(HWND h) {
@@ -175,9 +168,9 @@ UINT MenuKey(const MSG &msg) {
         return 0;
     }
     if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
-        char letter = char(std::toupper(static_cast<unsigned char>(msg.wParam)));
+        char letter = char(msg.wParam);
         for (int i = 0; i < kCount; ++i)
-            if (letter && MnemonicOf(kItems[i].text) == letter) {
+            if (letter && Underlines(kItems[i].text, letter)) {
                 Select(i);
                 return Enabled(i) ? kItems[i].command : 0;
             }

@@ -259,6 +259,10 @@ void SetCursorForPointer();
 int16_t RunModalDialog(HWND dlg, HWND owner);
 ModalDialog *FindModal(HWND dlg);
 
+// Whether a control's or an item's text underlines the letter, its
+// mnemonic, in either case (dialog_keys.cpp).
+bool Underlines(const std::string &text, char letter);
+
 // Start and stop (startup.cpp).
 void ResetUser();
 
