@@ -227,7 +227,12 @@ int AdoptForeignWindow(const WindowSpec &desc) {
     int id = int(SDL_GetWindowID(host.foreignWindow));
     Native n{host.foreignWindow, desc.x, desc.y, desc.width, desc.height};
     n.foreign = true;
-    XWindowOf(host.foreignWindow, &host.sdlFd);  // only to wait on SDL's connection
+    unsigned long xid = XWindowOf(host.foreignWindow, &host.sdlFd);  // to wait on SDL's connection
+    // A supervisor's cover is ours to draw into as our own window: mapped
+    // before we start, black where nothing is drawn, never resized under
+    // the saver's screen by anyone but the supervisor. A daemon's window is
+    // only drawn into through SDL's surface.
+    if (Choices().supervisor >= 0) n.xid = xid;
     x11::FeedTo(id);  // a supervisor's grabbed input is this window's
     host.windows[id] = std::move(n);
     return id;
@@ -461,7 +466,8 @@ bool Open(std::string *why) {
         // A window covering the screen is presented from shared memory on a
         // connection of our own, when the display is local and unscaled;
         // else through SDL's window surface.
-        if (host.scale == 1 && !host.foreign && Choices().sharedMemory) present::Open(std::getenv("DISPLAY"));
+        if (host.scale == 1 && (!host.foreign || Choices().supervisor >= 0) && Choices().sharedMemory)
+            present::Open(std::getenv("DISPLAY"));
     }
     return true;
 }
@@ -669,10 +675,11 @@ bool PresentIn(Native &n, SDL_Surface *dst, bool copy, const uint32_t *screen, i
 }
 
 // Shown on our own connection, from shared memory (x11_present.h): a
-// window at (0, 0) with the screen's size, unscaled, and shown.
+// window at (0, 0) with the screen's size, unscaled, and shown (a
+// supervisor's cover, adopted with an X window, shows as long as it lives).
 bool Direct(const Native &n) {
-    return present::IsOpen() && n.xid && !n.foreign && IsScreenSized(n) && host.scale == 1 &&
-           (SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN);
+    return present::IsOpen() && n.xid && IsScreenSized(n) && host.scale == 1 &&
+           (n.foreign || (SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN));
 }
 
 void PresentDirect(Native &n, const uint32_t *screen, int stride, const RECT *rects, size_t count,

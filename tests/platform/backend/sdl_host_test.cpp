@@ -12,6 +12,7 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,11 @@
 #include "platform/user/user_internal.h"
 #include "tests/support/headless_platform.h"
 #include "tests/support/keymaps.h"
+
+// From platform/gdi/screen_images.h, whose raster names meet X11's macros here.
+namespace platform::gdi {
+bool ScreenHeld();
+}
 
 namespace {
 
@@ -151,6 +157,92 @@ TEST_F(SdlTest, AScreenSizedBitmapIsShownFromSharedMemory) {
     DeleteObject(red);
     DeleteObject(blue);
     ReleaseDC(saver, dc);
+}
+
+// Drawing for a supervising process: the screen-sized window is the
+// supervisor's cover (override-redirect, the root's size, black, mapped
+// before the platform starts), made here as the supervisor makes it.
+class SdlCoverTest : public SdlTest {
+protected:
+    void SetUp() override {
+        if (!server.Start()) GTEST_SKIP() << "no Xvfb";
+        x = XOpenDisplay(nullptr);
+        ASSERT_NE(x, nullptr);
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        a.background_pixel = BlackPixel(x, DefaultScreen(x));
+        cover = XCreateWindow(x, DefaultRootWindow(x), 0, 0, unsigned(DisplayWidth(x, DefaultScreen(x))),
+                              unsigned(DisplayHeight(x, DefaultScreen(x))), 0, CopyFromParent, InputOutput,
+                              CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+        XMapRaised(x, cover);
+        XWindowAttributes wa{};
+        for (int i = 0; i < 500 && !(XGetWindowAttributes(x, cover, &wa) && wa.map_state == IsViewable); ++i)
+            usleep(10000);
+        ASSERT_EQ(wa.map_state, IsViewable);
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, link), 0);
+        platform::backend::HostChoices choices = platform::backend::Choices();
+        choices.foreign = true;
+        choices.window = cover;
+        choices.supervisor = link[1];
+        platform::backend::SetHostChoices(choices);
+        std::string why;
+        ASSERT_TRUE(platform::StartPlatform(platform::backend::Sdl(), &why)) << why;
+    }
+    void TearDown() override {
+        platform::StopPlatform();
+        platform::backend::HostChoices choices = platform::backend::Choices();
+        choices.foreign = false;
+        choices.window = 0;
+        choices.supervisor = -1;
+        platform::backend::SetHostChoices(choices);
+        for (int fd : link)
+            if (fd >= 0) close(fd);
+        if (x && cover) XDestroyWindow(x, cover);
+        SdlTest::TearDown();
+    }
+    ::Window cover = 0;
+    int link[2] = {-1, -1};
+};
+
+// The cover is presented from shared memory as a window of our own is:
+// the canvas is the server's put, and a window above the cover (the
+// password prompt) keeps its pixels when the whole canvas is put under it.
+TEST_F(SdlCoverTest, TheCanvasIsPutIntoTheCoverUnderTheWindowsAboveIt) {
+    int w = DisplayWidth(x, DefaultScreen(x)), h = DisplayHeight(x, DefaultScreen(x));
+    Recorder rec;
+    HWND saver = rec.Create(WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, RECT{0, 0, int16_t(w), int16_t(h)});
+    ASSERT_NE(saver, 0);
+    RunMessageLoopFor(30);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255)),
+           green = CreateSolidBrush(RGB(0, 255, 0));
+    Recorder promptClass("Prompt", green);
+    HWND prompt = promptClass.Create(WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, RECT{100, 100, 200, 150}, saver);
+    ASSERT_NE(prompt, 0);
+    RunMessageLoopFor(30);
+    HDC dc = GetDC(saver), mem = CreateCompatibleDC(dc);
+    HBITMAP canvas = CreateCompatibleBitmap(dc, int16_t(w), int16_t(h));
+    HGDIOBJ old = SelectObject(mem, canvas);
+    RECT all{0, 0, int16_t(w), int16_t(h)}, part{10, 20, 30, 40};
+    FillRect(mem, &all, red);
+    FillRect(mem, &part, blue);
+    BitBlt(dc, 0, 0, int16_t(w), int16_t(h), mem, 0, 0, SRCCOPY);
+    EXPECT_TRUE(platform::gdi::ScreenHeld()) << "the put is the server's, from the canvas's shared memory";
+    RunMessageLoopFor(30);
+    XSync(x, False);
+    EXPECT_EQ(ScreenPixel(5, 5), 0xFF0000u);
+    EXPECT_EQ(ScreenPixel(15, 25), 0x0000FFu);
+    EXPECT_EQ(ScreenPixel(w - 1, h - 1), 0xFF0000u);
+    EXPECT_EQ(ScreenPixel(150, 125), 0x00FF00u) << "the window above the cover is not drawn over";
+    EXPECT_EQ(ScreenPixel(99, 125), 0xFF0000u);
+    EXPECT_FALSE(platform::gdi::ScreenBufferAdopted()) << "nothing is drawn into SDL's window surface";
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(canvas);
+    ReleaseDC(saver, dc);
+    DestroyWindow(prompt);
+    DeleteObject(red);
+    DeleteObject(blue);
+    DeleteObject(green);
 }
 
 TEST_F(SdlSurfaceTest, FullScreenWindowShowsWhatWasDrawn) {
