@@ -39,7 +39,7 @@ struct Event {
     int window = 0;   // native window id the event is for, 0 if none
     WORD vk = 0;      // Win16 virtual key, 0 for a key that has none
     // The hardware key and the modifier state before it, as an X key event
-    // has them (see keyboard.h); keycode 0 when the host does not know it.
+    // has them (see platform/keyboard/keyboard.h); keycode 0 when the host does not know it.
     uint32_t keycode = 0, mods = 0, group = 0;
     uint32_t keymap = 0;  // the keymap it was pressed with (keyboard::CurrentKeymap)
     int x = 0, y = 0; // pointer

@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "platform/backend/display.h"
-#include "platform/backend/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace platform::headless {
 namespace {
 
 using backend::Event;
 using backend::EventType;
-namespace keyboard = backend::keyboard;
+namespace keyboard = platform::keyboard;
 
 struct Scheduled {
     uint32_t at;

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/backend/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/backend/wayland_host.h"
 
 namespace platform::backend {

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/backend/keyboard.h"
 #include "platform/backend/sdl_x11.h"
 #include "platform/backend/supervision.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace platform::backend::x11 {
 namespace {
