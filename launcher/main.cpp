@@ -111,13 +111,12 @@ int main(int argc, char **argv) {
     choices.scale = options.scale;
     choices.supervisor = supervisor;
     choices.protect = needs.protect;
-    platform::backend::SetHostChoices(choices);
 
     // In a window of another program the saver runs until that program
     // ends it; when the window changes size it starts anew there, as the
     // saver's own window never changes size.
     for (;;) {
-        if (!platform::StartPlatform(host, &why)) {
+        if (!platform::StartPlatform(host, choices, &why)) {
             fprintf(stderr, "solvane: %s\n", why.c_str());
             return 1;
         }
@@ -132,8 +131,8 @@ int main(int argc, char **argv) {
         }
         if (supervisor >= 0) sv::Send(supervisor, sv::Kind::Ready);
         int result = WinMain(platform::ProgramInstance(), hPrevInstance, options.commandLine.data(), SW_SHOWNORMAL);
-        platform::StopPlatform();
-        switch (platform::backend::TakeForeignEnd(&why)) {
+        const platform::backend::HostEnd end = platform::StopPlatform();
+        switch (end.how) {
         case platform::backend::ForeignEnd::Own:
             // The last word to a supervisor: anything else is a fault.
             if (supervisor >= 0) sv::Send(supervisor, sv::Kind::Ended, result);
@@ -141,7 +140,7 @@ int main(int argc, char **argv) {
         case platform::backend::ForeignEnd::Resized:
             continue;
         case platform::backend::ForeignEnd::Gone:
-            fprintf(stderr, "solvane: %s\n", why.c_str());
+            fprintf(stderr, "solvane: %s\n", end.why.c_str());
             return 1;
         }
     }

@@ -39,7 +39,7 @@ struct Event {
     int window = 0;   // native window id the event is for, 0 if none
     WORD vk = 0;      // Win16 virtual key, 0 for a key that has none
     // The hardware key and the modifier state before it, as an X key event
-    // has them (see keyboard.h); keycode 0 when the host does not know it.
+    // has them (see platform/keyboard/keyboard.h); keycode 0 when the host does not know it.
     uint32_t keycode = 0, mods = 0, group = 0;
     uint32_t keymap = 0;  // the keymap it was pressed with (keyboard::CurrentKeymap)
     int x = 0, y = 0; // pointer
@@ -70,11 +70,16 @@ inline bool IsLockWindow(bool topmost, int x, int y, int width, int height, int 
     return topmost && x == 0 && y == 0 && width == screenWidth && height == screenHeight;
 }
 
+struct HostChoices;
+struct HostEnd;
+
 struct Display {
     const char *name;
-    // Opens the host. On failure says why in one line.
-    bool (*Open)(std::string *why);
-    void (*Close)();
+    // Opens the host with what the start-up chose; a host keeps a copy of
+    // the choices it needs while it is open. On failure says why in one line.
+    bool (*Open)(const HostChoices &choices, std::string *why);
+    // Closes the host, saying how the run ended.
+    HostEnd (*Close)();
     // The size of the bounding box of all displays.
     void (*ScreenSize)(int *width, int *height);
 
@@ -159,10 +164,11 @@ void RestoreSignalHandlers();
 bool TakeTerminateSignal();
 
 // ---------------------------------------------------------------------------
-// The desktop around the hosts (host_desktop.cpp): what the start-up chose,
-// the monitors, and why a run in a window of another program ended.
+// The desktop around the hosts: what the start-up chose, the monitors
+// (host_desktop.cpp), and why a run in a window of another program ended.
 
-// Set by the start-up before StartPlatform; the SDL host reads it at Open.
+// What the start-up chose, given to StartPlatform and from it to the
+// host's Open.
 struct HostChoices {
     // Draw into a window of another program (a screen-saver daemon's)
     // instead of making windows: window, or the root window when 0.
@@ -179,9 +185,6 @@ struct HostChoices {
     // server keeps by itself is not given up when a signal ends the program.
     bool protect = false;
 };
-void SetHostChoices(const HostChoices &choices);
-const HostChoices &Choices();
-
 // The monitors as rectangles of screen coordinates (inside the bounding
 // box that ScreenSize gives), as the host last reported them: the hosts
 // set them at Open and whenever the layout changes, and give them to the
@@ -190,15 +193,17 @@ void SetMonitors(const std::vector<RECT> &monitors);
 const std::vector<RECT> &Monitors();
 std::vector<RECT> HostMonitors();
 
-// Why a run in another program's window ended, taken once by the start-up
-// after WinMain returned (the host reports Terminate when it happens).
+// Why a run in another program's window ended, as the host's Close (and
+// StopPlatform) gives it back (the host reports Terminate when it happens).
 enum class ForeignEnd {
     Own,      // it did not (or it was SIGTERM): the end is the program's own
     Resized,  // the window changed size: start the saver anew in it
     Gone,     // the window went away: why says which
 };
-void SetForeignEnd(ForeignEnd end, const std::string &why = std::string());
-ForeignEnd TakeForeignEnd(std::string *why);
+struct HostEnd {
+    ForeignEnd how = ForeignEnd::Own;
+    std::string why;
+};
 
 // The pixel scale: floor(dpi / 96) clamped to 1..3, from the first of
 // choice (1..3), SOLVANE_SCALE, GDK_SCALE (a factor) and xftDpi (the

@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "platform/backend/display.h"
-#include "platform/backend/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace platform::headless {
 namespace {
 
 using backend::Event;
 using backend::EventType;
-namespace keyboard = backend::keyboard;
+namespace keyboard = platform::keyboard;
 
 struct Scheduled {
     uint32_t at;
@@ -182,7 +182,7 @@ bool Apply(Event &e) {
     }
 }
 
-bool Open(std::string *why) {
+bool Open(const backend::HostChoices &choices, std::string *why) {
     Host &h = TheHost();
     if (h.nextWidth <= 0 || h.nextHeight <= 0 || h.nextWidth > 32767 || h.nextHeight > 32767) {
         if (why) *why = "headless: screen size out of range";
@@ -205,7 +205,7 @@ bool Open(std::string *why) {
     h.nextWidth = h.displayWidth = w;
     h.nextHeight = h.displayHeight = ht;
     h.nextMonitors = monitors;
-    h.scale = std::clamp(backend::Choices().scale, 1, 3);
+    h.scale = std::clamp(choices.scale, 1, 3);
     h.width = std::max(w / h.scale, 1);
     h.height = std::max(ht / h.scale, 1);
     if (monitors.empty()) monitors.push_back(RECT{0, 0, int16_t(w), int16_t(ht)});
@@ -224,7 +224,7 @@ bool Open(std::string *why) {
     return true;
 }
 
-void Close() {
+backend::HostEnd Close() {
     Host &h = TheHost();
     EndLoan();
     h.script.clear();
@@ -234,6 +234,7 @@ void Close() {
     keyboard::FreeHardware(h.keys);
     h.keys = nullptr;
     keyboard::Unload();
+    return {};
 }
 
 void ScreenSize(int *width, int *height) {

@@ -27,7 +27,7 @@ constexpr uint32_t kNow = 0xFFFFFFFFu;
 
 // The screen size of the next Open (640 x 480 until changed). Opening
 // resets the clock to 0, empties the script and puts the pointer in the
-// middle of the screen. With a scale in backend::Choices() this is the
+// middle of the screen. With a scale in the choices it is opened with this is the
 // display's size; the program's screen is that divided by the scale, and
 // pointer moves are scripted in display pixels.
 void Configure(int width, int height);

@@ -7,10 +7,7 @@
 namespace platform::backend {
 namespace {
 
-HostChoices choices;
 std::vector<RECT> monitors;
-ForeignEnd foreignEnd = ForeignEnd::Own;
-std::string foreignWhy;
 
 constexpr int kMaxScale = 3;
 
@@ -29,25 +26,9 @@ int Clamped(double factor) {
 
 }  // namespace
 
-void SetHostChoices(const HostChoices &c) { choices = c; }
-const HostChoices &Choices() { return choices; }
-
 void SetMonitors(const std::vector<RECT> &m) { monitors = m; }
 const std::vector<RECT> &Monitors() { return monitors; }
 std::vector<RECT> HostMonitors() { return monitors; }
-
-void SetForeignEnd(ForeignEnd end, const std::string &why) {
-    foreignEnd = end;
-    foreignWhy = why;
-}
-
-ForeignEnd TakeForeignEnd(std::string *why) {
-    ForeignEnd end = foreignEnd;
-    if (why) *why = foreignWhy;
-    foreignEnd = ForeignEnd::Own;
-    foreignWhy.clear();
-    return end;
-}
 
 int ScaleFactor(int choice, const char *solvaneScale, const char *gdkScale, double xftDpi) {
     if (choice > 0) return Clamped(choice);

@@ -82,6 +82,9 @@ struct Host {
     int foreignWidth = 0, foreignHeight = 0;  // its size at Open, in display pixels
     int boxWidth = 0, boxHeight = 0;       // the bounding box of the monitors, in display pixels
     bool foreignEnded = false;             // its end was reported
+    HostEnd end;                           // ... and what it was, for Close
+
+    HostChoices choices;                   // what Open was given
 };
 
 Host host;
@@ -121,7 +124,7 @@ const char *EnvOrEmpty(const char *name) {
 unsigned long XWindowOf(SDL_Window *win, int *fd);
 
 int ChooseScale() {
-    int choice = Choices().scale;
+    int choice = host.choices.scale;
     const char *own = std::getenv("SOLVANE_SCALE"), *gdk = std::getenv("GDK_SCALE");
     // The resource costs a round trip to the server; it is asked only
     // when nothing else decides.
@@ -167,7 +170,7 @@ void ReportMonitors(const std::vector<SDL_Rect> &rects) {
 
 // The window of another program: the platform's screen is its size.
 bool OpenForeign(std::string *why) {
-    unsigned long id = Choices().window;
+    unsigned long id = host.choices.window;
     if (!x11::ForeignWindowSize(&id, &host.foreignWidth, &host.foreignHeight, why)) return false;
     host.foreign = true;
     host.foreignId = id;
@@ -182,7 +185,7 @@ bool OpenForeign(std::string *why) {
     SetMonitors({RECT{0, 0, int16_t(host.width), int16_t(host.height)}});
     // A supervisor's cover is the root window's size: its monitors are
     // the display's.
-    if (Choices().supervisor >= 0) {
+    if (host.choices.supervisor >= 0) {
         std::vector<SDL_Rect> monitors = MonitorRects();
         if (!monitors.empty()) ReportMonitors(monitors);
     }
@@ -190,7 +193,7 @@ bool OpenForeign(std::string *why) {
 }
 
 bool OpenDesktop(std::string *why) {
-    if (Choices().foreign) {
+    if (host.choices.foreign) {
         host.scale = ChooseScale();
         return OpenForeign(why);
     }
@@ -232,7 +235,7 @@ int AdoptForeignWindow(const WindowSpec &desc) {
     // before we start, black where nothing is drawn, never resized under
     // the saver's screen by anyone but the supervisor. A daemon's window is
     // only drawn into through SDL's surface.
-    if (Choices().supervisor >= 0) n.xid = xid;
+    if (host.choices.supervisor >= 0) n.xid = xid;
     x11::FeedTo(id);  // a supervisor's grabbed input is this window's
     host.windows[id] = std::move(n);
     return id;
@@ -241,7 +244,7 @@ int AdoptForeignWindow(const WindowSpec &desc) {
 void EndForeignRun(ForeignEnd end, const std::string &why) {
     if (host.foreignEnded) return;
     host.foreignEnded = true;
-    SetForeignEnd(end, why);
+    host.end = HostEnd{end, why};
     Push(Of(EventType::Terminate));
 }
 
@@ -252,7 +255,7 @@ void ForeignWindowResized(int id, int width, int height) {
     if (it == host.windows.end() || !it->second.foreign) return;
     // A supervisor's cover follows the monitors; the saver keeps its
     // screen, and the cover is black beyond it, as the saver's own window.
-    if (Choices().supervisor >= 0) return;
+    if (host.choices.supervisor >= 0) return;
     if (width != host.foreignWidth || height != host.foreignHeight) EndForeignRun(ForeignEnd::Resized, "");
 }
 
@@ -397,7 +400,7 @@ private:
     std::vector<Saved> saved;
 };
 
-bool Open(std::string *why) {
+bool Open(const HostChoices &choices, std::string *why) {
     // Set before SDL_Init: the platform owns SIGTERM and SIGINT; the
     // display's own screen saver and power saving must still start; and the
     // window surface must stay a plain shared-memory image, not OpenGL.
@@ -420,7 +423,7 @@ bool Open(std::string *why) {
     // Before SDL keeps the error handler it finds, to call it on errors
     // and to put it back when it quits: a request on another program's
     // window may fail even then.
-    if (Choices().foreign) x11::KeepErrorHandler();
+    if (choices.foreign) x11::KeepErrorHandler();
     bool opened;
     {
         EnvironmentWhileOpening environment;
@@ -445,6 +448,7 @@ bool Open(std::string *why) {
         return false;
     }
     host = Host{};
+    host.choices = choices;
     if (!OpenDesktop(why)) {
         CloseDesktop();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -460,13 +464,13 @@ bool Open(std::string *why) {
     driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0) {
         std::string xwhy;
-        if (x11::Open(std::getenv("DISPLAY"), &xwhy)) x11::SetOrigin(host.originX, host.originY, host.scale);
+        if (x11::Open(std::getenv("DISPLAY"), host.choices.supervisor, &xwhy)) x11::SetOrigin(host.originX, host.originY, host.scale);
         else fprintf(stderr, "%s: %s; keys type no characters and the screen cannot be locked\n",
                         program_invocation_short_name, xwhy.c_str());
         // A window covering the screen is presented from shared memory on a
         // connection of our own, when the display is local and unscaled;
         // else through SDL's window surface.
-        if (host.scale == 1 && (!host.foreign || Choices().supervisor >= 0) && Choices().sharedMemory)
+        if (host.scale == 1 && (!host.foreign || host.choices.supervisor >= 0) && host.choices.sharedMemory)
             present::Open(std::getenv("DISPLAY"));
     }
     return true;
@@ -485,8 +489,8 @@ void PrefaultSurface(Native &n) {
 // Before SDL may free the surface.
 void EndPrefault(Native &n) { n.prefault.Wait(); }
 
-void Close() {
-    if (!host.open) return;
+HostEnd Close() {
+    if (!host.open) return {};
     EndLoan();
     present::Close();
     x11::Close();
@@ -499,9 +503,11 @@ void Close() {
     }
     if (host.foreignWindow && !adopted) SDL_DestroyWindow(host.foreignWindow);
     CloseDesktop();
+    HostEnd end = std::move(host.end);
     host = Host{};
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
+    return end;
 }
 
 void ScreenSize(int *width, int *height) {

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/backend/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/backend/wayland_host.h"
 
 namespace platform::backend {
@@ -284,8 +284,9 @@ namespace {
 // ---------------------------------------------------------------------------
 // The host table.
 
-bool Open(std::string *why) {
+bool Open(const HostChoices &choices, std::string *why) {
     if (!Connect(why, true)) return false;
+    host.protect = choices.protect;
     const char *missing = !host.compositor ? "wl_compositor 4" : !host.shm ? "wl_shm"
                         : !host.lockManager ? "ext-session-lock-v1" : nullptr;
     int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
@@ -316,12 +317,13 @@ bool Open(std::string *why) {
     return true;
 }
 
-void Close() {
+HostEnd Close() {
     EndLoan();
     if (host.lockedId) EndLockOf(host.lockedId);
     Disconnect();
     keyboard::Unload();
     SetMonitors({});
+    return {};
 }
 
 void ScreenSize(int *width, int *height) {

@@ -81,6 +81,7 @@ struct Host {
     LockState lockState = LockState::None;
     int lockedId = 0;
     bool terminated = false;  // a signal asked the program to end
+    bool protect = false;     // HostChoices::protect of the Open
 
     std::vector<NativeWindow> windows;
     int nextId = 1;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/backend/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/backend/wayland_host.h"
 
 namespace platform::backend::wayland {

@@ -152,7 +152,7 @@ void ReleaseLock() {
 // then stays locked, for the next saver to take over.
 void EndLockOf(int id) {
     if (!host.lockedId || id != host.lockedId) return;
-    if (host.terminated && Choices().protect) {
+    if (host.terminated && host.protect) {
         host.lockedId = 0;
         return;
     }

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/backend/keyboard.h"
 #include "platform/backend/sdl_x11.h"
 #include "platform/backend/supervision.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace platform::backend::x11 {
 namespace {
@@ -379,7 +379,7 @@ void Focus(unsigned long xid) {
     TryFocus();
 }
 
-bool Open(const char *displayName, std::string *why) {
+bool Open(const char *displayName, int supervisor, std::string *why) {
     Close();
     c.display = XOpenDisplay(displayName);
     if (!c.display) {
@@ -403,7 +403,7 @@ bool Open(const char *displayName, std::string *why) {
         Close();
         return false;
     }
-    c.feed = Choices().supervisor;
+    c.feed = supervisor;
     if (c.feed >= 0) {
         if (const char *n = std::getenv(supervision::kCrashVariable)) c.crashAt = std::atoi(n);
     }

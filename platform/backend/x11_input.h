@@ -19,8 +19,10 @@
 
 namespace platform::backend::x11 {
 
-// Opens the connection to the display SDL uses and loads its keymap.
-bool Open(const char *displayName, std::string *why);
+// Opens the connection to the display SDL uses and loads its keymap; with
+// a supervisor's socket (HostChoices::supervisor, -1 if none) its input is
+// fed as the foreign window's.
+bool Open(const char *displayName, int supervisor, std::string *why);
 void Close();
 bool IsOpen();
 int Fd();  // to wait on; -1 when closed

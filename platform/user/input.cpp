@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/backend/keyboard.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/user/user_internal.h"
 
 namespace platform::user {
@@ -146,7 +146,7 @@ Resolved ResolveKey(const RawInput &in) {
     }
     if (!target) return r;
     UINT message = in.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    LPARAM scan = in.keycode ? LPARAM(backend::keyboard::ScanBits(in.keycode)) : LPARAM(ScanCodeOf(vk));
+    LPARAM scan = in.keycode ? LPARAM(keyboard::ScanBits(in.keycode)) : LPARAM(ScanCodeOf(vk));
     LPARAM lp = 1 | (scan << 16);
     if (alt) lp |= kAltBit;
     if (!in.down || wasDown) lp |= kPreviousBit;
@@ -159,7 +159,7 @@ Resolved ResolveKey(const RawInput &in) {
 // The layout looks the key up in the modifier state it was pressed in.
 void CommitKey(const RawInput &in, const Resolved &r) {
     State &s = UserState();
-    if (in.keycode) backend::keyboard::KeyTaken(in.keycode, in.mods, in.group, in.keymap);
+    if (in.keycode) keyboard::KeyTaken(in.keycode, in.mods, in.group, in.keymap);
     WORD vk = in.vk;
     bool wasDown = IsDown(vk);
     if (!in.down) s.keys[vk] &= BYTE(~0x80);

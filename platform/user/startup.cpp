@@ -63,14 +63,14 @@ namespace platform {
 
 using namespace user;
 
-bool StartPlatform(const backend::Display *display, std::string *why) {
+bool StartPlatform(const backend::Display *display, const backend::HostChoices &choices, std::string *why) {
     if (UserState().host) StopPlatform();
     if (!display) {
         if (why) *why = "no display host";
         return false;
     }
     std::string reason;
-    if (!display->Open(&reason)) {
+    if (!display->Open(choices, &reason)) {
         if (why) *why = reason.empty() ? std::string(display->name) + ": cannot open" : reason;
         return false;
     }
@@ -92,9 +92,9 @@ bool StartPlatform(const backend::Display *display, std::string *why) {
     return true;
 }
 
-void StopPlatform() {
+backend::HostEnd StopPlatform() {
     State &s = UserState();
-    if (!s.host) return;
+    if (!s.host) return {};
     // Top first, so that owned windows go before their owners on their own.
     for (int guard = 0; !s.topLevel.empty() && guard < 65536; ++guard)
         if (!DestroyWindow(s.topLevel.front())) break;
@@ -107,11 +107,12 @@ void StopPlatform() {
     for (HBRUSH &b : s.sysBrushes)
         if (b) DeleteObject(b);
     ResetUser();
-    host->Close();
+    backend::HostEnd end = host->Close();
     backend::RestoreSignalHandlers();
     backend::Use(nullptr);
     gdi::SetDisplayImages(nullptr);
     gdi::ShutdownScreen();
+    return end;
 }
 
 bool PlatformRunning() { return UserState().host != nullptr; }

@@ -8,18 +8,23 @@
 
 namespace platform {
 
-// Opens the host, makes the screen surface the size of the bounding box of
+// Opens the host with these choices, makes the screen surface the size of the bounding box of
 // all displays, and starts USER afresh (no classes, windows, timers, hooks
 // or registered messages; nothing queued). Takes SIGTERM and SIGINT, which
 // then post WM_CLOSE to every top-level window. False, with one line
 // saying why, when the host cannot open; a platform that was running is
 // stopped first.
-bool StartPlatform(const backend::Display *display, std::string *why);
+bool StartPlatform(const backend::Display *display, const backend::HostChoices &choices, std::string *why);
+// ... with the default choices.
+inline bool StartPlatform(const backend::Display *display, std::string *why) {
+    return StartPlatform(display, backend::HostChoices{}, why);
+}
 
 // Destroys the windows that are left (with their messages), closes the
 // host, gives the signals back and forgets all of USER's state. The
-// platform can be started again afterwards.
-void StopPlatform();
+// platform can be started again afterwards. Says how the run ended (the
+// default end when the platform was not running).
+backend::HostEnd StopPlatform();
 
 bool PlatformRunning();
 

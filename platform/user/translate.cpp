@@ -4,11 +4,11 @@
 // gives WM_DEADCHAR and the next key the composed character. Characters
 // that Windows-1252 lacks are not typed. A system key (Alt held) gives
 // WM_SYSCHAR and WM_SYSDEADCHAR instead, for menu and dialog mnemonics.
-#include "platform/backend/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/user/user_internal.h"
 
 using namespace platform::user;
-namespace keyboard = platform::backend::keyboard;
+namespace keyboard = platform::keyboard;
 
 BOOL TranslateMessage(const MSG *msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;

@@ -55,13 +55,13 @@ void SaverFixture::TearDown() {
     platform::testing::ClearTime();
 }
 
-void SaverFixture::StartScreen(int w, int h) {
+void SaverFixture::StartScreen(int w, int h, const platform::backend::HostChoices &choices) {
     width = w;
     height = h;
     platform::RegisterModuleResources(&kSolvaneResources);
     platform::headless::Configure(w, h);
     std::string why;
-    ASSERT_TRUE(platform::StartPlatform(platform::backend::Headless(), &why)) << why;
+    ASSERT_TRUE(platform::StartPlatform(platform::backend::Headless(), choices, &why)) << why;
     hMainInstance = platform::ProgramInstance();
     LoadString(hMainInstance, IDS_SAVER_SECTION, szSectionBuffer, SECTION_BUFFER_LEN);
     hwndSaver = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/display.h"
 #include "platform/win16.h"
 #include "tests/support/temp_home.h"
 
@@ -27,9 +28,10 @@ class SaverFixture : public ::testing::Test {
 protected:
     void TearDown() override;
 
-    // Starts the platform on a width x height screen and sets what WinMain
-    // sets before it picks a mode (instance, section buffer).
-    void StartScreen(int width, int height);
+    // Starts the platform on a width x height screen (the host opened with
+    // these choices) and sets what WinMain sets before it picks a mode
+    // (instance, section buffer).
+    void StartScreen(int width, int height, const platform::backend::HostChoices &choices = {});
     // The saver's own section of control.ini, one "key=value" per line.
     void WriteSettings(const std::string &lines);
 

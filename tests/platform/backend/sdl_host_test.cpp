@@ -82,22 +82,18 @@ class SdlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!server.Start()) GTEST_SKIP() << "no Xvfb";
-        platform::backend::HostChoices choices = platform::backend::Choices();
         choices.sharedMemory = SharedMemory();
-        platform::backend::SetHostChoices(choices);
         std::string why;
-        ASSERT_TRUE(platform::StartPlatform(platform::backend::Sdl(), &why)) << why;
+        ASSERT_TRUE(platform::StartPlatform(platform::backend::Sdl(), choices, &why)) << why;
         x = XOpenDisplay(nullptr);
         ASSERT_NE(x, nullptr);
     }
     void TearDown() override {
         if (x) XCloseDisplay(x);
         platform::StopPlatform();
-        platform::backend::HostChoices choices = platform::backend::Choices();
-        choices.sharedMemory = true;
-        platform::backend::SetHostChoices(choices);
     }
     virtual bool SharedMemory() const { return true; }
+    platform::backend::HostChoices choices;  // what the host is opened with
     // A pixel of the X screen, as the server has it.
     uint32_t ScreenPixel(int px, int py) {
         XImage *img = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);
@@ -180,21 +176,15 @@ protected:
             usleep(10000);
         ASSERT_EQ(wa.map_state, IsViewable);
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, link), 0);
-        platform::backend::HostChoices choices = platform::backend::Choices();
+        platform::backend::HostChoices choices;
         choices.foreign = true;
         choices.window = cover;
         choices.supervisor = link[1];
-        platform::backend::SetHostChoices(choices);
         std::string why;
-        ASSERT_TRUE(platform::StartPlatform(platform::backend::Sdl(), &why)) << why;
+        ASSERT_TRUE(platform::StartPlatform(platform::backend::Sdl(), choices, &why)) << why;
     }
     void TearDown() override {
         platform::StopPlatform();
-        platform::backend::HostChoices choices = platform::backend::Choices();
-        choices.foreign = false;
-        choices.window = 0;
-        choices.supervisor = -1;
-        platform::backend::SetHostChoices(choices);
         for (int fd : link)
             if (fd >= 0) close(fd);
         if (x && cover) XDestroyWindow(x, cover);
@@ -445,7 +435,7 @@ TEST_F(SdlKeysTest, AWindowGetsTheCharactersOfTheServersLayout) {
     ASSERT_EQ(SetLayout("de"), 0);
     platform::StopPlatform();
     std::string why;
-    ASSERT_TRUE(platform::StartPlatform(platform::backend::Sdl(), &why)) << why;
+    ASSERT_TRUE(platform::StartPlatform(platform::backend::Sdl(), choices, &why)) << why;
     Recorder rec;
     Window(rec, 0, RECT{0, 0, 200, 200});
     Press({kKeyAcute, kKeyE});      // dead acute, e
@@ -469,7 +459,7 @@ TEST_F(SdlKeysTest, TheUsersComposeFileIsRead) {
     setenv("XCOMPOSEFILE", path, 1);
     platform::StopPlatform();
     std::string why;
-    bool started = platform::StartPlatform(platform::backend::Sdl(), &why);
+    bool started = platform::StartPlatform(platform::backend::Sdl(), choices, &why);
     const char *kept = std::getenv("XCOMPOSEFILE");
     EXPECT_STREQ(kept, path);
     if (started) {
@@ -692,14 +682,8 @@ TEST(SdlStartup, NoDisplaySaysWhy) {
 class SdlScaledTest : public SdlTest {
 protected:
     void SetUp() override {
-        platform::backend::HostChoices choices;
         choices.scale = 2;
-        platform::backend::SetHostChoices(choices);
         SdlTest::SetUp();
-    }
-    void TearDown() override {
-        SdlTest::TearDown();
-        platform::backend::SetHostChoices({});
     }
     // Where the X server has the one top-level window of width x height.
     bool NativeAt(int width, int height, int *left, int *top) {

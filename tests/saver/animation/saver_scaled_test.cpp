@@ -21,16 +21,11 @@ protected:
     void Start(int scale, const std::string &settings) {
         platform::backend::HostChoices choices;
         choices.scale = scale;
-        platform::backend::SetHostChoices(choices);
-        StartScreen(321, 201);
+        StartScreen(321, 201, choices);
         width = GetSystemMetrics(SM_CXSCREEN);
         height = GetSystemMetrics(SM_CYSCREEN);
         WriteSettings(settings);
         ASSERT_TRUE(StartSaver());
-    }
-    void TearDown() override {
-        SaverFixture::TearDown();
-        platform::backend::SetHostChoices({});
     }
     bool Running() { return !RunFor(50) && IsWindow(hwndSaver); }
 };

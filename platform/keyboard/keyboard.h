@@ -1,12 +1,14 @@
-// The keyboard layout in force, shared by both hosts and by TranslateMessage.
+// The keyboard layout in force: a library of the platform's own, which the
+// hosts feed and USER reads (TranslateMessage, the scan codes of a key
+// message), so that USER reaches the keys without a host.
 //
 // A key event of a host carries the hardware key (an XKB keycode: the
 // evdev code + 8, as on X) and the modifier state at the moment of the
 // press (the eight real modifiers and the group, as X puts them into a key
 // event). Everything a key means follows from those and the keymap: its
-// virtual key, its scan code, and the character it types. Both hosts load
-// a keymap here (the X server's, or one built from layout names), so that
-// the configuration and the saver type alike.
+// virtual key, its scan code, and the character it types. Every host loads
+// a keymap here (the X server's, the compositor's, or one built from layout
+// names), so that the configuration and the saver type alike.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,7 @@
 
 struct xcb_connection_t;
 
-namespace platform::backend::keyboard {
+namespace platform::keyboard {
 
 // The keymap of the X server's core keyboard, through this connection.
 bool LoadFromX(xcb_connection_t *connection, std::string *why);
@@ -93,4 +95,4 @@ void FreeHardware(Hardware *hw);
 void HardwareKey(Hardware *hw, uint32_t keycode, bool down);
 void HardwareState(const Hardware *hw, uint32_t *mods, uint32_t *group);
 
-}  // namespace platform::backend::keyboard
+}  // namespace platform::keyboard

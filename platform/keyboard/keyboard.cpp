@@ -1,5 +1,5 @@
 // The keyboard layout through xkbcommon. See keyboard.h.
-#include "platform/backend/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon-x11.h>
@@ -11,9 +11,9 @@
 #include <deque>
 #include <vector>
 
-#include "platform/backend/display.h"
+#include "platform/kernel/cp1252.h"
 
-namespace platform::backend::keyboard {
+namespace platform::keyboard {
 namespace {
 
 // A virtual key for the compose key, which a PC keyboard of Windows 3.1
@@ -548,4 +548,4 @@ void HardwareState(const Hardware *hw, uint32_t *mods, uint32_t *group) {
     *group = xkb_state_serialize_layout(hw->state, XKB_STATE_LAYOUT_EFFECTIVE);
 }
 
-}  // namespace platform::backend::keyboard
+}  // namespace platform::keyboard

@@ -1,0 +1,81 @@
+// USER and GDI reach a host only through its table of functions: of the
+// hosts' headers they include display.h alone, and nothing of the display
+// systems under the hosts (SDL, X, Wayland, xkbcommon). The keyboard is a
+// library of the platform's own, which they may include.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *const kLayers[] = {"platform/user", "platform/gdi"};
+const char *const kHostFolder = "platform/backend/";
+const char *const kTable = "platform/backend/display.h";
+// The headers of the display systems, by how their names begin.
+const char *const kDisplaySystems[] = {"SDL", "X11/", "xcb/", "wayland-", "xkbcommon/"};
+
+// Why an include is refused, or empty when it is allowed.
+std::string Refusal(const std::string &name, bool quoted) {
+    if (quoted)
+        return name.rfind(kHostFolder, 0) == 0 && name != kTable ? "a host's insides: only the table is allowed" : "";
+    for (const char *prefix : kDisplaySystems)
+        if (name.rfind(prefix, 0) == 0) return "a display system under the hosts";
+    return "";
+}
+
+std::vector<std::string> Refused(const fs::path &file) {
+    static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<std::string> out;
+    std::ifstream in(file);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        std::smatch m;
+        if (!std::regex_search(line, m, kInclude)) continue;
+        std::string why = Refusal(m[2], m[1] == "\"");
+        if (!why.empty()) out.push_back(file.string() + ":" + std::to_string(n) + ": " + m[2].str() + ": " + why);
+    }
+    return out;
+}
+
+TEST(PlatformIncludes, TheRuleItself) {
+    struct Case {
+        const char *name;
+        bool quoted, allowed;
+    } cases[] = {
+        {"platform/backend/display.h", true, true},   {"platform/keyboard/keyboard.h", true, true},
+        {"platform/gdi/gdi_internal.h", true, true},  {"platform/kernel/kernel.h", true, true},
+        {"ft2build.h", false, true},                  {"fontconfig/fontconfig.h", false, true},
+        {"vector", false, true},                      {"platform/backend/headless.h", true, false},
+        {"platform/backend/sdl_x11.h", true, false},  {"platform/backend/wayland_host.h", true, false},
+        {"platform/backend/display.hpp", true, false}, {"platform/backend/keyboard.h", true, false},
+        {"SDL.h", false, false},                      {"X11/Xlib.h", false, false},
+        {"xcb/xcb.h", false, false},                  {"wayland-client.h", false, false},
+        {"xkbcommon/xkbcommon.h", false, false},
+    };
+    for (const Case &c : cases) EXPECT_EQ(Refusal(c.name, c.quoted).empty(), c.allowed) << c.name;
+}
+
+TEST(PlatformIncludes, UserAndGdiIncludeOnlyTheHostTable) {
+    size_t files = 0;
+    std::vector<std::string> refused;
+    for (const char *layer : kLayers) {
+        fs::path dir = fs::path(SOLVANE_SOURCE_DIR) / layer;
+        ASSERT_TRUE(fs::is_directory(dir)) << dir;
+        for (const fs::directory_entry &e : fs::recursive_directory_iterator(dir)) {
+            std::string ext = e.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            ++files;
+            for (std::string &r : Refused(e.path())) refused.push_back(std::move(r));
+        }
+    }
+    EXPECT_GT(files, 40u) << "the folders were found";
+    for (const std::string &r : refused) ADD_FAILURE() << r;
+}
+
+}  // namespace
