@@ -91,6 +91,9 @@ int main(int argc, char **argv) {
     needs.saver = saverRun;
     needs.protect = needs.saver && shell::SaverProtected();
     needs.waylandLock = needs.waylandSession && needs.saver && platform::backend::WaylandOffersLock();
+    // A daemon's window is an X window.
+    needs.xServer = options.foreign ||
+                    platform::backend::HasXServer(std::getenv("DISPLAY"), std::getenv("SDL_VIDEODRIVER"));
     const platform::backend::HostPick pick = platform::backend::PickHost(needs);
     if (pick == platform::backend::HostPick::Refuse) {
         fprintf(stderr, "solvane: %s\n", platform::backend::kNoWaylandLock);
