@@ -138,6 +138,12 @@ struct Display {
     // box that ScreenSize gives), as the host knows them now: asked after
     // Open and at every MonitorsChanged.
     std::vector<RECT> (*Monitors)();
+    // Hands the move of native window id by the pointer, its left button
+    // held down on the window now, to the window manager: true when it
+    // takes it, and the host then reports the button released, the
+    // pointer being the window manager's until the move ends. Null for a
+    // host where the platform moves its windows itself.
+    bool (*MoveByPointer)(int id);
 };
 
 // The host in use; StartPlatform sets it.

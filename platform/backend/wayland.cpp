@@ -523,11 +523,27 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
     return host.mirror.data();
 }
 
+// Where a top-level goes is the compositor's: a drag of the caption is its
+// interactive move, started with the serial of the press that began it.
+bool MoveByPointer(int id) {
+    NativeWindow *w = FindWindow(id);
+    if (!w || !w->toplevel || !host.seat || !host.leftHeld || host.pointerWindow != id) return false;
+    xdg_toplevel_move(w->toplevel, host.seat, host.buttonSerial);
+    host.leftHeld = false;
+    Event e = Of(EventType::ButtonUp, id);
+    e.button = 1;
+    e.x = host.pointerX;
+    e.y = host.pointerY;
+    Push(e);
+    return true;
+}
+
 const Display kWayland = {
     "wayland", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
     nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, HostMonitors,
+    MoveByPointer,
 };
 
 }  // namespace

@@ -118,6 +118,7 @@ struct Host {
     int pointerWindow = 0;  // ... or the top-level it is over
     uint32_t pointerSerial = 0;  // of its entering our surface
     uint32_t buttonSerial = 0;   // of the last button pressed or released
+    bool leftHeld = false;       // the left button is down on our surface
     int pointerX = 0, pointerY = 0;
     bool cursorShown = true;
     wl_cursor_theme *cursorTheme = nullptr;  // the arrow's pictures, loaded when first shown

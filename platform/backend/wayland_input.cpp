@@ -86,6 +86,7 @@ void ApplyCursor() {
 }
 
 void PointerLeave(void *, wl_pointer *, uint32_t, wl_surface *) {
+    host.leftHeld = false;
     host.pointerOutput = nullptr;
     host.pointerWindow = 0;
 }
@@ -103,6 +104,7 @@ void PointerButton(void *, wl_pointer *, uint32_t serial, uint32_t time, uint32_
     // Linux input's BTN_LEFT, BTN_RIGHT and BTN_MIDDLE.
     int which = button == 0x110 ? 1 : button == 0x112 ? 2 : button == 0x111 ? 3 : 0;
     if (!which) return;
+    if (which == 1) host.leftHeld = state == WL_POINTER_BUTTON_STATE_PRESSED;
     Event e = Of(state == WL_POINTER_BUTTON_STATE_PRESSED ? EventType::ButtonDown : EventType::ButtonUp, WindowOfInput());
     e.button = which;
     e.x = host.pointerX;
