@@ -55,6 +55,10 @@ struct WindowSpec {
     bool topmost;        // stays above windows that are not
     const char *title;   // Windows-1252
     int owner = 0;       // native id of the window it belongs over (a dialog's owner), 0 if none
+    // A pop-up of its owner's (a menu, a drop-down: no caption), shown
+    // where the platform puts it beside the owner even where a window
+    // manager places the windows.
+    bool popup = false;
 };
 
 // A topmost native window that covers the whole screen is a screen

@@ -350,6 +350,7 @@ int CreateWindow(const WindowSpec &desc) {
     w->height = desc.height;
     w->topmost = desc.topmost;
     w->owner = desc.owner;
+    w->popup = desc.popup;
     w->title = Cp1252ToUtf8(desc.title ? desc.title : "");
     host.windows.push_back(std::move(w));
     return host.windows.back()->id;
@@ -367,12 +368,18 @@ void SetWindowBounds(int id, int x, int y, int width, int height) {
     if (id == host.lentId) EndLoan();
     NativeWindow *w = FindWindow(id);
     if (!w) return;
-    bool resized = width != w->width || height != w->height;
+    bool resized = width != w->width || height != w->height, moved = x != w->x || y != w->y;
     w->x = x;
     w->y = y;
     w->width = width;
     w->height = height;
-    if (resized) ResizeToplevel(*w);
+    if (w->xdgPopup && (resized || moved)) {
+        // A pop-up is placed once, when it is shown.
+        HideToplevel(*w);
+        ShowToplevel(*w);
+    } else if (resized) {
+        ResizeToplevel(*w);
+    }
     // Moved, it shows another part of the screen.
     w->damageAll = true;
     DrawWindow(*w);
@@ -429,7 +436,7 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
         Draw(*o);
     }
     for (auto &w : host.windows) {
-        if (!w->toplevel) continue;
+        if (!w->xdgSurface) continue;
         const RECT out{int16_t(std::clamp(w->x, -32768, 32767)), int16_t(std::clamp(w->y, -32768, 32767)),
                        int16_t(std::clamp(w->x + w->width, -32768, 32767)),
                        int16_t(std::clamp(w->y + w->height, -32768, 32767))};
@@ -514,7 +521,7 @@ void ShowCursor(bool show) {
 uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
     EndLoan();
     const NativeWindow *w = FindWindow(id);
-    if (!w || !w->shown || w->toplevel || w->x != 0 || w->y != 0 || w->width != host.width || w->height != host.height ||
+    if (!w || !w->shown || w->xdgSurface || w->x != 0 || w->y != 0 || w->width != host.width || w->height != host.height ||
         host.mirror.empty())
         return nullptr;
     host.lentId = id;

@@ -60,11 +60,13 @@ struct NativeWindow {
     int x = 0, y = 0, width = 0, height = 0;
     bool topmost = false, shown = false;
     int owner = 0;
+    bool popup = false;  // shown as its owner's xdg_popup, where it is beside the owner
     std::string title;  // UTF-8
 
     wl_surface *surface = nullptr;
     xdg_surface *xdgSurface = nullptr;
-    xdg_toplevel *toplevel = nullptr;
+    xdg_toplevel *toplevel = nullptr;  // or
+    xdg_popup *xdgPopup = nullptr;
     zxdg_toplevel_decoration_v1 *decoration = nullptr;
     bool configured = false;
     Buffer buffers[2];

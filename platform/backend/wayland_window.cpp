@@ -62,6 +62,15 @@ const xdg_toplevel_listener kToplevelListener = [] {
     return l;
 }();
 
+void PopupConfigure(void *, xdg_popup *, int32_t, int32_t, int32_t, int32_t) {}
+void PopupDone(void *, xdg_popup *) {}
+const xdg_popup_listener kPopupListener = [] {
+    xdg_popup_listener l{};
+    l.configure = PopupConfigure;
+    l.popup_done = PopupDone;
+    return l;
+}();
+
 void DecorationConfigure(void *, zxdg_toplevel_decoration_v1 *, uint32_t) {}
 const zxdg_toplevel_decoration_v1_listener kDecorationListener = {DecorationConfigure};
 
@@ -86,11 +95,29 @@ void ResizeToplevel(NativeWindow &w) {
 }
 
 void ShowToplevel(NativeWindow &w) {
-    if (w.toplevel || !host.wmBase) return;
+    if (w.xdgSurface || !host.wmBase) return;
     void *data = reinterpret_cast<void *>(intptr_t(w.id));
     w.surface = wl_compositor_create_surface(host.compositor);
     w.xdgSurface = xdg_wm_base_get_xdg_surface(host.wmBase, w.surface);
     xdg_surface_add_listener(w.xdgSurface, &kXdgSurfaceListener, data);
+    const NativeWindow *owner = FindWindow(w.owner);
+    if (w.popup && owner && owner->xdgSurface) {
+        // Where the platform put it beside its owner; the compositor keeps
+        // it on the output if it must.
+        xdg_positioner *p = xdg_wm_base_create_positioner(host.wmBase);
+        xdg_positioner_set_size(p, std::max(w.width, 1), std::max(w.height, 1));
+        xdg_positioner_set_anchor_rect(p, w.x - owner->x, w.y - owner->y, 1, 1);
+        xdg_positioner_set_anchor(p, XDG_POSITIONER_ANCHOR_TOP_LEFT);
+        xdg_positioner_set_gravity(p, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
+        xdg_positioner_set_constraint_adjustment(p, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X |
+                                                        XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
+        w.xdgPopup = xdg_surface_get_popup(w.xdgSurface, owner->xdgSurface, p);
+        xdg_positioner_destroy(p);
+        xdg_popup_add_listener(w.xdgPopup, &kPopupListener, data);
+        xdg_surface_set_window_geometry(w.xdgSurface, 0, 0, std::max(w.width, 1), std::max(w.height, 1));
+        wl_surface_commit(w.surface);
+        return;
+    }
     w.toplevel = xdg_surface_get_toplevel(w.xdgSurface);
     xdg_toplevel_add_listener(w.toplevel, &kToplevelListener, data);
     if (host.decorations) {
@@ -98,7 +125,6 @@ void ShowToplevel(NativeWindow &w) {
         zxdg_toplevel_decoration_v1_add_listener(w.decoration, &kDecorationListener, nullptr);
         zxdg_toplevel_decoration_v1_set_mode(w.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
     }
-    const NativeWindow *owner = FindWindow(w.owner);
     if (owner && owner->toplevel) xdg_toplevel_set_parent(w.toplevel, owner->toplevel);
     xdg_toplevel_set_app_id(w.toplevel, "solvane");
     SetToplevelTitle(w);
@@ -109,17 +135,22 @@ void ShowToplevel(NativeWindow &w) {
 void HideToplevel(NativeWindow &w) {
     if (host.pointerWindow == w.id) host.pointerWindow = 0;
     if (host.keyWindow == w.id) host.keyWindow = 0;
-    // Owned windows lose their parent with it.
-    for (auto &o : host.windows)
-        if (o->owner == w.id && o->toplevel && w.toplevel) xdg_toplevel_set_parent(o->toplevel, nullptr);
+    // Owned windows lose their parent with it; its pop-ups go first.
+    for (auto &o : host.windows) {
+        if (o->owner != w.id || !w.xdgSurface) continue;
+        if (o->xdgPopup) HideToplevel(*o);
+        else if (o->toplevel && w.toplevel) xdg_toplevel_set_parent(o->toplevel, nullptr);
+    }
     if (w.frame) wl_callback_destroy(w.frame);
     if (w.decoration) zxdg_toplevel_decoration_v1_destroy(w.decoration);
+    if (w.xdgPopup) xdg_popup_destroy(w.xdgPopup);
     if (w.toplevel) xdg_toplevel_destroy(w.toplevel);
     if (w.xdgSurface) xdg_surface_destroy(w.xdgSurface);
     if (w.surface) wl_surface_destroy(w.surface);
     w.frame = nullptr;
     w.decoration = nullptr;
     w.toplevel = nullptr;
+    w.xdgPopup = nullptr;
     w.xdgSurface = nullptr;
     w.surface = nullptr;
     w.configured = false;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The configuration dialog on a Wayland compositor without X (headless
 # sway, no DISPLAY): a native top-level of its own, titled, without the
-# compositor's decoration, driven by keys from wtype. OK writes the keys,
-# Esc writes nothing, and the compositor's close is the system menu's
-# Close. Runs as an ordinary user where sway refuses root.
+# compositor's decoration, driven by keys from wtype. OK writes the keys;
+# Esc, the system menu's Close (a pop-up beside the dialog) and the
+# compositor's close write nothing. Runs as an ordinary user where sway refuses root.
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/wayland.bash"
 
@@ -73,6 +73,18 @@ open_config
 type_keys -k Escape
 wait_exit "$PID" 10
 cmp -s "$INI" "$WORK/before.ini" || fail "Esc changed control.ini: $(cat "$INI")"
+# The system menu is a pop-up beside the dialog, no window of its own, and
+# its Close is the dialog's.
+open_config
+# (One run of wtype: the keyboard leaves our window when its keyboard goes,
+# and a menu closes when the focus leaves.)
+type_keys -P Alt_L -k space -p Alt_L -s 1000 c &
+WTYPE=$!
+sleep 1.2
+[ "$(views "$PID" | wc -l)" = 1 ] || fail "the system menu is a window: $(views "$PID")"
+wait "$WTYPE"
+wait_exit "$PID" 10
+cmp -s "$INI" "$WORK/before.ini" || fail "the system menu's Close changed control.ini: $(cat "$INI")"
 open_config
 as_wayland_user swaymsg "[pid=$PID] kill" >/dev/null
 wait_exit "$PID" 10
