@@ -3,7 +3,8 @@
 # sway, no DISPLAY): a native top-level of its own, titled, without the
 # compositor's decoration, driven by keys from wtype. OK writes the keys;
 # Esc, the system menu's Close (a pop-up beside the dialog) and the
-# compositor's close write nothing. Runs as an ordinary user where sway refuses root.
+# compositor's close write nothing; a password set in the change-password
+# dialog, a window of its own, is stored. Runs as an ordinary user where sway refuses root.
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/wayland.bash"
 
@@ -89,5 +90,28 @@ open_config
 as_wayland_user swaymsg "[pid=$PID] kill" >/dev/null
 wait_exit "$PID" 10
 cmp -s "$INI" "$WORK/before.ini" || fail "the compositor's close changed control.ini: $(cat "$INI")"
+# A password through the change-password dialog, a top-level of its own
+# that belongs to the settings': the owner takes no close while it runs,
+# and the password is stored scrambled.
+rm -f "$INI"
+open_config
+type_keys -P Alt_L -k p -p Alt_L -s 300 -P Alt_L -k s -p Alt_L
+for ((i = 0; i < 50; i++)); do
+    [ "$(views "$PID" | wc -l)" = 2 ] && break
+    sleep 0.1
+done
+# (sway says "none" for a border it leaves out on an owned window.)
+[ "$(views "$PID" | sed 's/|none|/|csd|/' | sort)" = $'xdg_shell|csd|Change Password\nxdg_shell|csd|Solvane' ] ||
+    fail "the change-password dialog's windows: $(views "$PID")"
+as_wayland_user swaymsg "[pid=$PID title=\"^Solvane\$\"] kill" >/dev/null
+sleep 0.5
+[ "$(views "$PID" | wc -l)" = 2 ] || fail "closing the owner closed the dialog: $(views "$PID")"
+type_keys Tiger7 -k Tab tiger7 -k Return -s 500 -k Return
+wait_exit "$PID" 10
+[ "$EXIT_STATUS" = 1 ] || fail "password: /c ended with $EXIT_STATUS: $(cat "$WORK/config.err")"
+stored=$(ini_value ScreenSaver Password)
+stored=$(printf '%s' "$stored" | od -An -tx1 | tr -d ' \n')
+[ "$stored" = "$("$BUILD/solvane-inspect" scramble Tiger7)" ] || fail "password: stored '$stored': $(cat "$INI")"
+[ "$(ini_value ScreenSaver.Solvane PWProtected)" = 1 ] || fail "password: PWProtected: $(cat "$INI")"
 alive "$SWAY_PID" || fail "sway went away"
 echo PASS
