@@ -114,6 +114,7 @@ int main(int argc, char **argv) {
     choices.scale = options.scale;
     choices.supervisor = supervisor;
     choices.protect = needs.protect;
+    choices.saver = saverRun;
     platform::backend::SetHostChoices(choices);
 
     // In a window of another program the saver runs until that program

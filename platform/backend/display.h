@@ -188,6 +188,9 @@ struct HostChoices {
     // The saver ends only with its password: a lock that the display
     // server keeps by itself is not given up when a signal ends the program.
     bool protect = false;
+    // A saver's run: on Wayland its window covering the screen locks the
+    // session. Any other run's windows are the compositor's top-levels.
+    bool saver = false;
 };
 void SetHostChoices(const HostChoices &choices);
 const HostChoices &Choices();

@@ -396,7 +396,7 @@ void ShowWindow(int id, bool show) {
     if (!show) {
         EndLockOf(id);
         HideToplevel(*w);
-    } else if (IsLockWindow(w->topmost, w->x, w->y, w->width, w->height, host.width, host.height)) {
+    } else if (Choices().saver && IsLockWindow(w->topmost, w->x, w->y, w->width, w->height, host.width, host.height)) {
         if (!host.lockedId) TakeLock(id);
     } else {
         ShowToplevel(*w);
