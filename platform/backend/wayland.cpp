@@ -157,6 +157,11 @@ void Global(void *, wl_registry *registry, uint32_t name, const char *interface,
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !host.seat && version >= 5) {
         host.seat = static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 5));
         wl_seat_add_listener(host.seat, &kSeatListener, nullptr);
+        MakeDataDevice();
+    } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0 && !host.dataManager) {
+        host.dataManager = static_cast<wl_data_device_manager *>(
+            wl_registry_bind(registry, name, &wl_data_device_manager_interface, std::min(version, 3u)));
+        MakeDataDevice();
     } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
         host.xdgOutputs = static_cast<zxdg_output_manager_v1 *>(
             wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 2u)));
@@ -253,6 +258,7 @@ void Disconnect() {
     host.outputs.clear();
     if (host.cursorSurface) wl_surface_destroy(host.cursorSurface);
     if (host.cursorTheme) wl_cursor_theme_destroy(host.cursorTheme);
+    DropClipboard();
     if (host.keyboard) wl_keyboard_destroy(host.keyboard);
     if (host.pointer) wl_pointer_destroy(host.pointer);
     if (host.seat) wl_seat_destroy(host.seat);
@@ -548,7 +554,7 @@ bool MoveByPointer(int id) {
 const Display kWayland = {
     "wayland", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
-    nullptr, nullptr, nullptr, nullptr,
+    wayland::SetClipboardText, wayland::GetClipboardText, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, HostMonitors,
     MoveByPointer,
 };

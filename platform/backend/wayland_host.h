@@ -75,6 +75,12 @@ struct NativeWindow {
     bool damageAll = false;
 };
 
+// What another client offers as the clipboard, and its best text type.
+struct DataOffer {
+    wl_data_offer *offer = nullptr;
+    std::string type;  // empty: no text
+};
+
 enum class LockState { None, Asked, Locked, Finished };
 
 struct Host {
@@ -126,6 +132,14 @@ struct Host {
     wl_cursor_theme *cursorTheme = nullptr;  // the arrow's pictures, loaded when first shown
     wl_surface *cursorSurface = nullptr;
 
+    wl_data_device_manager *dataManager = nullptr;
+    wl_data_device *dataDevice = nullptr;
+    std::vector<std::unique_ptr<DataOffer>> offers;
+    wl_data_offer *selection = nullptr;  // the clipboard of another client
+    wl_data_source *source = nullptr;    // ... or ours, with this text
+    std::string sourceText;
+    uint32_t inputSerial = 0;  // of the last key or button
+
     std::deque<Event> events;
 };
 
@@ -160,6 +174,12 @@ void ResizeToplevel(NativeWindow &w);
 void DrawWindow(NativeWindow &w);  // its damage, when the compositor can take a picture
 void SetToplevelTitle(NativeWindow &w);
 extern const xdg_wm_base_listener kWmBaseListener;
+
+// wayland_clipboard.cpp
+void MakeDataDevice();  // once there are a seat and a data device manager
+void DropClipboard();
+bool SetClipboardText(const char *utf8);
+std::string GetClipboardText();
 
 // wayland_input.cpp
 extern const wl_seat_listener kSeatListener;

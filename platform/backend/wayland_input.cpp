@@ -101,6 +101,7 @@ void PointerMotion(void *, wl_pointer *, uint32_t time, wl_fixed_t sx, wl_fixed_
 }
 void PointerButton(void *, wl_pointer *, uint32_t serial, uint32_t time, uint32_t button, uint32_t state) {
     host.buttonSerial = serial;
+    host.inputSerial = serial;
     // Linux input's BTN_LEFT, BTN_RIGHT and BTN_MIDDLE.
     int which = button == 0x110 ? 1 : button == 0x112 ? 2 : button == 0x111 ? 3 : 0;
     if (!which) return;
@@ -173,7 +174,8 @@ void KeyboardLeave(void *, wl_keyboard *, uint32_t, wl_surface *surface) {
     host.keyWindow = 0;
     if (!host.lockedId) Push(Of(EventType::FocusLost, w->id));
 }
-void KeyboardKey(void *, wl_keyboard *, uint32_t, uint32_t time, uint32_t key, uint32_t state) {
+void KeyboardKey(void *, wl_keyboard *, uint32_t serial, uint32_t time, uint32_t key, uint32_t state) {
+    host.inputSerial = serial;
     uint32_t keycode = key + 8;  // evdev to XKB, as on X
     bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
     KeyEvent(keycode, down, time);
