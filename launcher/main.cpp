@@ -91,6 +91,9 @@ int main(int argc, char **argv) {
     needs.saver = saverRun;
     needs.protect = needs.saver && shell::SaverProtected();
     needs.waylandLock = needs.waylandSession && needs.saver && platform::backend::WaylandOffersLock();
+    // A daemon's window is an X window.
+    needs.xServer = options.foreign ||
+                    platform::backend::HasXServer(std::getenv("DISPLAY"), std::getenv("SDL_VIDEODRIVER"));
     const platform::backend::HostPick pick = platform::backend::PickHost(needs);
     if (pick == platform::backend::HostPick::Refuse) {
         fprintf(stderr, "solvane: %s\n", platform::backend::kNoWaylandLock);
@@ -111,6 +114,7 @@ int main(int argc, char **argv) {
     choices.scale = options.scale;
     choices.supervisor = supervisor;
     choices.protect = needs.protect;
+    choices.saver = saverRun;
 
     // In a window of another program the saver runs until that program
     // ends it; when the window changes size it starts anew there, as the

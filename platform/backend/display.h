@@ -55,6 +55,10 @@ struct WindowSpec {
     bool topmost;        // stays above windows that are not
     const char *title;   // Windows-1252
     int owner = 0;       // native id of the window it belongs over (a dialog's owner), 0 if none
+    // A pop-up of its owner's (a menu, a drop-down: no caption), shown
+    // where the platform puts it beside the owner even where a window
+    // manager places the windows.
+    bool popup = false;
 };
 
 // A topmost native window that covers the whole screen is a screen
@@ -143,6 +147,12 @@ struct Display {
     // box that ScreenSize gives), as the host knows them now: asked after
     // Open and at every MonitorsChanged.
     std::vector<RECT> (*Monitors)();
+    // Hands the move of native window id by the pointer, its left button
+    // held down on the window now, to the window manager: true when it
+    // takes it, and the host then reports the button released, the
+    // pointer being the window manager's until the move ends. Null for a
+    // host where the platform moves its windows itself.
+    bool (*MoveByPointer)(int id);
 };
 
 // The host in use; StartPlatform sets it.
@@ -184,6 +194,9 @@ struct HostChoices {
     // The saver ends only with its password: a lock that the display
     // server keeps by itself is not given up when a signal ends the program.
     bool protect = false;
+    // A saver's run: on Wayland its window covering the screen locks the
+    // session. Any other run's windows are the compositor's top-levels.
+    bool saver = false;
 };
 // The monitors as rectangles of screen coordinates (inside the bounding
 // box that ScreenSize gives), as the host last reported them: the hosts

@@ -433,6 +433,7 @@ const backend::Display kHeadless = {
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
     SetClipboardText, GetClipboardText, nullptr, Beep,
     CreateImage, DestroyImage, ShowImage, AwaitImage, ReadScreen, backend::HostMonitors,
+    nullptr,
 };
 
 }  // namespace

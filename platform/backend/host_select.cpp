@@ -13,8 +13,13 @@ bool IsWaylandSession(const char *waylandDisplay, const char *sessionType) {
     return (waylandDisplay && *waylandDisplay) || (sessionType && std::strcmp(sessionType, "wayland") == 0);
 }
 
+bool HasXServer(const char *display, const char *videoDriver) {
+    return display && *display && !(videoDriver && std::strcmp(videoDriver, "wayland") == 0);
+}
+
 HostPick PickHost(const HostNeeds &needs) {
-    if (!needs.waylandSession || !needs.saver) return HostPick::X;
+    if (!needs.waylandSession) return HostPick::X;
+    if (!needs.saver) return needs.xServer ? HostPick::X : HostPick::Wayland;
     if (needs.waylandLock) return HostPick::Wayland;
     return needs.protect ? HostPick::Refuse : HostPick::X;
 }

@@ -1091,6 +1091,7 @@ const Display kSdl = {
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
     SetClipboardText, GetClipboardText, Activate, Beep,
     CreateImage, DestroyImage, ShowImage, AwaitImage, ReadScreen, HostMonitors,
+    nullptr,
 };
 
 }  // namespace

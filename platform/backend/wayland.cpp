@@ -1,5 +1,6 @@
 // The Wayland host: a screen saver's full-screen window shown on every
-// output through the compositor's session lock (ext-session-lock-v1).
+// output through the compositor's session lock (ext-session-lock-v1), and
+// any other window as a top-level of the compositor's (wayland_window.cpp).
 //
 // While the session is locked the compositor itself keeps every other
 // client from the screen and the input, also when this process dies. The
@@ -156,10 +157,21 @@ void Global(void *, wl_registry *registry, uint32_t name, const char *interface,
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !host.seat && version >= 5) {
         host.seat = static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 5));
         wl_seat_add_listener(host.seat, &kSeatListener, nullptr);
+        MakeDataDevice();
+    } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0 && !host.dataManager) {
+        host.dataManager = static_cast<wl_data_device_manager *>(
+            wl_registry_bind(registry, name, &wl_data_device_manager_interface, std::min(version, 3u)));
+        MakeDataDevice();
     } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
         host.xdgOutputs = static_cast<zxdg_output_manager_v1 *>(
             wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 2u)));
         for (auto &o : host.outputs) WatchOutput(*o);
+    } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0 && !host.wmBase) {
+        host.wmBase = static_cast<xdg_wm_base *>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+        xdg_wm_base_add_listener(host.wmBase, &kWmBaseListener, nullptr);
+    } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0 && !host.decorations) {
+        host.decorations = static_cast<zxdg_decoration_manager_v1 *>(
+            wl_registry_bind(registry, name, &zxdg_decoration_manager_v1_interface, 1));
     } else if (std::strcmp(interface, ext_session_lock_manager_v1_interface.name) == 0) {
         host.lockManager = static_cast<ext_session_lock_manager_v1 *>(
             wl_registry_bind(registry, name, &ext_session_lock_manager_v1_interface, 1));
@@ -236,6 +248,8 @@ void ForgetLock() {
 
 void Disconnect() {
     if (host.lock) ForgetLock();
+    for (auto &w : host.windows) HideToplevel(*w);
+    host.windows.clear();
     for (auto &o : host.outputs) {
         DropLockSurface(*o);
         if (o->xdg) zxdg_output_v1_destroy(o->xdg);
@@ -244,10 +258,13 @@ void Disconnect() {
     host.outputs.clear();
     if (host.cursorSurface) wl_surface_destroy(host.cursorSurface);
     if (host.cursorTheme) wl_cursor_theme_destroy(host.cursorTheme);
+    DropClipboard();
     if (host.keyboard) wl_keyboard_destroy(host.keyboard);
     if (host.pointer) wl_pointer_destroy(host.pointer);
     if (host.seat) wl_seat_destroy(host.seat);
     if (host.lockManager) ext_session_lock_manager_v1_destroy(host.lockManager);
+    if (host.decorations) zxdg_decoration_manager_v1_destroy(host.decorations);
+    if (host.wmBase) xdg_wm_base_destroy(host.wmBase);
     if (host.xdgOutputs) zxdg_output_manager_v1_destroy(host.xdgOutputs);
     if (host.shm) wl_shm_destroy(host.shm);
     if (host.compositor) wl_compositor_destroy(host.compositor);
@@ -287,8 +304,10 @@ namespace {
 bool Open(const HostChoices &choices, std::string *why) {
     if (!Connect(why, true)) return false;
     host.protect = choices.protect;
+    host.saver = choices.saver;
+    // The lock is asked of the compositor when a saver shows its window.
     const char *missing = !host.compositor ? "wl_compositor 4" : !host.shm ? "wl_shm"
-                        : !host.lockManager ? "ext-session-lock-v1" : nullptr;
+                        : !host.lockManager && !host.wmBase ? "both ext-session-lock-v1 and xdg-shell" : nullptr;
     int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
     for (const auto &o : host.outputs)
         if (o->width > 0 && o->height > 0) {
@@ -331,42 +350,74 @@ void ScreenSize(int *width, int *height) {
     *height = host.height;
 }
 
-NativeWindow *FindWindow(int id) {
-    for (NativeWindow &w : host.windows)
-        if (w.id == id) return &w;
-    return nullptr;
-}
-
 int CreateWindow(const WindowSpec &desc) {
-    host.windows.push_back(NativeWindow{host.nextId, desc.x, desc.y, desc.width, desc.height, desc.topmost, false});
-    return host.nextId++;
+    auto w = std::make_unique<NativeWindow>();
+    w->id = host.nextId++;
+    w->x = desc.x;
+    w->y = desc.y;
+    w->width = desc.width;
+    w->height = desc.height;
+    w->topmost = desc.topmost;
+    w->owner = desc.owner;
+    w->popup = desc.popup;
+    w->title = Cp1252ToUtf8(desc.title ? desc.title : "");
+    host.windows.push_back(std::move(w));
+    return host.windows.back()->id;
 }
 
 void DestroyWindow(int id) {
     if (id == host.lentId) EndLoan();
     EndLockOf(id);
+    if (NativeWindow *w = FindWindow(id)) HideToplevel(*w);
     auto &ws = host.windows;
-    ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const NativeWindow &w) { return w.id == id; }), ws.end());
+    ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const auto &w) { return w->id == id; }), ws.end());
 }
 
 void SetWindowBounds(int id, int x, int y, int width, int height) {
     if (id == host.lentId) EndLoan();
-    if (NativeWindow *w = FindWindow(id)) *w = NativeWindow{id, x, y, width, height, w->topmost, w->shown};
+    NativeWindow *w = FindWindow(id);
+    if (!w) return;
+    bool resized = width != w->width || height != w->height, moved = x != w->x || y != w->y;
+    w->x = x;
+    w->y = y;
+    w->width = width;
+    w->height = height;
+    if (w->xdgPopup && (resized || moved)) {
+        // A pop-up is placed once, when it is shown.
+        HideToplevel(*w);
+        ShowToplevel(*w);
+    } else if (resized) {
+        ResizeToplevel(*w);
+    }
+    // Moved, it shows another part of the screen.
+    w->damageAll = true;
+    DrawWindow(*w);
 }
 
-// The screen is the saver's alone: every window the platform shows is
-// drawn into it, and the outputs show the screen.
+// A saver's window covering the screen is the lock's, shown on every
+// output while the compositor keeps the session locked; any other window
+// is a top-level of its own.
 void ShowWindow(int id, bool show) {
     NativeWindow *w = FindWindow(id);
     if (!w) return;
     w->shown = show;
     if (!show && id == host.lentId) EndLoan();
-    if (!show) EndLockOf(id);
-    else if (!host.lockedId && IsLockWindow(w->topmost, w->x, w->y, w->width, w->height, host.width, host.height))
-        TakeLock(id);
+    if (!show) {
+        EndLockOf(id);
+        HideToplevel(*w);
+    } else if (host.saver && IsLockWindow(w->topmost, w->x, w->y, w->width, w->height, host.width, host.height)) {
+        if (!host.lockedId) TakeLock(id);
+    } else {
+        ShowToplevel(*w);
+    }
 }
 
-void SetTitle(int, const char *) {}
+void SetTitle(int id, const char *title) {
+    if (NativeWindow *w = FindWindow(id)) {
+        w->title = Cp1252ToUtf8(title ? title : "");
+        SetToplevelTitle(*w);
+    }
+}
 
 void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count, const uint32_t *solid) {
     const RECT all{0, 0, int16_t(host.width), int16_t(host.height)};
@@ -392,6 +443,21 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
             o->damageAll = true;
         }
         Draw(*o);
+    }
+    for (auto &w : host.windows) {
+        if (!w->xdgSurface) continue;
+        const RECT out{int16_t(std::clamp(w->x, -32768, 32767)), int16_t(std::clamp(w->y, -32768, 32767)),
+                       int16_t(std::clamp(w->x + w->width, -32768, 32767)),
+                       int16_t(std::clamp(w->y + w->height, -32768, 32767))};
+        for (const RECT &d : drawn) {
+            RECT r;
+            if (Intersect(d, out, &r)) w->damage.push_back(r);
+        }
+        if (w->damage.size() > wayland::kMaxRects) {
+            w->damage.clear();
+            w->damageAll = true;
+        }
+        DrawWindow(*w);
     }
 }
 
@@ -464,7 +530,7 @@ void ShowCursor(bool show) {
 uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
     EndLoan();
     const NativeWindow *w = FindWindow(id);
-    if (!w || !w->shown || w->x != 0 || w->y != 0 || w->width != host.width || w->height != host.height ||
+    if (!w || !w->shown || w->xdgSurface || w->x != 0 || w->y != 0 || w->width != host.width || w->height != host.height ||
         host.mirror.empty())
         return nullptr;
     host.lentId = id;
@@ -473,11 +539,27 @@ uint32_t *LendPixels(int id, int *stride, void (*giveBack)()) {
     return host.mirror.data();
 }
 
+// Where a top-level goes is the compositor's: a drag of the caption is its
+// interactive move, started with the serial of the press that began it.
+bool MoveByPointer(int id) {
+    NativeWindow *w = FindWindow(id);
+    if (!w || !w->toplevel || !host.seat || !host.leftHeld || host.pointerWindow != id) return false;
+    xdg_toplevel_move(w->toplevel, host.seat, host.buttonSerial);
+    host.leftHeld = false;
+    Event e = Of(EventType::ButtonUp, id);
+    e.button = 1;
+    e.x = host.pointerX;
+    e.y = host.pointerY;
+    Push(e);
+    return true;
+}
+
 const Display kWayland = {
     "wayland", Open, Close, ScreenSize, CreateWindow, DestroyWindow, SetWindowBounds, ShowWindow, SetTitle,
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
-    nullptr, nullptr, nullptr, nullptr,
+    wayland::SetClipboardText, wayland::GetClipboardText, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, HostMonitors,
+    MoveByPointer,
 };
 
 }  // namespace

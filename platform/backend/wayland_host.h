@@ -1,7 +1,8 @@
 // The Wayland host's state and the functions its files share: the
 // connection and the host table (wayland.cpp), the session lock and the
 // drawing of its surfaces (wayland_lock.cpp), the seat's input
-// (wayland_input.cpp).
+// (wayland_input.cpp), the top-level windows of a run that is no saver
+// (wayland_window.cpp).
 #pragma once
 
 #include <cstdint>
@@ -16,12 +17,15 @@
 #include "ext-session-lock-v1-client.h"
 #include "platform/backend/display.h"
 #include "platform/backend/wayland_buffer.h"
+#include "xdg-decoration-unstable-v1-client.h"
 #include "xdg-output-unstable-v1-client.h"
+#include "xdg-shell-client.h"
 
 namespace platform::backend::wayland {
 
 constexpr const char *kLockRefused =
     "cannot lock the screen: the compositor refused the session lock (another locker holds it)";
+constexpr const char *kNoLockOffered = "cannot lock the screen: the compositor offers no session lock";
 constexpr const char *kLockEnded = "the compositor ended the session lock";
 constexpr const char *kLockSilent = "cannot lock the screen: the compositor did not answer the session lock";
 // How long the compositor may take to answer a lock.
@@ -47,10 +51,34 @@ struct Output {
     bool damageAll = false;
 };
 
+// A window of the platform. Shown as a top-level of the compositor's (any
+// window but the lock's), it has a surface of its own, showing its
+// rectangle of the screen; the compositor decides where it goes, and the
+// platform's frame and caption are its whole decoration.
 struct NativeWindow {
-    int id;
-    int x, y, width, height;
-    bool topmost, shown;
+    int id = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool topmost = false, shown = false;
+    int owner = 0;
+    bool popup = false;  // shown as its owner's xdg_popup, where it is beside the owner
+    std::string title;  // UTF-8
+
+    wl_surface *surface = nullptr;
+    xdg_surface *xdgSurface = nullptr;
+    xdg_toplevel *toplevel = nullptr;  // or
+    xdg_popup *xdgPopup = nullptr;
+    zxdg_toplevel_decoration_v1 *decoration = nullptr;
+    bool configured = false;
+    Buffer buffers[2];
+    wl_callback *frame = nullptr;
+    std::vector<RECT> damage;  // screen rectangles not yet committed
+    bool damageAll = false;
+};
+
+// What another client offers as the clipboard, and its best text type.
+struct DataOffer {
+    wl_data_offer *offer = nullptr;
+    std::string type;  // empty: no text
 };
 
 enum class LockState { None, Asked, Locked, Finished };
@@ -63,6 +91,8 @@ struct Host {
     wl_seat *seat = nullptr;
     zxdg_output_manager_v1 *xdgOutputs = nullptr;
     ext_session_lock_manager_v1 *lockManager = nullptr;
+    xdg_wm_base *wmBase = nullptr;
+    zxdg_decoration_manager_v1 *decorations = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;
     bool lost = false;  // the connection broke
     bool probing = false;  // asked only which globals there are
@@ -82,22 +112,35 @@ struct Host {
     int lockedId = 0;
     bool terminated = false;  // a signal asked the program to end
     bool protect = false;     // HostChoices::protect of the Open
+    bool saver = false;       // HostChoices::saver of the Open: only a saver locks the session
 
-    std::vector<NativeWindow> windows;
+    std::vector<std::unique_ptr<NativeWindow>> windows;
     int nextId = 1;
 
     wl_keyboard *keyboard = nullptr;
+    int keyWindow = 0;  // the top-level that has the keyboard focus
     uint32_t mods = 0, group = 0;
     int repeatRate = 25, repeatDelay = 600;  // per second, milliseconds
     uint32_t repeatKey = 0, repeatAt = 0;    // the key held, and when it repeats next
 
     wl_pointer *pointer = nullptr;
     Output *pointerOutput = nullptr;
-    uint32_t pointerSerial = 0;
+    int pointerWindow = 0;  // ... or the top-level it is over
+    uint32_t pointerSerial = 0;  // of its entering our surface
+    uint32_t buttonSerial = 0;   // of the last button pressed or released
+    bool leftHeld = false;       // the left button is down on our surface
     int pointerX = 0, pointerY = 0;
     bool cursorShown = true;
     wl_cursor_theme *cursorTheme = nullptr;  // the arrow's pictures, loaded when first shown
     wl_surface *cursorSurface = nullptr;
+
+    wl_data_device_manager *dataManager = nullptr;
+    wl_data_device *dataDevice = nullptr;
+    std::vector<std::unique_ptr<DataOffer>> offers;
+    wl_data_offer *selection = nullptr;  // the clipboard of another client
+    wl_data_source *source = nullptr;    // ... or ours, with this text
+    std::string sourceText;
+    uint32_t inputSerial = 0;  // of the last key or button
 
     std::deque<Event> events;
 };
@@ -124,9 +167,26 @@ void TakeLock(int id);    // for native window id, waiting for the compositor's 
 void EndLockOf(int id);   // window id is no longer the lock
 void ForgetLock();
 
+// wayland_window.cpp
+NativeWindow *FindWindow(int id);
+NativeWindow *WindowOfSurface(wl_surface *surface);
+void ShowToplevel(NativeWindow &w);
+void HideToplevel(NativeWindow &w);
+void ResizeToplevel(NativeWindow &w);
+void DrawWindow(NativeWindow &w);  // its damage, when the compositor can take a picture
+void SetToplevelTitle(NativeWindow &w);
+extern const xdg_wm_base_listener kWmBaseListener;
+
+// wayland_clipboard.cpp
+void MakeDataDevice();  // once there are a seat and a data device manager
+void DropClipboard();
+bool SetClipboardText(const char *utf8);
+std::string GetClipboardText();
+
 // wayland_input.cpp
 extern const wl_seat_listener kSeatListener;
-int WindowOfInput();
+int WindowOfInput();  // the window that gets the pointer's events
+int WindowOfKeys();   // ... and the keys
 void ApplyCursor();  // the arrow, or none, over our surfaces
 void KeyEvent(uint32_t keycode, bool down, uint32_t time);
 

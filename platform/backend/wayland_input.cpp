@@ -15,13 +15,26 @@ namespace platform::backend::wayland {
 // ---------------------------------------------------------------------------
 // Input.
 
-int WindowOfInput() { return host.lockedId; }
+// While the session is locked all input is the lock's.
+int WindowOfInput() { return host.lockedId ? host.lockedId : host.pointerWindow; }
+int WindowOfKeys() { return host.lockedId ? host.lockedId : host.keyWindow; }
 
+// Over a top-level the pointer is where the platform has the window: the
+// compositor tells no client where its windows are.
 void MovePointer(Output *o, wl_fixed_t sx, wl_fixed_t sy) {
-    if (!o) return;
-    const RECT r = OutputRect(*o);
-    host.pointerX = r.left + int(std::floor(wl_fixed_to_double(sx)));
-    host.pointerY = r.top + int(std::floor(wl_fixed_to_double(sy)));
+    int left, top;
+    if (o) {
+        const RECT r = OutputRect(*o);
+        left = r.left;
+        top = r.top;
+    } else if (const NativeWindow *w = FindWindow(host.pointerWindow)) {
+        left = w->x;
+        top = w->y;
+    } else {
+        return;
+    }
+    host.pointerX = left + int(std::floor(wl_fixed_to_double(sx)));
+    host.pointerY = top + int(std::floor(wl_fixed_to_double(sy)));
 }
 
 Output *OutputOfSurface(wl_surface *surface) {
@@ -33,6 +46,8 @@ Output *OutputOfSurface(wl_surface *surface) {
 void PointerEnter(void *, wl_pointer *, uint32_t serial, wl_surface *surface, wl_fixed_t sx, wl_fixed_t sy) {
     host.pointerSerial = serial;
     host.pointerOutput = OutputOfSurface(surface);
+    const NativeWindow *w = WindowOfSurface(surface);
+    host.pointerWindow = w ? w->id : 0;
     ApplyCursor();
     int oldX = host.pointerX, oldY = host.pointerY;
     MovePointer(host.pointerOutput, sx, sy);
@@ -46,7 +61,7 @@ void PointerEnter(void *, wl_pointer *, uint32_t serial, wl_surface *surface, wl
 // The arrow of the user's cursor theme (XCURSOR_THEME, XCURSOR_SIZE), or
 // of the library's own when there is none.
 void ApplyCursor() {
-    if (!host.pointer || !host.pointerOutput) return;
+    if (!host.pointer || (!host.pointerOutput && !host.pointerWindow)) return;
     if (!host.cursorShown) {
         wl_pointer_set_cursor(host.pointer, host.pointerSerial, nullptr, 0, 0);
         return;
@@ -70,8 +85,13 @@ void ApplyCursor() {
                           int32_t(image->hotspot_y));
 }
 
-void PointerLeave(void *, wl_pointer *, uint32_t, wl_surface *) { host.pointerOutput = nullptr; }
+void PointerLeave(void *, wl_pointer *, uint32_t, wl_surface *) {
+    host.leftHeld = false;
+    host.pointerOutput = nullptr;
+    host.pointerWindow = 0;
+}
 void PointerMotion(void *, wl_pointer *, uint32_t time, wl_fixed_t sx, wl_fixed_t sy) {
+    if (!host.pointerOutput && !host.pointerWindow) return;
     MovePointer(host.pointerOutput, sx, sy);
     Event e = Of(EventType::MouseMove, WindowOfInput());
     e.x = host.pointerX;
@@ -79,10 +99,13 @@ void PointerMotion(void *, wl_pointer *, uint32_t time, wl_fixed_t sx, wl_fixed_
     e.time = time;
     Push(e);
 }
-void PointerButton(void *, wl_pointer *, uint32_t, uint32_t time, uint32_t button, uint32_t state) {
+void PointerButton(void *, wl_pointer *, uint32_t serial, uint32_t time, uint32_t button, uint32_t state) {
+    host.buttonSerial = serial;
+    host.inputSerial = serial;
     // Linux input's BTN_LEFT, BTN_RIGHT and BTN_MIDDLE.
     int which = button == 0x110 ? 1 : button == 0x112 ? 2 : button == 0x111 ? 3 : 0;
     if (!which) return;
+    if (which == 1) host.leftHeld = state == WL_POINTER_BUTTON_STATE_PRESSED;
     Event e = Of(state == WL_POINTER_BUTTON_STATE_PRESSED ? EventType::ButtonDown : EventType::ButtonUp, WindowOfInput());
     e.button = which;
     e.x = host.pointerX;
@@ -116,7 +139,7 @@ const wl_pointer_listener kPointerListener = [] {
 }();
 
 void KeyEvent(uint32_t keycode, bool down, uint32_t time) {
-    Event e = Of(down ? EventType::KeyDown : EventType::KeyUp, WindowOfInput());
+    Event e = Of(down ? EventType::KeyDown : EventType::KeyUp, WindowOfKeys());
     e.keycode = keycode;
     e.mods = host.mods;
     e.group = host.group;
@@ -136,9 +159,23 @@ void KeyboardKeymap(void *, wl_keyboard *, uint32_t format, int32_t fd, uint32_t
     }
     close(fd);
 }
-void KeyboardEnter(void *, wl_keyboard *, uint32_t, wl_surface *, wl_array *) {}
-void KeyboardLeave(void *, wl_keyboard *, uint32_t, wl_surface *) { host.repeatKey = 0; }
-void KeyboardKey(void *, wl_keyboard *, uint32_t, uint32_t time, uint32_t key, uint32_t state) {
+// The keyboard focus coming to one of the top-levels, or leaving them all.
+void KeyboardEnter(void *, wl_keyboard *, uint32_t, wl_surface *surface, wl_array *) {
+    const NativeWindow *w = WindowOfSurface(surface);
+    if (!w) return;
+    bool had = host.keyWindow != 0;
+    host.keyWindow = w->id;
+    if (!had && !host.lockedId) Push(Of(EventType::FocusGained, w->id));
+}
+void KeyboardLeave(void *, wl_keyboard *, uint32_t, wl_surface *surface) {
+    host.repeatKey = 0;
+    const NativeWindow *w = WindowOfSurface(surface);
+    if (!w || w->id != host.keyWindow) return;
+    host.keyWindow = 0;
+    if (!host.lockedId) Push(Of(EventType::FocusLost, w->id));
+}
+void KeyboardKey(void *, wl_keyboard *, uint32_t serial, uint32_t time, uint32_t key, uint32_t state) {
+    host.inputSerial = serial;
     uint32_t keycode = key + 8;  // evdev to XKB, as on X
     bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
     KeyEvent(keycode, down, time);

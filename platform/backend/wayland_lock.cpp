@@ -161,6 +161,13 @@ void EndLockOf(int id) {
 
 void TakeLock(int id) {
     if (host.lockState != LockState::None) return;
+    if (!host.lockManager) {
+        Event e = Of(EventType::LockFailed, id);
+        e.why = kNoLockOffered;
+        Push(e);
+        host.lockState = LockState::Finished;
+        return;
+    }
     host.lock = ext_session_lock_manager_v1_lock(host.lockManager);
     ext_session_lock_v1_add_listener(host.lock, &kLockListener, nullptr);
     host.lockState = LockState::Asked;

@@ -188,6 +188,9 @@ void MoveLoop(HWND h, LPARAM start) {
     const Window *w = Get(h);
     if (!w) return;
     const bool byMouse = GetKeyState(VK_LBUTTON) < 0;
+    // A host whose window manager places the windows moves them itself.
+    const backend::Display *host = UserState().host;
+    if (byMouse && w->native && host && host->MoveByPointer && host->MoveByPointer(w->native)) return;
     const RECT orig = w->rect;
     const int width = orig.right - orig.left, height = orig.bottom - orig.top;
     const POINT from{int16_t(LOWORD(start)), int16_t(HIWORD(start))};

@@ -125,7 +125,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         RECT r = w->rect;
         const Window *owner = Get(w->owner);
         platform::backend::WindowSpec desc{r.left, r.top, r.right - r.left, r.bottom - r.top, IsTopmostBand(*w), w->text.c_str(),
-                                           owner ? owner->native : 0};
+                                           owner ? owner->native : 0,
+                                           owner && (w->style & WS_CAPTION) != WS_CAPTION};
         if (!FullScreenHostFor(w->owner)) w->native = s.host->CreateWindow(desc);
     }
     RefreshScreenDCs();

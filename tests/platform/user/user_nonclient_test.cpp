@@ -168,6 +168,42 @@ TEST_F(NonClientTest, DraggingTheCaptionMovesTheWindow) {
     EXPECT_TRUE(Same(r, before)) << "Esc ends the move where it began";
 }
 
+// Where the window manager moves windows itself, a drag of the caption is
+// handed to it at the press: the platform neither moves the window nor
+// keeps the mouse. A host that declines leaves the move to the platform.
+int askedToMove = 0;
+bool movesWindows = true;
+bool MoveByWindowManager(int id) {
+    askedToMove = id;
+    return movesWindows;
+}
+
+TEST_F(NonClientTest, CaptionDragGoesToAWindowManagerThatMovesWindows) {
+    Recorder rec;
+    HWND h = Framed(rec, kDialog | WS_VISIBLE, WS_EX_DLGMODALFRAME);
+    const platform::backend::Display *real = platform::user::UserState().host;
+    platform::backend::Display moving = *real;
+    moving.MoveByPointer = MoveByWindowManager;
+    platform::user::UserState().host = &moving;
+    for (bool takes : {true, false}) {
+        movesWindows = takes;
+        askedToMove = 0;
+        RECT before, r;
+        GetWindowRect(h, &before);
+        RunMessageLoopFor(1000);  // no double click of the two presses
+        headless::MouseMove(before.left + 50, before.top + 10);
+        headless::ButtonDown(1);
+        headless::MouseMove(before.left + 80, before.top + 40, headless::Now() + 5);
+        headless::ButtonUp(1, headless::Now() + 10);
+        RunMessageLoopFor(50);
+        GetWindowRect(h, &r);
+        EXPECT_EQ(askedToMove, platform::user::Get(h)->native) << takes;
+        EXPECT_EQ(GetCapture(), 0) << takes;
+        EXPECT_EQ(r.left - before.left, takes ? 0 : 30) << "the window manager moves it, or the platform does";
+    }
+    platform::user::UserState().host = real;
+}
+
 // The caption shows the activation: DefWindowProc repaints it at
 // WM_NCACTIVATE in the active or the inactive colour.
 TEST_F(NonClientTest, CaptionShowsActiveAndInactive) {
