@@ -23,6 +23,15 @@ strikes=/usr/share/fonts/X11/100dpi
 mkdir -p "$WORK/empty"
 namespace=(unshare --mount)
 [ "$(id -u)" = 0 ] || namespace=(unshare --map-root-user --mount)
+# In a chroot whose root is no mount point (CI's Debian roots) unshare
+# cannot make the root private; there the mounts are private already (the
+# root runs in a mount namespace of its own), and are kept as they are.
+if ! "${namespace[@]}" true 2>/dev/null; then
+    findmnt -n -o PROPAGATION >"$WORK/propagation" 2>/dev/null && [ -s "$WORK/propagation" ] &&
+        ! grep -qv '^private$' "$WORK/propagation" ||
+        fail "cannot make a mount namespace of the saver's own: $("${namespace[@]}" true 2>&1)"
+    namespace+=(--propagation unchanged)
+fi
 FONTCONFIG_FILE=$WORK/fonts.conf timeout 20 "${namespace[@]}" sh -c \
     '[ ! -d "$1" ] || mount --bind "$2" "$1" || exit 99; shift 2; exec "$@"' sh "$strikes" "$WORK/empty" \
     "$SOLVANE" /s >"$WORK/out" 2>"$WORK/err" || rc=$?
