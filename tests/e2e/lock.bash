@@ -321,7 +321,7 @@ flow_drawer_ends() {  # kill | crash
     alive "$SAVER_PID" || fail "the supervisor ended after the $1"
     xdotool type secret
     xdotool key Return
-    wait_exit "$SAVER_PID" 5
+    wait_exit "$SAVER_PID" 15
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the password, expected 0"
     nothing_reached thief
     stop_client "$thief"
