@@ -428,6 +428,11 @@ int Supervise(int argc, char **argv) {
             std::snprintf(line, sizeof line, "the saver's drawing process ended with %d; the screen stays locked",
                           WEXITSTATUS(status));
         Say(line);
+        // What it drew stays on the cover until the next one draws, its
+        // prompt too, which nothing reads any more: keys typed into it
+        // would be lost. The cover is black again meanwhile.
+        XClearWindow(display, cover);
+        XFlush(display);
         first = false;
         uint32_t lived = NowMs() - started;
         restartAt = NowMs() + (lived < uint32_t(kQuickEndMs) ? uint32_t(kQuickEndMs) - lived : 0);
