@@ -1,7 +1,8 @@
 // The X11 side of the desktop for the SDL host: windows of other programs
 // (a screen-saver daemon's) to draw into, the monitors as RandR reports
-// them, and the Xft.dpi resource. Kept apart from sdl.cpp because the X11
-// headers define names (None, Status, Expose) that clash with ours.
+// them, and the Xft.dpi resource. Kept apart from the SDL host's other
+// files because the X11 headers define names (None, Status, Expose) that
+// clash with ours.
 #pragma once
 
 #include <SDL.h>

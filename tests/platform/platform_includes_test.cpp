@@ -1,7 +1,9 @@
 // USER and GDI reach a host only through its table of functions: of the
 // hosts' headers they include display.h alone, and nothing of the display
 // systems under the hosts (SDL, X, Wayland, xkbcommon). The keyboard is a
-// library of the platform's own, which they may include.
+// library of the platform's own, which they may include. The SDL host
+// reaches X only through its X11 files (*_x11*): its other files include
+// no X header, so they cannot call Xlib either.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +31,16 @@ std::string Refusal(const std::string &name, bool quoted) {
     return "";
 }
 
-std::vector<std::string> Refused(const fs::path &file) {
+// For an SDL host file outside the X11 ones: the X headers, SDL's included,
+// whose window-manager header brings Xlib's in.
+std::string XRefusal(const std::string &name, bool quoted) {
+    if (quoted) return "";
+    for (const char *prefix : {"X11/", "xcb/", "SDL_syswm.h"})
+        if (name.rfind(prefix, 0) == 0) return "X outside the SDL host's X11 files";
+    return "";
+}
+
+std::vector<std::string> Refused(const fs::path &file, std::string (*refusal)(const std::string &, bool) = Refusal) {
     static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<std::string> out;
     std::ifstream in(file);
@@ -37,7 +48,7 @@ std::vector<std::string> Refused(const fs::path &file) {
     for (int n = 1; std::getline(in, line); ++n) {
         std::smatch m;
         if (!std::regex_search(line, m, kInclude)) continue;
-        std::string why = Refusal(m[2], m[1] == "\"");
+        std::string why = refusal(m[2], m[1] == "\"");
         if (!why.empty()) out.push_back(file.string() + ":" + std::to_string(n) + ": " + m[2].str() + ": " + why);
     }
     return out;
@@ -59,6 +70,9 @@ TEST(PlatformIncludes, TheRuleItself) {
         {"xkbcommon/xkbcommon.h", false, false},
     };
     for (const Case &c : cases) EXPECT_EQ(Refusal(c.name, c.quoted).empty(), c.allowed) << c.name;
+    for (const Case &c : {Case{"SDL.h", false, true}, Case{"SDL_syswm.h", false, false}, Case{"X11/Xlib.h", false, false},
+                          Case{"X11/extensions/XShm.h", false, false}, Case{"platform/backend/sdl_x11.h", true, true}})
+        EXPECT_EQ(XRefusal(c.name, c.quoted).empty(), c.allowed) << c.name;
 }
 
 TEST(PlatformIncludes, UserAndGdiIncludeOnlyTheHostTable) {
@@ -75,6 +89,21 @@ TEST(PlatformIncludes, UserAndGdiIncludeOnlyTheHostTable) {
         }
     }
     EXPECT_GT(files, 40u) << "the folders were found";
+    for (const std::string &r : refused) ADD_FAILURE() << r;
+}
+
+TEST(PlatformIncludes, SdlHostIncludesXOnlyInItsX11Files) {
+    size_t files = 0;
+    std::vector<std::string> refused;
+    fs::path dir = fs::path(SOLVANE_SOURCE_DIR) / kHostFolder;
+    ASSERT_TRUE(fs::is_directory(dir)) << dir;
+    for (const fs::directory_entry &e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("sdl", 0) != 0 || name.find("_x11") != std::string::npos) continue;
+        ++files;
+        for (std::string &r : Refused(e.path(), XRefusal)) refused.push_back(std::move(r));
+    }
+    EXPECT_GE(files, 6u) << "the SDL host's files were found";
     for (const std::string &r : refused) ADD_FAILURE() << r;
 }
 
