@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/support/include_check.h"
 
 namespace {
 
@@ -40,20 +40,6 @@ std::string XRefusal(const std::string &name, bool quoted) {
     return "";
 }
 
-std::vector<std::string> Refused(const fs::path &file, std::string (*refusal)(const std::string &, bool) = Refusal) {
-    static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
-    std::vector<std::string> out;
-    std::ifstream in(file);
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-        std::smatch m;
-        if (!std::regex_search(line, m, kInclude)) continue;
-        std::string why = refusal(m[2], m[1] == "\"");
-        if (!why.empty()) out.push_back(file.string() + ":" + std::to_string(n) + ": " + m[2].str() + ": " + why);
-    }
-    return out;
-}
-
 TEST(PlatformIncludes, TheRuleItself) {
     struct Case {
         const char *name;
@@ -81,11 +67,9 @@ TEST(PlatformIncludes, UserAndGdiIncludeOnlyTheHostTable) {
     for (const char *layer : kLayers) {
         fs::path dir = fs::path(SOLVANE_SOURCE_DIR) / layer;
         ASSERT_TRUE(fs::is_directory(dir)) << dir;
-        for (const fs::directory_entry &e : fs::recursive_directory_iterator(dir)) {
-            std::string ext = e.path().extension().string();
-            if (ext != ".cpp" && ext != ".h") continue;
+        for (const fs::path &file : testsupport::SourcesBelow(dir)) {
             ++files;
-            for (std::string &r : Refused(e.path())) refused.push_back(std::move(r));
+            for (std::string &r : testsupport::RefusedIncludes(file, Refusal)) refused.push_back(std::move(r));
         }
     }
     EXPECT_GT(files, 40u) << "the folders were found";
@@ -101,7 +85,7 @@ TEST(PlatformIncludes, SdlHostIncludesXOnlyInItsX11Files) {
         std::string name = e.path().filename().string();
         if (name.rfind("sdl", 0) != 0 || name.find("_x11") != std::string::npos) continue;
         ++files;
-        for (std::string &r : Refused(e.path(), XRefusal)) refused.push_back(std::move(r));
+        for (std::string &r : testsupport::RefusedIncludes(e.path(), XRefusal)) refused.push_back(std::move(r));
     }
     EXPECT_GE(files, 6u) << "the SDL host's files were found";
     for (const std::string &r : refused) ADD_FAILURE() << r;

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/support/include_check.h"
 
 namespace {
 
@@ -28,20 +28,6 @@ std::string Refusal(const std::string &name, bool quoted) {
     for (const char *folder : kSaverFolders)
         if (name.rfind(std::string(folder) + "/", 0) == 0) return "";
     return "not a public Win16 header";
-}
-
-std::vector<std::string> Refused(const fs::path &file) {
-    static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
-    std::vector<std::string> out;
-    std::ifstream in(file);
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-        std::smatch m;
-        if (!std::regex_search(line, m, kInclude)) continue;
-        std::string why = Refusal(m[2], m[1] == "\"");
-        if (!why.empty()) out.push_back(file.string() + ":" + std::to_string(n) + ": " + m[2].str() + ": " + why);
-    }
-    return out;
 }
 
 TEST(SaverIncludes, TheRuleItself) {
@@ -66,11 +52,9 @@ TEST(SaverIncludes, TheSaverFoldersIncludeOnlyPublicWin16Headers) {
     for (const char *folder : kSaverFolders) {
         fs::path dir = fs::path(SOLVANE_SOURCE_DIR) / folder;
         ASSERT_TRUE(fs::is_directory(dir)) << dir;
-        for (const fs::directory_entry &e : fs::recursive_directory_iterator(dir)) {
-            std::string ext = e.path().extension().string();
-            if (ext != ".cpp" && ext != ".h") continue;
+        for (const fs::path &file : testsupport::SourcesBelow(dir)) {
             ++files;
-            for (std::string &r : Refused(e.path())) refused.push_back(std::move(r));
+            for (std::string &r : testsupport::RefusedIncludes(file, Refusal)) refused.push_back(std::move(r));
         }
     }
     EXPECT_GT(files, 20u) << "the folders were found";
