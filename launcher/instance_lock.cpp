@@ -19,6 +19,8 @@
 namespace shell {
 namespace {
 
+int heldLock = -1;  // the lock file, while this process holds its lock
+
 std::string Errno(const std::string &what) { return what + ": " + std::strerror(errno); }
 
 // The folder the lock file goes into, opened as a directory. -1 with *why set
@@ -100,6 +102,12 @@ std::string InstanceLockName(const char *display, const char *waylandDisplay, co
     return "solvane.wayland." + FileNamePart(wayland) + ".lock";
 }
 
+bool KeepInstanceLockAcrossExec() {
+    if (heldLock < 0) return true;
+    int flags = fcntl(heldLock, F_GETFD);
+    return flags >= 0 && fcntl(heldLock, F_SETFD, flags & ~FD_CLOEXEC) == 0;
+}
+
 InstanceLock TakeInstanceLock(std::string *why) {
     int dir = OpenLockFolder(why);
     if (dir < 0) return InstanceLock::Unavailable;
@@ -115,7 +123,10 @@ InstanceLock TakeInstanceLock(std::string *why) {
         return InstanceLock::Unavailable;
     }
 
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return InstanceLock::First;  // fd stays open on purpose
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        heldLock = fd;  // stays open on purpose
+        return InstanceLock::First;
+    }
     int lockError = errno;
     close(fd);
     if (lockError == EWOULDBLOCK) return InstanceLock::Another;

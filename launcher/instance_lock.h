@@ -32,6 +32,11 @@ std::string InstanceLockName(const char *display, const char *waylandDisplay, co
 // crashed process holds nothing.
 InstanceLock TakeInstanceLock(std::string *why);
 
+// Lets the lock, when this process holds it, pass to the program it execs
+// (which then holds it for the rest of the same process). False when the
+// descriptor cannot be changed.
+bool KeepInstanceLockAcrossExec();
+
 // What WinMain gets as hPrevInstance. Only a saver run takes the lock, so
 // an open configuration dialog never stops a saver from starting; non-null
 // means another saver runs. When no lock can be had, *why says so and the

@@ -106,7 +106,7 @@ int main(int argc, char **argv) {
     // program again to draw. (A Wayland compositor holds its session lock
     // itself.)
     if (!wayland && supervisor < 0 && saverRun && !hPrevInstance && launcher::SupervisionWanted())
-        return launcher::Supervise(argc, argv);
+        return launcher::StartSupervisor(argc, argv);
 
     platform::backend::HostChoices choices;
     choices.foreign = options.foreign;

@@ -16,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "platform/backend/display.h"
 #include "platform/backend/supervision.h"
@@ -44,7 +42,9 @@ pid_t child = -1;
 bool childReady, childEnded; // it said it was ready; it said it ended normally
 int endStatus;               // ... with this status
 int signalPipe[2] = {-1, -1};  // SIGTERM, SIGINT and SIGCHLD, as bytes
-int selfFd = -1;             // the program's file, open: still there when an update replaced it
+const char *programPath;     // the program that draws
+int programFd = -1;          // its file, open: still there when an update replaced it
+char **childArgs;            // its command line: argv[0], --window-id, the cover, the rest of argv
 
 int NoError(::Display *, XErrorEvent *) { return 0; }
 
@@ -169,29 +169,15 @@ void PassOn(const XEvent &ev) {
     send(sock, &r, sizeof r, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
-// Starts a drawing process: this program, drawing into the cover. ask:
+// Starts a drawing process: the program, drawing into the cover. ask:
 // the one before ended abnormally, so this one asks for the password at
 // once; the debug crash switch is not passed on to it.
-bool StartChild(int argc, char **argv, bool ask) {
+bool StartChild(bool ask) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return false;
-    // The program's own file, by its name, so that it shows as itself.
-    static char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) {
-        close(pair[0]);
-        close(pair[1]);
-        return false;
-    }
-    self[length] = 0;
-    char id[32];
+    static char id[32];
     std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(cover));
-    std::vector<char *> args;
-    args.push_back(argv[0]);
-    args.push_back(const_cast<char *>("--window-id"));
-    args.push_back(id);
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
+    childArgs[2] = id;
     pid_t pid = fork();
     if (pid < 0) {
         close(pair[0]);
@@ -210,8 +196,8 @@ bool StartChild(int argc, char **argv, bool ask) {
         signal(SIGTERM, SIG_DFL);
         signal(SIGINT, SIG_DFL);
         signal(SIGCHLD, SIG_DFL);
-        execv(self, args.data());
-        fexecve(selfFd, args.data(), environ);
+        execv(programPath, childArgs);
+        fexecve(programFd, childArgs, environ);
         _exit(127);
     }
     close(pair[1]);
@@ -311,24 +297,24 @@ void ReadChild() {
 
 }  // namespace
 
-bool SupervisionWanted() {
-    const char *x = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    const char *driver = std::getenv("SDL_VIDEODRIVER");
-    if (!x || !*x) return false;
-    if (driver && *driver && std::strcmp(driver, "x11") != 0) return false;
-    (void)wayland;  // with both, SDL takes X first, and so does the lock
-    return true;
-}
-
-int Supervise(int argc, char **argv) {
+int Supervise(const char *program, int programFile, int argc, char **argv) {
+    programPath = program;
+    programFd = programFile;
+    // argv[0], "--window-id", the cover, argv[1] onwards, and the null.
+    childArgs = static_cast<char **>(calloc(size_t(argc) + 3, sizeof *childArgs));
+    if (!childArgs || argc < 1) {
+        Say("cannot lock the screen: no command line for the saver");
+        return 1;
+    }
+    childArgs[0] = argv[0];
+    childArgs[1] = const_cast<char *>("--window-id");
+    for (int i = 1; i < argc; ++i) childArgs[i + 2] = argv[i];
     display = XOpenDisplay(nullptr);
     if (!display) {
         fprintf(stderr, "solvane: cannot open the display %s\n", XDisplayName(nullptr));
         return 1;
     }
     XSetErrorHandler(NoError);
-    selfFd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
     root = DefaultRootWindow(display);
     XGetInputFocus(display, &focusBefore, &revertBefore);
     if (!MakeCover()) {
@@ -356,7 +342,7 @@ int Supervise(int argc, char **argv) {
     bool first = true;
     bool terminating = false;  // SIGTERM or SIGINT came, and was passed on
     uint32_t started = NowMs();
-    if (!StartChild(argc, argv, false)) {
+    if (!StartChild(false)) {
         Say("cannot lock the screen: the saver cannot be started");
         ReleaseLock();
         return 1;
@@ -394,7 +380,7 @@ int Supervise(int argc, char **argv) {
             }
             if (int32_t(NowMs() - restartAt) < 0) continue;
             started = NowMs();
-            if (!StartChild(argc, argv, true)) restartAt = started + kQuickEndMs;
+            if (!StartChild(true)) restartAt = started + kQuickEndMs;
             continue;
         }
         int status;

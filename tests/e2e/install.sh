@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# "cmake --install" into a fresh prefix gives the program, its data folder,
-# the desktop entry, the theme icons, the manual page, XScreenSaver's
-# settings file and the licence and changelog; the installed program runs
-# from there. CPack makes a Debian package of the same files, which lintian
+# "cmake --install" into a fresh prefix gives the program, its supervisor
+# in libexec/solvane, its data folder, the desktop entry, the theme icons,
+# the manual page, XScreenSaver's settings file and the licence and
+# changelog; the installed program runs from there. CPack makes a Debian package of the same files, which lintian
 # passes.
 source "$(dirname "$0")/common.bash"
 
@@ -10,7 +10,7 @@ BUILD=$(cd "$BUILD" && pwd)
 PREFIX=$WORK/prefix
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" || fail "install: $(cat "$WORK/install.log")"
 
-for f in bin/solvane share/applications/solvane.desktop share/man/man1/solvane.1.gz \
+for f in bin/solvane libexec/solvane/solvane-supervisor share/applications/solvane.desktop share/man/man1/solvane.1.gz \
     share/xscreensaver/config/solvane.xml share/doc/solvane/copyright share/doc/solvane/changelog.gz; do
     [ -s "$PREFIX/$f" ] || fail "not installed: $f"
 done
@@ -53,7 +53,7 @@ wait_exit "$SAVER_PID" 5
     fail "cpack: $(tail -5 "$WORK/cpack.log")"
 deb=$(ls "$WORK"/pkg/solvane_*.deb)
 dpkg-deb -c "$deb" >"$WORK/contents"
-for f in ./usr/bin/solvane ./usr/share/xscreensaver/config/solvane.xml ./usr/share/man/man1/solvane.1.gz \
+for f in ./usr/bin/solvane ./usr/libexec/solvane/solvane-supervisor ./usr/share/xscreensaver/config/solvane.xml ./usr/share/man/man1/solvane.1.gz \
     ./usr/share/icons/hicolor/256x256/apps/solvane.png ./usr/share/solvane/control.hlp \
     ./usr/share/doc/solvane/copyright ./usr/share/doc/solvane/changelog.gz; do
     grep -q " $f\$" "$WORK/contents" || fail "package lacks $f"

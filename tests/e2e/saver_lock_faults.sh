@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A fault of the saver never leaves the screen open: what its password
 # prompt needs is opened before the screen is locked, so a saver that could
-# not show the prompt refuses at the start (status 1, its line). (Faults
-# after the lock: flow_drawer_ends in lock.bash.)
+# not show the prompt refuses at the start (status 1, its line); so does a
+# saver whose supervisor, the helper that holds the lock, is missing or
+# cannot run. (Faults after the lock: flow_drawer_ends in lock.bash.)
 source "$(dirname "$0")/common.bash"
 source "$E2E/lock.bash"  # write_password
 
@@ -39,4 +40,31 @@ FONTCONFIG_FILE=$WORK/fonts.conf timeout 20 "${namespace[@]}" sh -c \
 [ "$rc" = 1 ] || fail "without fonts: exit status $rc, expected 1"
 grep -q "^solvane: cannot lock the screen: " "$WORK/err" ||
     fail "without fonts: expected the line that says why, got: $(cat "$WORK/err")"
+
+# refused WHAT COMMAND...: COMMAND exits 1 with the line, and the keyboard
+# was never held.
+refused() {
+    local what=$1 rc=0
+    shift
+    timeout 20 "$@" >"$WORK/out" 2>"$WORK/err" || rc=$?
+    [ "$rc" = 1 ] || fail "$what: exit status $rc, expected 1 ($(cat "$WORK/err"))"
+    grep -q "^solvane: cannot lock the screen: " "$WORK/err" ||
+        fail "$what: expected the line that says why, got: $(cat "$WORK/err")"
+    "$WITNESS" held >/dev/null && fail "$what: the keyboard is held"
+    return 0
+}
+# The program copied where its supervisor is not, or is no program, or is
+# one that cannot be run; and the supervisor started by hand.
+mkdir -p "$WORK/alone"
+cp "$SOLVANE" "$WORK/alone/solvane"
+refused "no supervisor" "$WORK/alone/solvane" /s
+grep -q "solvane-supervisor" "$WORK/err" || fail "no supervisor: the line does not name it: $(cat "$WORK/err")"
+printf 'not a program\n' >"$WORK/alone/solvane-supervisor"
+chmod 755 "$WORK/alone/solvane-supervisor"
+refused "a supervisor that is no program" "$WORK/alone/solvane" /s
+cp "$BUILD/solvane-supervisor" "$WORK/alone/solvane-supervisor"
+chmod 644 "$WORK/alone/solvane-supervisor"
+refused "a supervisor that may not be run" "$WORK/alone/solvane" /s
+refused "the supervisor on its own" "$BUILD/solvane-supervisor" /s
+refused "the supervisor of another release" "$BUILD/solvane-supervisor" --solvane-supervision-0 0 "$SOLVANE" solvane /s
 echo PASS
