@@ -18,18 +18,22 @@ class HandleTable {
 public:
     HandleTable(uint16_t first, uint16_t last) : first_(first), last_(last), next_(first) {
         assert(first > 0 && first <= last);
-        slots_.resize(size_t(last - first) + 1);
+        pages_.resize((size_t(last - first) + kPageSlots) / kPageSlots);
     }
 
     // Stores the object and returns its handle, or 0 when the range is full.
     uint16_t Add(std::unique_ptr<T> object) {
-        size_t n = slots_.size();
+        size_t n = size_t(last_ - first_) + 1;
         for (size_t tries = 0; tries < n; ++tries) {
             uint16_t h = next_;
             next_ = (next_ == last_) ? first_ : uint16_t(next_ + 1);
-            auto &slot = slots_[h - first_];
+            size_t i = h - first_;
+            std::unique_ptr<Page> &page = pages_[i / kPageSlots];
+            if (!page) page = std::make_unique<Page>();
+            auto &slot = page->slots[i % kPageSlots];
             if (!slot) {
                 slot = std::move(object);
+                ++page->live;
                 ++live_;
                 return h;
             }
@@ -40,28 +44,47 @@ public:
     // The object of a handle, or null for a handle that is not live here.
     T *Get(uint16_t h) const {
         if (h < first_ || h > last_) return nullptr;
-        return slots_[h - first_].get();
+        size_t i = h - first_;
+        const Page *page = pages_[i / kPageSlots].get();
+        return page ? page->slots[i % kPageSlots].get() : nullptr;
     }
 
     // Removes and returns the object; null when the handle is not live.
     std::unique_ptr<T> Remove(uint16_t h) {
         if (!Get(h)) return nullptr;
+        size_t i = h - first_;
+        std::unique_ptr<Page> &page = pages_[i / kPageSlots];
+        std::unique_ptr<T> object = std::move(page->slots[i % kPageSlots]);
         --live_;
-        return std::move(slots_[h - first_]);
+        if (--page->live == 0) page.reset();
+        return object;
     }
 
     size_t Live() const { return live_; }
 
+    // Calls f(handle, object) for each live one, in handle order; f adds
+    // and removes nothing.
     template <typename F>
     void ForEach(F f) const {
-        for (size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i]) f(uint16_t(first_ + i), *slots_[i]);
+        for (size_t p = 0; p < pages_.size(); ++p)
+            if (const Page *page = pages_[p].get())
+                for (size_t i = 0; i < kPageSlots; ++i)
+                    if (page->slots[i]) f(uint16_t(first_ + p * kPageSlots + i), *page->slots[i]);
     }
 
 private:
+    // The slots are kept in pages, each made when a handle in it is handed
+    // out and freed when its last handle goes: a range of thousands of
+    // handles costs memory only for the few that are live.
+    static constexpr size_t kPageSlots = 64;
+    struct Page {
+        std::unique_ptr<T> slots[kPageSlots];
+        size_t live = 0;
+    };
+
     uint16_t first_, last_, next_;
     size_t live_ = 0;
-    std::vector<std::unique_ptr<T>> slots_;
+    std::vector<std::unique_ptr<Page>> pages_;
 };
 
 // The ranges of the handle kinds. Nothing depends on the values but the
