@@ -84,12 +84,24 @@ FileRef FindFile(Family family, bool bold, bool italic) {
 class FtFaceSize : public FaceSize {
 public:
     explicit FtFaceSize(FT_Face face) : face_(face) {}
-    ~FtFaceSize() override { FT_Done_Face(face_); }
+    ~FtFaceSize() override {
+        if (face_) FT_Done_Face(face_);
+    }
 
+    // Once all glyphs but one are here (a text of every code but NUL, as
+    // the dialogs' start-up measures), that one is rendered too, and the
+    // face, which has nothing more to give, is closed: what FreeType kept
+    // for it is freed.
     const Glyph &GlyphOf(uint8_t code) override {
         if (!loaded_[code]) {
             Render(code, &glyphs_[code]);
             loaded_[code] = true;
+            if (++loadedCount_ == 255) {
+                for (int c = 0; c < 256; ++c)
+                    if (!loaded_[c]) Render(uint8_t(c), &glyphs_[c]), loaded_[c] = true;
+                FT_Done_Face(face_);
+                face_ = nullptr;
+            }
         }
         return glyphs_[code];
     }
@@ -123,6 +135,7 @@ private:
     FT_Face face_;
     Glyph glyphs_[256];
     bool loaded_[256] = {};
+    int loadedCount_ = 0;
 };
 
 // The widths, from the advances of the face's glyphs.
