@@ -102,9 +102,10 @@ int main(int argc, char **argv) {
     const bool wayland = pick == platform::backend::HostPick::Wayland;
     const platform::backend::Display *host = wayland ? platform::backend::Wayland() : platform::backend::Sdl();
 
-    // On X the lock is held by a small process of its own, which runs this
-    // program again to draw. (A Wayland compositor holds its session lock
-    // itself.)
+    // On X the lock is held by a small executable of its own, which this
+    // process becomes (keeping its id and the one-saver lock) and which
+    // runs this program again to draw. (A Wayland compositor holds its
+    // session lock itself.)
     if (!wayland && supervisor < 0 && saverRun && !hPrevInstance && launcher::SupervisionWanted())
         return launcher::StartSupervisor(argc, argv);
 
