@@ -44,11 +44,18 @@ as_user() {
     runuser -u "$USER_NAME" -- env -i HOME="$HOME_DIR" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
         XDG_CONFIG_HOME="$HOME_DIR/config" XDG_RUNTIME_DIR="$HOME_DIR/run" "$@"
 }
-# Any solvane of the user that has not ended. A zombie has ended: the
-# daemon's helper that started it may be gone, leaving it to init. A
-# stopped or traced one has not (the daemon may stop its hacks).
+# Any solvane of the user on our display that has not ended. A zombie has
+# ended: the daemon's helper that started it may be gone, leaving it to
+# init. A stopped or traced one has not (the daemon may stop its hacks).
+# Only our display counts: other tests run programs as the same user.
 solvane_alive() {
-    ps -u "$USER_NAME" -o stat=,comm= | awk '$2 == "solvane" && $1 !~ /^[ZX]/ { found = 1 } END { exit !found }'
+    local pid stat comm
+    while read -r pid stat comm; do
+        [ "$comm" = solvane ] && [[ $stat != [ZX]* ]] || continue
+        # The daemon gives its hacks the display with the screen number.
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxE "DISPLAY=${DISPLAY//./\\.}(\.[0-9]+)?" && return 0
+    done < <(ps -u "$USER_NAME" -o pid=,stat=,comm=)
+    return 1
 }
 stop_daemon() { as_user xscreensaver-command -exit >/dev/null 2>&1 || true; }
 trap 'stop_daemon; cleanup' EXIT
