@@ -33,6 +33,12 @@ python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.argv[1])' "$PREFIX/sha
     fail "XScreenSaver settings file is not well-formed XML"
 man -l "$PREFIX/share/man/man1/solvane.1.gz" 2>"$WORK/man.err" | grep -q 'EXIT STATUS' || fail "manual page: $(cat "$WORK/man.err")"
 
+# The supervisor of the lock maps little: Xlib and the C library, nothing
+# of SDL, the fonts or the C++ run-time (a sanitizer's run-time aside).
+needed=$(readelf -d "$PREFIX/libexec/solvane/solvane-supervisor" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+    grep -vxE 'libX11\.so\.6|libc\.so\.6|lib(a|ub|t)san\.so\.[0-9]+' || true)
+[ -z "$needed" ] || fail "the supervisor needs more than Xlib and the C library: $(echo $needed)"
+
 # The installed program, with options of one run, under an X server.
 "$PREFIX/bin/solvane" --help | grep -q -- '--window-id' || fail "installed program: no usage text"
 start_xvfb 640x480
