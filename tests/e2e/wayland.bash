@@ -101,7 +101,7 @@ need_session_lock() {
 # add_output WIDTHxHEIGHT X Y: a further headless output.
 add_output() {
     local before
-    before=$(as_wayland_user swaymsg -t get_outputs | grep -c '"name"')
+    before=$(as_wayland_user swaymsg -t get_outputs | grep -c '"name"' || true)  # 0 outputs: grep fails
     as_wayland_user swaymsg create_output >/dev/null
     local name i
     for ((i = 0; i < 50; i++)); do
@@ -202,6 +202,21 @@ open_config() {
     done
     [ -n "$(views "$PID")" ] || fail "/c showed no window: $(cat "$WORK/config.err")"
     sleep 0.5
+}
+
+# write_wl_password TEXT: protection on, and TEXT as the stored password.
+write_wl_password() {
+    local hex
+    hex=$("$BUILD/solvane-inspect" scramble "$1") || fail "cannot scramble $1"
+    wl_write_profile PWProtected=1
+    printf '[ScreenSaver]\nPassword=%b\n' "$(sed 's/../\\x&/g' <<<"$hex")" >>"$WL_HOME/config/solvane/control.ini"
+}
+
+# start_wl_saver ARGS...: solvane as the compositor's user; sets SAVER_PID.
+start_wl_saver() {
+    wl_exec "$SOLVANE" "$@" >>"$WORK/saver.out" 2>>"$WORK/saver.err" &
+    SAVER_PID=$!
+    PIDS+=($SAVER_PID)
 }
 
 # start_pointer: a virtual pointer of our own (tests/e2e/helpers/wlpointer.cpp)

@@ -15,11 +15,6 @@ add_output 640x480 800 0
 OUTPUTS="0 0 800 600 800 0 640 480"
 start_witness
 
-start_wl_saver() {
-    wl_exec "$SOLVANE" "$@" >>"$WORK/saver.out" 2>>"$WORK/saver.err" &
-    SAVER_PID=$!
-    PIDS+=($SAVER_PID)
-}
 # point X Y puts the pointer there; move DX DY moves it through a virtual
 # pointer that exists only while wlrctl runs, so a client may take the new
 # pointer only after the move: then it learns the place at the next one.
@@ -42,9 +37,7 @@ wait_exit "$SAVER_PID" 10
 
 # --- Protected: the prompt opens on the output under the pointer, and the
 # password with a click on OK unlocks.
-hex=$("$BUILD/solvane-inspect" scramble secret) || fail "cannot scramble"
-wl_write_profile PWProtected=1
-printf '[ScreenSaver]\nPassword=%b\n' "$(sed 's/../\\x&/g' <<<"$hex")" >>"$WL_HOME/config/solvane/control.ini"
+write_wl_password secret
 point 1000 200
 start_wl_saver --count 0 --background '#669933' /s
 wait_covered 669933 $OUTPUTS
