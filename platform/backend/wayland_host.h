@@ -61,6 +61,7 @@ struct NativeWindow {
     bool topmost = false, shown = false;
     int owner = 0;
     bool popup = false;  // shown as its owner's xdg_popup, where it is beside the owner
+    bool grabbed = false;  // ... holding the seat's grab: the keyboard focus may go to it
     std::string title;  // UTF-8
 
     wl_surface *surface = nullptr;

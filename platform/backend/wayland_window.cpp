@@ -63,7 +63,14 @@ const xdg_toplevel_listener kToplevelListener = [] {
 }();
 
 void PopupConfigure(void *, xdg_popup *, int32_t, int32_t, int32_t, int32_t) {}
-void PopupDone(void *, xdg_popup *) {}
+// The compositor took the pop-up away (a click outside the program's
+// windows ended its grab): the window is asked to close, as a top-level is
+// by the compositor's close, and a menu then closes without a command.
+void PopupDone(void *data, xdg_popup *) {
+    const int id = int(reinterpret_cast<intptr_t>(data));
+    if (NativeWindow *w = FindWindow(id)) w->grabbed = false;
+    Push(Of(EventType::CloseRequest, id));
+}
 const xdg_popup_listener kPopupListener = [] {
     xdg_popup_listener l{};
     l.configure = PopupConfigure;
@@ -114,6 +121,14 @@ void ShowToplevel(NativeWindow &w) {
         w.xdgPopup = xdg_surface_get_popup(w.xdgSurface, owner->xdgSurface, p);
         xdg_positioner_destroy(p);
         xdg_popup_add_listener(w.xdgPopup, &kPopupListener, data);
+        // Grabbed with the input that opened it, before its first commit:
+        // the compositor then tells of a click outside the program's
+        // windows, which a pop-up could not see otherwise, and keeps that
+        // click from the window under it.
+        if (host.seat && host.inputSerial) {
+            xdg_popup_grab(w.xdgPopup, host.seat, host.inputSerial);
+            w.grabbed = true;
+        }
         xdg_surface_set_window_geometry(w.xdgSurface, 0, 0, std::max(w.width, 1), std::max(w.height, 1));
         wl_surface_commit(w.surface);
         return;
@@ -154,6 +169,7 @@ void HideToplevel(NativeWindow &w) {
     w.xdgSurface = nullptr;
     w.surface = nullptr;
     w.configured = false;
+    w.grabbed = false;
     for (Buffer &b : w.buffers) FreeBuffer(&b);
     w.damage.clear();
     w.damageAll = false;

@@ -152,7 +152,7 @@ no_keys_reached() {
 }
 
 # shot: the whole layout, through grim, in $WORK/shot.ppm (PPM).
-shot() { as_wayland_user grim -t ppm "$WORK/shot.ppm" || fail "grim failed"; }
+shot() { as_wayland_user grim -t ppm - >"$WORK/shot.ppm" || fail "grim failed"; }  # (to stdout: also as another user)
 
 # covered RRGGBB LEFT TOP WIDTH HEIGHT...: whether a new picture has only
 # that colour in each rectangle.

@@ -2,8 +2,10 @@
 # The configuration dialog on a Wayland compositor without X, driven by a
 # pointer that can hold its button (headless sway, our virtual pointer): a
 # drag of the caption is the compositor's move of the window, also a second
-# time, and afterwards clicks on the moved dialog reach its controls.
-# Runs as an ordinary user where sway refuses root.
+# time, and afterwards clicks on the moved dialog reach its controls; the
+# system menu opened by a click on its box closes on a click outside the
+# program's windows, choosing nothing. Runs as an ordinary user where sway
+# refuses root.
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/wayland.bash"
 
@@ -16,6 +18,40 @@ start_pointer
 # included), from the template's dialog units.
 CHECKBOX="401 230"  # Password Protected
 OK_BUTTON="436 274"
+MENU_BOX="11 12"
+MENU="4 24 100 36"  # a part of the system menu, below its box
+
+# The system menu: open, then gone after a click on the desktop, where
+# only its grab tells the program of the click.
+wl_write_profile PWProtected=0
+open_config
+read -r x y _ < <(window_rect "$PID")
+read -r mx my mw mh <<<"$MENU"
+# menu_dark: how many black pixels the menu's part has now.
+menu_dark() { shot; picture_stats "$WORK/shot.ppm" 000000 $((x + mx)) $((y + my)) "$mw" "$mh"; DARK=${STATS[background]}; }
+menu_dark
+closed=$DARK
+read -r cx cy <<<"$MENU_BOX"
+ptr to $((x + cx)) $((y + cy))
+ptr click
+menu_open() { menu_dark; LAST="$DARK black pixels, $closed without the menu"; [ "$DARK" != "$closed" ]; }
+wait_for 5 "the system menu did not open" menu_open
+ptr to $((x + 660 + 40)) $((y + 306 + 40))
+ptr wait 300
+menu_open || fail "the system menu closed on a move"
+ptr click
+menu_closed() { menu_dark; LAST="$DARK black pixels, $closed without the menu"; [ "$DARK" = "$closed" ]; }
+wait_for 5 "the system menu stayed open after a click outside" menu_closed
+alive "$PID" || fail "/c ended when the menu closed: $(cat "$WORK/config.err")"
+# It chose nothing, and the click went to no other window: the dialog
+# still has the keys.
+cp "$WL_HOME/config/solvane/control.ini" "$WORK/before.ini"
+type_keys -k Escape
+ended() { ! alive "$PID"; }
+wait_for 10 "Esc did not reach the dialog after the menu closed" ended
+wait_exit "$PID" 1
+cmp -s "$WL_HOME/config/solvane/control.ini" "$WORK/before.ini" ||
+    fail "Esc after the menu changed control.ini: $(cat "$WL_HOME/config/solvane/control.ini")"
 
 wl_write_profile PWProtected=0
 open_config
