@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -50,9 +51,14 @@ void EndLoan() {
     if (giveBack) giveBack();
 }
 
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// A part of a logical pixel left over at an output's right or bottom edge
+// when the program's pixels are larger stays black.
 RECT OutputRect(const Output &o) {
-    int w = o.configured ? o.surfaceWidth : o.width, h = o.configured ? o.surfaceHeight : o.height;
-    int l = o.x - host.originX, t = o.y - host.originY;
+    const int s = host.scale;
+    int w = (o.configured ? o.surfaceWidth : o.width) / s, h = (o.configured ? o.surfaceHeight : o.height) / s;
+    int l = FloorDiv(o.x - host.originX, s), t = FloorDiv(o.y - host.originY, s);
     return RECT{int16_t(std::clamp(l, -32768, 32767)), int16_t(std::clamp(t, -32768, 32767)),
                 int16_t(std::clamp(l + w, -32768, 32767)), int16_t(std::clamp(t + h, -32768, 32767))};
 }
@@ -321,10 +327,13 @@ bool Open(const HostChoices &choices, std::string *why) {
         Disconnect();
         return false;
     }
+    // The compositor's outputs give HiDPI by their own scale: only the
+    // program's own choice enlarges its pixels further.
+    host.scale = ScaleFactor(choices.scale, std::getenv("SOLVANE_SCALE"), nullptr, 0);
     host.originX = l;
     host.originY = t;
-    host.width = std::min(r - l, 32767);
-    host.height = std::min(b - t, 32767);
+    host.width = std::clamp((r - l) / host.scale, 1, 32767);
+    host.height = std::clamp((b - t) / host.scale, 1, 32767);
     host.mirror.assign(size_t(host.width) * size_t(host.height), 0);
     if (!keyboard::Loaded() && !keyboard::LoadFromNames("us", "", "", why)) {
         Disconnect();

@@ -102,6 +102,9 @@ struct Host {
     // The screen: its origin in the compositor's space, fixed at Open, and
     // a copy of what was presented, from which outputs are drawn.
     int originX = 0, originY = 0, width = 0, height = 0;
+    // Logical pixels a side of one of the program's (--scale), on top of
+    // each output's own scale.
+    int scale = 1;
     std::vector<uint32_t> mirror;
     // The mirror lent to the platform as the screen surface itself, for the
     // lock's window (LendPixels): it then draws there and nothing is copied.
@@ -154,6 +157,7 @@ Event Of(EventType type, int window = 0);
 void Push(const Event &e);
 void EndLoan();
 RECT OutputRect(const Output &o);  // where the output shows the screen, in screen coordinates
+int FloorDiv(int a, int b);
 bool Intersect(const RECT &a, const RECT &b, RECT *out);
 void ReportMonitors();
 // Reads and dispatches what the compositor sent, waiting up to timeoutMs

@@ -33,8 +33,8 @@ void MovePointer(Output *o, wl_fixed_t sx, wl_fixed_t sy) {
     } else {
         return;
     }
-    host.pointerX = left + int(std::floor(wl_fixed_to_double(sx)));
-    host.pointerY = top + int(std::floor(wl_fixed_to_double(sy)));
+    host.pointerX = left + int(std::floor(wl_fixed_to_double(sx) / host.scale));
+    host.pointerY = top + int(std::floor(wl_fixed_to_double(sy) / host.scale));
 }
 
 Output *OutputOfSurface(wl_surface *surface) {

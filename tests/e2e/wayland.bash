@@ -189,9 +189,9 @@ def walk(n):
 walk(json.load(sys.stdin))' "$1"
 }
 
-# open_config: "/c" without X, its dialog shown and focused.
+# open_config [OPTIONS...]: "/c" without X, its dialog shown and focused.
 open_config() {
-    wl_exec "$SOLVANE" /c >>"$WORK/config.out" 2>>"$WORK/config.err" &
+    wl_exec "$SOLVANE" "$@" /c >>"$WORK/config.out" 2>>"$WORK/config.err" &
     PID=$!
     PIDS+=($PID)
     local i

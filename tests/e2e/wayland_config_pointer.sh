@@ -4,14 +4,15 @@
 # drag of the caption is the compositor's move of the window, also a second
 # time, and afterwards clicks on the moved dialog reach its controls; the
 # system menu opened by a click on its box closes on a click outside the
-# program's windows, choosing nothing. Runs as an ordinary user where sway
+# program's windows, choosing nothing; at --scale 2 the dialog is twice as
+# large and still takes its clicks. Runs as an ordinary user where sway
 # refuses root.
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/wayland.bash"
 
 command -v sway >/dev/null || { echo "SKIP: needs sway"; exit 77; }
 [ "$(id -u)" = 0 ] && sway --version | grep -q 'version 1\.[0-7]\b' && need_wayland_user
-start_sway 1024x768
+start_sway 1600x1000
 start_pointer
 
 # Where the controls are in the dialog's window (its frame and caption
@@ -25,7 +26,7 @@ MENU="4 24 100 36"  # a part of the system menu, below its box
 # only its grab tells the program of the click.
 wl_write_profile PWProtected=0
 open_config
-read -r x y _ < <(window_rect "$PID")
+read -r x y w h < <(window_rect "$PID")
 read -r mx my mw mh <<<"$MENU"
 # menu_dark: how many black pixels the menu's part has now.
 menu_dark() { shot; picture_stats "$WORK/shot.ppm" 000000 $((x + mx)) $((y + my)) "$mw" "$mh"; DARK=${STATS[background]}; }
@@ -36,7 +37,7 @@ ptr to $((x + cx)) $((y + cy))
 ptr click
 menu_open() { menu_dark; LAST="$DARK black pixels, $closed without the menu"; [ "$DARK" != "$closed" ]; }
 wait_for 5 "the system menu did not open" menu_open
-ptr to $((x + 660 + 40)) $((y + 306 + 40))
+ptr to $((x + w + 40)) $((y + h + 40))
 ptr wait 300
 menu_open || fail "the system menu closed on a move"
 ptr click
@@ -94,5 +95,22 @@ wait_exit "$PID" 10
 [ "$EXIT_STATUS" = 1 ] || fail "OK: /c ended with $EXIT_STATUS: $(cat "$WORK/config.err")"
 [ "$(ini_value ScreenSaver.Solvane PWProtected)" = 1 ] ||
     fail "the click on Password Protected did not reach it: $(cat "$WL_HOME/config/solvane/control.ini")"
+
+# At --scale 2 the window is twice as large, and a click lands on the
+# control under it.
+wl_write_profile PWProtected=0
+open_config --scale 2
+read -r x y w2 h2 < <(window_rect "$PID")
+[ "${w2}x$h2" = "$((2 * w))x$((2 * h))" ] || fail "--scale 2: the window is ${w2}x$h2, unscaled ${w}x$h"
+read -r cx cy <<<"$CHECKBOX"
+ptr to $((x + 2 * cx)) $((y + 2 * cy))
+ptr click
+ptr wait 300
+read -r cx cy <<<"$OK_BUTTON"
+ptr to $((x + 2 * cx)) $((y + 2 * cy))
+ptr click
+wait_exit "$PID" 10
+[ "$(ini_value ScreenSaver.Solvane PWProtected)" = 1 ] ||
+    fail "--scale 2: the click on Password Protected did not reach it: $(cat "$WL_HOME/config/solvane/control.ini")"
 alive "$SWAY_PID" || fail "sway went away"
 echo PASS
