@@ -196,12 +196,22 @@ void Global(void *, wl_registry *registry, uint32_t name, const char *interface,
 void GlobalRemove(void *, wl_registry *, uint32_t name) {
     Output *o = OutputOfName(name);
     if (!o) return;
-    DropLockSurface(*o);
-    if (o->xdg) zxdg_output_v1_destroy(o->xdg);
-    wl_output_destroy(o->output);
+    if (host.pointerOutput == o) host.pointerOutput = nullptr;
+    o->gone = true;
     auto &all = host.outputs;
-    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto &p) { return p.get() == o; }), all.end());
+    auto it = std::find_if(all.begin(), all.end(), [&](const auto &p) { return p.get() == o; });
+    host.goneOutputs.push_back(std::move(*it));
+    all.erase(it);
     ReportMonitors();
+}
+
+void DropGoneOutputs() {
+    for (auto &o : host.goneOutputs) {
+        DropLockSurface(*o);
+        if (o->xdg) zxdg_output_v1_destroy(o->xdg);
+        wl_output_destroy(o->output);
+    }
+    host.goneOutputs.clear();
 }
 const wl_registry_listener kRegistryListener = {Global, GlobalRemove};
 
@@ -228,6 +238,7 @@ bool Pump(int timeoutMs) {
         if (n > 0 && (p.revents & (POLLERR | POLLHUP))) host.lost = true;
     }
     if (!host.lost && wl_display_dispatch_pending(d) < 0) host.lost = true;
+    DropGoneOutputs();
     return !host.lost;
 }
 
@@ -253,6 +264,7 @@ void ForgetLock() {
 }
 
 void Disconnect() {
+    DropGoneOutputs();
     if (host.lock) ForgetLock();
     for (auto &w : host.windows) HideToplevel(*w);
     host.windows.clear();

@@ -39,6 +39,7 @@ struct Output {
     int modeWidth = 0, modeHeight = 0;
     int scale = 1;
     bool logical = false;                    // xdg-output gave the rectangle
+    bool gone = false;                       // the compositor removed it: nothing is drawn there
 
     wl_surface *surface = nullptr;
     ext_session_lock_surface_v1 *lockSurface = nullptr;
@@ -95,6 +96,10 @@ struct Host {
     xdg_wm_base *wmBase = nullptr;
     zxdg_decoration_manager_v1 *decorations = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;
+    // Outputs removed, kept until the events read with the removal are
+    // dispatched: a queued event that names a surface destroyed meanwhile
+    // keeps the library from ever freeing that surface.
+    std::vector<std::unique_ptr<Output>> goneOutputs;
     bool lost = false;  // the connection broke
     bool probing = false;  // asked only which globals there are
     bool lockOffered = false;

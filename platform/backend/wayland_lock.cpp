@@ -21,7 +21,7 @@ void FrameDone(void *data, wl_callback *callback, uint32_t);
 const wl_callback_listener kFrameListener = {FrameDone};
 
 void Draw(Output &o) {
-    if (host.lockState != LockState::Locked || !o.configured || o.frame || host.lost) return;
+    if (host.lockState != LockState::Locked || !o.configured || o.gone || o.frame || host.lost) return;
     if (o.damage.empty() && !o.damageAll) return;
     Buffer *b = nullptr;
     for (Buffer &c : o.buffers)
