@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -50,9 +51,14 @@ void EndLoan() {
     if (giveBack) giveBack();
 }
 
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// A part of a logical pixel left over at an output's right or bottom edge
+// when the program's pixels are larger stays black.
 RECT OutputRect(const Output &o) {
-    int w = o.configured ? o.surfaceWidth : o.width, h = o.configured ? o.surfaceHeight : o.height;
-    int l = o.x - host.originX, t = o.y - host.originY;
+    const int s = host.scale;
+    int w = (o.configured ? o.surfaceWidth : o.width) / s, h = (o.configured ? o.surfaceHeight : o.height) / s;
+    int l = FloorDiv(o.x - host.originX, s), t = FloorDiv(o.y - host.originY, s);
     return RECT{int16_t(std::clamp(l, -32768, 32767)), int16_t(std::clamp(t, -32768, 32767)),
                 int16_t(std::clamp(l + w, -32768, 32767)), int16_t(std::clamp(t + h, -32768, 32767))};
 }
@@ -190,12 +196,22 @@ void Global(void *, wl_registry *registry, uint32_t name, const char *interface,
 void GlobalRemove(void *, wl_registry *, uint32_t name) {
     Output *o = OutputOfName(name);
     if (!o) return;
-    DropLockSurface(*o);
-    if (o->xdg) zxdg_output_v1_destroy(o->xdg);
-    wl_output_destroy(o->output);
+    if (host.pointerOutput == o) host.pointerOutput = nullptr;
+    o->gone = true;
     auto &all = host.outputs;
-    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto &p) { return p.get() == o; }), all.end());
+    auto it = std::find_if(all.begin(), all.end(), [&](const auto &p) { return p.get() == o; });
+    host.goneOutputs.push_back(std::move(*it));
+    all.erase(it);
     ReportMonitors();
+}
+
+void DropGoneOutputs() {
+    for (auto &o : host.goneOutputs) {
+        DropLockSurface(*o);
+        if (o->xdg) zxdg_output_v1_destroy(o->xdg);
+        wl_output_destroy(o->output);
+    }
+    host.goneOutputs.clear();
 }
 const wl_registry_listener kRegistryListener = {Global, GlobalRemove};
 
@@ -222,6 +238,7 @@ bool Pump(int timeoutMs) {
         if (n > 0 && (p.revents & (POLLERR | POLLHUP))) host.lost = true;
     }
     if (!host.lost && wl_display_dispatch_pending(d) < 0) host.lost = true;
+    DropGoneOutputs();
     return !host.lost;
 }
 
@@ -247,6 +264,7 @@ void ForgetLock() {
 }
 
 void Disconnect() {
+    DropGoneOutputs();
     if (host.lock) ForgetLock();
     for (auto &w : host.windows) HideToplevel(*w);
     host.windows.clear();
@@ -321,10 +339,13 @@ bool Open(const HostChoices &choices, std::string *why) {
         Disconnect();
         return false;
     }
+    // The compositor's outputs give HiDPI by their own scale: only the
+    // program's own choice enlarges its pixels further.
+    host.scale = ScaleFactor(choices.scale, std::getenv("SOLVANE_SCALE"), nullptr, 0);
     host.originX = l;
     host.originY = t;
-    host.width = std::min(r - l, 32767);
-    host.height = std::min(b - t, 32767);
+    host.width = std::clamp((r - l) / host.scale, 1, 32767);
+    host.height = std::clamp((b - t) / host.scale, 1, 32767);
     host.mirror.assign(size_t(host.width) * size_t(host.height), 0);
     if (!keyboard::Loaded() && !keyboard::LoadFromNames("us", "", "", why)) {
         Disconnect();

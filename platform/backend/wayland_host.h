@@ -39,6 +39,7 @@ struct Output {
     int modeWidth = 0, modeHeight = 0;
     int scale = 1;
     bool logical = false;                    // xdg-output gave the rectangle
+    bool gone = false;                       // the compositor removed it: nothing is drawn there
 
     wl_surface *surface = nullptr;
     ext_session_lock_surface_v1 *lockSurface = nullptr;
@@ -61,6 +62,7 @@ struct NativeWindow {
     bool topmost = false, shown = false;
     int owner = 0;
     bool popup = false;  // shown as its owner's xdg_popup, where it is beside the owner
+    bool grabbed = false;  // ... holding the seat's grab: the keyboard focus may go to it
     std::string title;  // UTF-8
 
     wl_surface *surface = nullptr;
@@ -94,6 +96,10 @@ struct Host {
     xdg_wm_base *wmBase = nullptr;
     zxdg_decoration_manager_v1 *decorations = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;
+    // Outputs removed, kept until the events read with the removal are
+    // dispatched: a queued event that names a surface destroyed meanwhile
+    // keeps the library from ever freeing that surface.
+    std::vector<std::unique_ptr<Output>> goneOutputs;
     bool lost = false;  // the connection broke
     bool probing = false;  // asked only which globals there are
     bool lockOffered = false;
@@ -101,6 +107,9 @@ struct Host {
     // The screen: its origin in the compositor's space, fixed at Open, and
     // a copy of what was presented, from which outputs are drawn.
     int originX = 0, originY = 0, width = 0, height = 0;
+    // Logical pixels a side of one of the program's (--scale), on top of
+    // each output's own scale.
+    int scale = 1;
     std::vector<uint32_t> mirror;
     // The mirror lent to the platform as the screen surface itself, for the
     // lock's window (LendPixels): it then draws there and nothing is copied.
@@ -153,6 +162,7 @@ Event Of(EventType type, int window = 0);
 void Push(const Event &e);
 void EndLoan();
 RECT OutputRect(const Output &o);  // where the output shows the screen, in screen coordinates
+int FloorDiv(int a, int b);
 bool Intersect(const RECT &a, const RECT &b, RECT *out);
 void ReportMonitors();
 // Reads and dispatches what the compositor sent, waiting up to timeoutMs

@@ -33,8 +33,8 @@ void MovePointer(Output *o, wl_fixed_t sx, wl_fixed_t sy) {
     } else {
         return;
     }
-    host.pointerX = left + int(std::floor(wl_fixed_to_double(sx)));
-    host.pointerY = top + int(std::floor(wl_fixed_to_double(sy)));
+    host.pointerX = left + int(std::floor(wl_fixed_to_double(sx) / host.scale));
+    host.pointerY = top + int(std::floor(wl_fixed_to_double(sy) / host.scale));
 }
 
 Output *OutputOfSurface(wl_surface *surface) {
@@ -159,9 +159,24 @@ void KeyboardKeymap(void *, wl_keyboard *, uint32_t format, int32_t fd, uint32_t
     }
     close(fd);
 }
-// The keyboard focus coming to one of the top-levels, or leaving them all.
-void KeyboardEnter(void *, wl_keyboard *, uint32_t, wl_surface *surface, wl_array *) {
+// The top-level whose keys a surface takes: a pop-up's are its owner's.
+const NativeWindow *KeyTarget(wl_surface *surface) {
     const NativeWindow *w = WindowOfSurface(surface);
+    for (int depth = 0; w && w->xdgPopup && depth < 8; ++depth) w = FindWindow(w->owner);
+    return w && !w->xdgPopup ? w : nullptr;
+}
+
+bool HasGrabbingPopup(int id) {
+    for (const auto &o : host.windows)
+        if (o->owner == id && o->grabbed) return true;
+    return false;
+}
+
+// The keyboard focus coming to one of the top-levels, or leaving them all.
+// A compositor may give it to a pop-up that holds the grab, and back:
+// the owner keeps the focus meanwhile.
+void KeyboardEnter(void *, wl_keyboard *, uint32_t, wl_surface *surface, wl_array *) {
+    const NativeWindow *w = KeyTarget(surface);
     if (!w) return;
     bool had = host.keyWindow != 0;
     host.keyWindow = w->id;
@@ -169,7 +184,9 @@ void KeyboardEnter(void *, wl_keyboard *, uint32_t, wl_surface *surface, wl_arra
 }
 void KeyboardLeave(void *, wl_keyboard *, uint32_t, wl_surface *surface) {
     host.repeatKey = 0;
-    const NativeWindow *w = WindowOfSurface(surface);
+    const NativeWindow *left = WindowOfSurface(surface);
+    if (left && !left->xdgPopup && HasGrabbingPopup(left->id)) return;  // to its pop-up
+    const NativeWindow *w = KeyTarget(surface);
     if (!w || w->id != host.keyWindow) return;
     host.keyWindow = 0;
     if (!host.lockedId) Push(Of(EventType::FocusLost, w->id));

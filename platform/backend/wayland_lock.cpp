@@ -10,15 +10,18 @@ namespace platform::backend::wayland {
 // Drawing: a buffer that the compositor no longer reads is brought up to
 // date from the mirror, and only the changed rectangles are damaged.
 
+// Buffer pixels a side of one of the program's.
+int PixelScale(const Output &o) { return o.bufferScale * host.scale; }
+
 void CopyRect(const Output &o, Buffer &b, const RECT &r) {
-    wayland::CopyScaled(host.mirror.data(), host.width, host.height, OutputRect(o), o.bufferScale, &b, r);
+    wayland::CopyScaled(host.mirror.data(), host.width, host.height, OutputRect(o), PixelScale(o), &b, r);
 }
 
 void FrameDone(void *data, wl_callback *callback, uint32_t);
 const wl_callback_listener kFrameListener = {FrameDone};
 
 void Draw(Output &o) {
-    if (host.lockState != LockState::Locked || !o.configured || o.frame || host.lost) return;
+    if (host.lockState != LockState::Locked || !o.configured || o.gone || o.frame || host.lost) return;
     if (o.damage.empty() && !o.damageAll) return;
     Buffer *b = nullptr;
     for (Buffer &c : o.buffers)
@@ -51,9 +54,10 @@ void Draw(Output &o) {
     b->allStale = false;
     b->stale.clear();
     wl_surface_attach(o.surface, b->buffer, 0, 0);
+    const int f = PixelScale(o);
     for (const RECT &r : changed)
-        wl_surface_damage_buffer(o.surface, (r.left - out.left) * o.bufferScale, (r.top - out.top) * o.bufferScale,
-                                 (r.right - r.left) * o.bufferScale, (r.bottom - r.top) * o.bufferScale);
+        wl_surface_damage_buffer(o.surface, (r.left - out.left) * f, (r.top - out.top) * f, (r.right - r.left) * f,
+                                 (r.bottom - r.top) * f);
     o.frame = wl_surface_frame(o.surface);
     wl_callback_add_listener(o.frame, &kFrameListener, &o);
     wl_surface_commit(o.surface);

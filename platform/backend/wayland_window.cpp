@@ -63,7 +63,14 @@ const xdg_toplevel_listener kToplevelListener = [] {
 }();
 
 void PopupConfigure(void *, xdg_popup *, int32_t, int32_t, int32_t, int32_t) {}
-void PopupDone(void *, xdg_popup *) {}
+// The compositor took the pop-up away (a click outside the program's
+// windows ended its grab): the window is asked to close, as a top-level is
+// by the compositor's close, and a menu then closes without a command.
+void PopupDone(void *data, xdg_popup *) {
+    const int id = int(reinterpret_cast<intptr_t>(data));
+    if (NativeWindow *w = FindWindow(id)) w->grabbed = false;
+    Push(Of(EventType::CloseRequest, id));
+}
 const xdg_popup_listener kPopupListener = [] {
     xdg_popup_listener l{};
     l.configure = PopupConfigure;
@@ -88,9 +95,10 @@ void ResizeToplevel(NativeWindow &w) {
     if (!w.toplevel) return;
     // Equal bounds: a dialog of a fixed size, which a tiling compositor
     // floats rather than stretches.
-    xdg_toplevel_set_min_size(w.toplevel, std::max(w.width, 1), std::max(w.height, 1));
-    xdg_toplevel_set_max_size(w.toplevel, std::max(w.width, 1), std::max(w.height, 1));
-    xdg_surface_set_window_geometry(w.xdgSurface, 0, 0, std::max(w.width, 1), std::max(w.height, 1));
+    const int width = std::max(w.width, 1) * host.scale, height = std::max(w.height, 1) * host.scale;
+    xdg_toplevel_set_min_size(w.toplevel, width, height);
+    xdg_toplevel_set_max_size(w.toplevel, width, height);
+    xdg_surface_set_window_geometry(w.xdgSurface, 0, 0, width, height);
     w.damageAll = true;
 }
 
@@ -105,8 +113,9 @@ void ShowToplevel(NativeWindow &w) {
         // Where the platform put it beside its owner; the compositor keeps
         // it on the output if it must.
         xdg_positioner *p = xdg_wm_base_create_positioner(host.wmBase);
-        xdg_positioner_set_size(p, std::max(w.width, 1), std::max(w.height, 1));
-        xdg_positioner_set_anchor_rect(p, w.x - owner->x, w.y - owner->y, 1, 1);
+        const int s = host.scale;
+        xdg_positioner_set_size(p, std::max(w.width, 1) * s, std::max(w.height, 1) * s);
+        xdg_positioner_set_anchor_rect(p, (w.x - owner->x) * s, (w.y - owner->y) * s, 1, 1);
         xdg_positioner_set_anchor(p, XDG_POSITIONER_ANCHOR_TOP_LEFT);
         xdg_positioner_set_gravity(p, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
         xdg_positioner_set_constraint_adjustment(p, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X |
@@ -114,7 +123,15 @@ void ShowToplevel(NativeWindow &w) {
         w.xdgPopup = xdg_surface_get_popup(w.xdgSurface, owner->xdgSurface, p);
         xdg_positioner_destroy(p);
         xdg_popup_add_listener(w.xdgPopup, &kPopupListener, data);
-        xdg_surface_set_window_geometry(w.xdgSurface, 0, 0, std::max(w.width, 1), std::max(w.height, 1));
+        // Grabbed with the input that opened it, before its first commit:
+        // the compositor then tells of a click outside the program's
+        // windows, which a pop-up could not see otherwise, and keeps that
+        // click from the window under it.
+        if (host.seat && host.inputSerial) {
+            xdg_popup_grab(w.xdgPopup, host.seat, host.inputSerial);
+            w.grabbed = true;
+        }
+        xdg_surface_set_window_geometry(w.xdgSurface, 0, 0, std::max(w.width, 1) * s, std::max(w.height, 1) * s);
         wl_surface_commit(w.surface);
         return;
     }
@@ -154,6 +171,7 @@ void HideToplevel(NativeWindow &w) {
     w.xdgSurface = nullptr;
     w.surface = nullptr;
     w.configured = false;
+    w.grabbed = false;
     for (Buffer &b : w.buffers) FreeBuffer(&b);
     w.damage.clear();
     w.damageAll = false;
@@ -171,8 +189,9 @@ void DrawWindow(NativeWindow &w) {
             break;
         }
     if (!b) return;
-    if (!b->buffer || b->width != w.width || b->height != w.height) {
-        if (!MakeBuffer(host.shm, w.width, w.height, b)) return;
+    const int s = host.scale;
+    if (!b->buffer || b->width != w.width * s || b->height != w.height * s) {
+        if (!MakeBuffer(host.shm, w.width * s, w.height * s, b)) return;
     }
     const RECT out = WindowRect(w);
     std::vector<RECT> changed;
@@ -180,7 +199,7 @@ void DrawWindow(NativeWindow &w) {
     else changed = w.damage;
     for (Buffer &c : w.buffers)
         if (&c != b) MarkStale(&c, changed);
-    auto copy = [&](const RECT &r) { CopyScaled(host.mirror.data(), host.width, host.height, out, 1, b, r); };
+    auto copy = [&](const RECT &r) { CopyScaled(host.mirror.data(), host.width, host.height, out, s, b, r); };
     if (b->allStale || b->stale.size() + changed.size() > kMaxRects) {
         copy(out);
     } else {
@@ -191,7 +210,8 @@ void DrawWindow(NativeWindow &w) {
     b->stale.clear();
     wl_surface_attach(w.surface, b->buffer, 0, 0);
     for (const RECT &r : changed)
-        wl_surface_damage_buffer(w.surface, r.left - out.left, r.top - out.top, r.right - r.left, r.bottom - r.top);
+        wl_surface_damage_buffer(w.surface, (r.left - out.left) * s, (r.top - out.top) * s, (r.right - r.left) * s,
+                                 (r.bottom - r.top) * s);
     w.frame = wl_surface_frame(w.surface);
     wl_callback_add_listener(w.frame, &kFrameListener, reinterpret_cast<void *>(intptr_t(w.id)));
     wl_surface_commit(w.surface);

@@ -66,6 +66,11 @@ wl_write_profile() {
     return 0
 }
 
+# ini_value SECTION KEY: the value in the compositor user's control.ini.
+ini_value() {
+    awk -v s="[$1]" -v k="$2" '{sub(/\r$/, "")} /^\[/{ins=(tolower($0)==tolower(s))} ins && index(tolower($0), tolower(k)"=")==1{print substr($0, length(k)+2)}' "$WL_HOME/config/solvane/control.ini"
+}
+
 # sway_windows: how many windows sway shows (any client's).
 sway_windows() {
     as_wayland_user swaymsg -t get_tree | python3 -c '
@@ -96,7 +101,7 @@ need_session_lock() {
 # add_output WIDTHxHEIGHT X Y: a further headless output.
 add_output() {
     local before
-    before=$(as_wayland_user swaymsg -t get_outputs | grep -c '"name"')
+    before=$(as_wayland_user swaymsg -t get_outputs | grep -c '"name"' || true)  # 0 outputs: grep fails
     as_wayland_user swaymsg create_output >/dev/null
     local name i
     for ((i = 0; i < 50; i++)); do
@@ -147,7 +152,7 @@ no_keys_reached() {
 }
 
 # shot: the whole layout, through grim, in $WORK/shot.ppm (PPM).
-shot() { as_wayland_user grim -t ppm "$WORK/shot.ppm" || fail "grim failed"; }
+shot() { as_wayland_user grim -t ppm - >"$WORK/shot.ppm" || fail "grim failed"; }  # (to stdout: also as another user)
 
 # covered RRGGBB LEFT TOP WIDTH HEIGHT...: whether a new picture has only
 # that colour in each rectangle.
@@ -169,4 +174,80 @@ wait_covered() {
         sleep 0.1
     done
     fail "the outputs were not covered with $1: ${STATS[background]:-?} of the colour, ${STATS[other]:-?} other; the saver said: $(cat "$WORK/saver.err" 2>/dev/null)"
+}
+
+# views PID: "shell|border|name" of each window of that process, a line each.
+views() {
+    as_wayland_user swaymsg -t get_tree | python3 -c '
+import json, sys
+pid = int(sys.argv[1])
+def walk(n):
+    if n.get("pid") == pid:
+        print("%s|%s|%s" % (n.get("shell"), n.get("border"), n.get("name")))
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))' "$1"
+}
+
+# open_config [OPTIONS...]: "/c" without X, its dialog shown and focused.
+open_config() {
+    wl_exec "$SOLVANE" "$@" /c >>"$WORK/config.out" 2>>"$WORK/config.err" &
+    PID=$!
+    PIDS+=($PID)
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [ -n "$(views "$PID")" ] && break
+        alive "$PID" || fail "/c ended at once: $(cat "$WORK/config.err")"
+        sleep 0.1
+    done
+    [ -n "$(views "$PID")" ] || fail "/c showed no window: $(cat "$WORK/config.err")"
+    sleep 0.5
+}
+
+# write_wl_password TEXT: protection on, and TEXT as the stored password.
+write_wl_password() {
+    local hex
+    hex=$("$BUILD/solvane-inspect" scramble "$1") || fail "cannot scramble $1"
+    wl_write_profile PWProtected=1
+    printf '[ScreenSaver]\nPassword=%b\n' "$(sed 's/../\\x&/g' <<<"$hex")" >>"$WL_HOME/config/solvane/control.ini"
+}
+
+# start_wl_saver ARGS...: solvane as the compositor's user; sets SAVER_PID.
+start_wl_saver() {
+    wl_exec "$SOLVANE" "$@" >>"$WORK/saver.out" 2>>"$WORK/saver.err" &
+    SAVER_PID=$!
+    PIDS+=($SAVER_PID)
+}
+
+# start_pointer: a virtual pointer of our own (tests/e2e/helpers/wlpointer.cpp)
+# that lives until the test ends, so that clients started after it have a
+# pointer from the start and a button can be held; "ptr COMMAND" runs one
+# of its commands (to X Y, by DX DY, press, release, click, wait MS) and
+# returns once the compositor has it.
+start_pointer() {
+    coproc POINTER { wl_exec "$BUILD/tests/solvane-test-pointer" - 2>>"$WORK/pointer.err"; }
+    PIDS+=($POINTER_PID)
+    ptr wait 200
+}
+ptr() {
+    local reply=
+    echo "$*" >&"${POINTER[1]}"
+    read -r -t 10 reply <&"${POINTER[0]}" || true
+    [ "$reply" = ok ] || fail "the pointer did not do \"$*\": $(cat "$WORK/pointer.err")"
+}
+
+# window_rect PID: "X Y WIDTH HEIGHT" of that process's window (the first),
+# where the compositor has it in its layout.
+window_rect() {
+    as_wayland_user swaymsg -t get_tree | python3 -c '
+import json, sys
+pid = int(sys.argv[1])
+def walk(n):
+    if n.get("pid") == pid:
+        r = n["rect"]
+        print(r["x"], r["y"], r["width"], r["height"])
+        sys.exit(0)
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))' "$1"
 }

@@ -14,38 +14,6 @@ command -v wtype >/dev/null || { echo "SKIP: needs wtype"; exit 77; }
 start_sway 800x600
 INI=$WL_HOME/config/solvane/control.ini
 
-ini_value() { # SECTION KEY
-    awk -v s="[$1]" -v k="$2" '{sub(/\r$/, "")} /^\[/{ins=(tolower($0)==tolower(s))} ins && index(tolower($0), tolower(k)"=")==1{print substr($0, length(k)+2)}' "$INI"
-}
-
-# views PID: "shell|border|name" of each window of that process, a line each.
-views() {
-    as_wayland_user swaymsg -t get_tree | python3 -c '
-import json, sys
-pid = int(sys.argv[1])
-def walk(n):
-    if n.get("pid") == pid:
-        print("%s|%s|%s" % (n.get("shell"), n.get("border"), n.get("name")))
-    for c in n.get("nodes", []) + n.get("floating_nodes", []):
-        walk(c)
-walk(json.load(sys.stdin))' "$1"
-}
-
-# open_config: "/c" without X, its dialog shown and focused.
-open_config() {
-    wl_exec "$SOLVANE" /c >>"$WORK/config.out" 2>>"$WORK/config.err" &
-    PID=$!
-    PIDS+=($PID)
-    local i
-    for ((i = 0; i < 100; i++)); do
-        [ -n "$(views "$PID")" ] && break
-        alive "$PID" || fail "/c ended at once: $(cat "$WORK/config.err")"
-        sleep 0.1
-    done
-    [ -n "$(views "$PID")" ] || fail "/c showed no window: $(cat "$WORK/config.err")"
-    sleep 0.5
-}
-
 # OK without a change writes every key, corrected as read; the dialog is
 # the compositor's own top-level, with our caption its only decoration.
 wl_write_profile "Refresh Speed=0" "Solvane=51" "Background Color=255"

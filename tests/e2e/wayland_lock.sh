@@ -14,21 +14,6 @@ add_output 640x480 800 0
 OUTPUTS="0 0 800 600 800 0 640 480"
 start_witness
 
-# write_wl_password TEXT: protection on, and TEXT as the stored password.
-write_wl_password() {
-    local hex
-    hex=$("$BUILD/solvane-inspect" scramble "$1") || fail "cannot scramble $1"
-    wl_write_profile PWProtected=1
-    printf '[ScreenSaver]\nPassword=%b\n' "$(sed 's/../\\x&/g' <<<"$hex")" >>"$WL_HOME/config/solvane/control.ini"
-}
-
-# start_wl_saver ARGS...: solvane as the compositor's user; sets SAVER_PID.
-start_wl_saver() {
-    wl_exec "$SOLVANE" "$@" >>"$WORK/saver.out" 2>>"$WORK/saver.err" &
-    SAVER_PID=$!
-    PIDS+=($SAVER_PID)
-}
-
 # --- Unprotected: a key ends it, and the desktop has the keyboard again.
 wl_write_profile PWProtected=0
 start_wl_saver --count 0 --background '#336699' /s
