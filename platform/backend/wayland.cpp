@@ -559,7 +559,7 @@ const Display kWayland = {
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
     wayland::SetClipboardText, wayland::GetClipboardText, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, HostMonitors,
-    MoveByPointer,
+    MoveByPointer, nullptr, nullptr,
 };
 
 }  // namespace

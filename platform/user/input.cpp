@@ -319,11 +319,15 @@ HWND WindowOfNative(int native) {
 }
 
 // The host lost this window's pixels: its whole area is shown again from
-// the screen surface, with the next presentation (a window just mapped
+// the screen surface (or its own pixels), with the next presentation (a window just mapped
 // shows its first paint, not what was there before it).
 void Expose(int native) {
     const Window *w = Get(WindowOfNative(native));
     const gdi::Surface &screen = gdi::Screen();
+    if (w && w->surface) {
+        gdi::ExposeWindowSurface(w->surface);
+        return;
+    }
     if (!w || !screen.pixels) return;
     RECT r = ScreenRect(*w), all{0, 0, int16_t(screen.width), int16_t(screen.height)};
     if (IntersectRect(&r, &r, &all)) gdi::ExposeScreen(r);

@@ -52,6 +52,7 @@ struct Window {
     bool erase = false;         // the invalid part wants WM_ERASEBKGND
     bool destroying = false;
     int native = 0;             // the host's window of a top-level window; 0 for one drawn in a full-screen owner's
+    int surface = 0;            // ... and its pixels of its own, where the host places the windows (gdi::WindowSurface)
     std::unique_ptr<ControlData> control;  // a system control's state
 };
 
@@ -123,6 +124,9 @@ struct DialogData {
 struct State {
     const backend::Display *host = nullptr;
     int screenWidth = 0, screenHeight = 0;
+    // The host places the native windows itself (Display::PlacesWindows):
+    // each top-level window with a native window has pixels of its own.
+    bool placed = false;
     std::vector<RECT> monitors;  // as the host last told them; empty: the screen is one
 
     std::vector<std::unique_ptr<WindowClass>> classes;
@@ -177,6 +181,9 @@ RECT ClientScreenRect(const Window &w);    // the client area on the screen
 HWND TopLevelOf(HWND h);
 bool IsTopmostBand(const Window &w);       // WS_EX_TOPMOST, or owned by such a window
 HWND FullScreenHostFor(HWND owner);        // the full-screen window whose native window a window of this owner is drawn in, or 0
+HWND ShownIn(HWND h);                      // the top-level window whose native window shows h, or 0
+int SurfaceOf(HWND h);                     // the window surface h draws into; 0: the screen
+void PresentWindowSurfaces();              // what was drawn on them, each to its native window
 void InsertTopLevel(HWND h);               // at the top of its band
 void BringToTop(HWND h);                   // with the windows it owns above it
 void SendToBottom(HWND h);                 // of its band, with the windows it owns
