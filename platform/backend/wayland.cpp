@@ -378,6 +378,14 @@ void SetWindowBounds(int id, int x, int y, int width, int height) {
     NativeWindow *w = FindWindow(id);
     if (!w) return;
     bool resized = width != w->width || height != w->height, moved = x != w->x || y != w->y;
+    if (w->own && resized) {
+        // Resized, it keeps what still fits until the platform presents it.
+        std::vector<uint32_t> pixels(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0);
+        for (int y = 0; y < std::min(height, w->height); ++y)
+            std::copy_n(w->pixels.begin() + ptrdiff_t(y) * w->width, std::min(width, w->width),
+                        pixels.begin() + ptrdiff_t(y) * width);
+        w->pixels.swap(pixels);
+    }
     w->x = x;
     w->y = y;
     w->width = width;
@@ -445,7 +453,7 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
         Draw(*o);
     }
     for (auto &w : host.windows) {
-        if (!w->xdgSurface) continue;
+        if (!w->xdgSurface || w->own) continue;
         const RECT out{int16_t(std::clamp(w->x, -32768, 32767)), int16_t(std::clamp(w->y, -32768, 32767)),
                        int16_t(std::clamp(w->x + w->width, -32768, 32767)),
                        int16_t(std::clamp(w->y + w->height, -32768, 32767))};
@@ -459,6 +467,38 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
         }
         DrawWindow(*w);
     }
+}
+
+// Any run but a saver's: the compositor places the top-levels.
+bool PlacesWindows() { return !host.saver; }
+
+void PresentWindow(int id, const uint32_t *pixels, int width, int height, int stride, const RECT *rects, size_t count,
+                   const uint32_t *solid) {
+    NativeWindow *w = FindWindow(id);
+    if (!w || !pixels || w->width <= 0 || w->height <= 0) return;
+    if (!w->own || w->pixels.size() != size_t(w->width) * size_t(w->height)) {
+        // From now on it shows nothing but its own pixels.
+        w->own = true;
+        w->pixels.assign(size_t(w->width) * size_t(w->height), 0);
+        w->damage.clear();
+        w->damageAll = true;
+    }
+    const RECT all{0, 0, int16_t(std::min(w->width, width)), int16_t(std::min(w->height, height))};
+    for (size_t i = 0; i < count; ++i) {
+        RECT r;
+        if (!Intersect(rects[i], all, &r)) continue;
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint32_t *to = w->pixels.data() + size_t(y) * size_t(w->width);
+            if (solid) std::fill(to + r.left, to + r.right, *solid);
+            else std::copy(pixels + size_t(y) * size_t(stride) + r.left, pixels + size_t(y) * size_t(stride) + r.right, to + r.left);
+        }
+        if (!w->damageAll) w->damage.push_back(r);
+    }
+    if (w->damage.size() > wayland::kMaxRects) {
+        w->damage.clear();
+        w->damageAll = true;
+    }
+    DrawWindow(*w);
 }
 
 bool WaitEvent(Event *event, int timeoutMs) {
@@ -559,7 +599,7 @@ const Display kWayland = {
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
     wayland::SetClipboardText, wayland::GetClipboardText, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, HostMonitors,
-    MoveByPointer, nullptr, nullptr,
+    MoveByPointer, PlacesWindows, PresentWindow,
 };
 
 }  // namespace

@@ -52,9 +52,12 @@ struct Output {
 };
 
 // A window of the platform. Shown as a top-level of the compositor's (any
-// window but the lock's), it has a surface of its own, showing its
-// rectangle of the screen; the compositor decides where it goes, and the
-// platform's frame and caption are its whole decoration.
+// window but the lock's), it has a surface of its own; the compositor
+// decides where it goes, and the platform's frame and caption are its
+// whole decoration. Where the compositor places the windows (any run but
+// a saver's: Display::PlacesWindows) it shows pixels of its own, a copy
+// of what the platform presented of it; otherwise its rectangle of the
+// screen.
 struct NativeWindow {
     int id = 0;
     int x = 0, y = 0, width = 0, height = 0;
@@ -71,8 +74,10 @@ struct NativeWindow {
     bool configured = false;
     Buffer buffers[2];
     wl_callback *frame = nullptr;
-    std::vector<RECT> damage;  // screen rectangles not yet committed
+    std::vector<RECT> damage;  // rectangles not yet committed: of the screen, or of its own pixels
     bool damageAll = false;
+    bool own = false;              // shows its own pixels, which PresentWindow has begun to give
+    std::vector<uint32_t> pixels;  // ... width x height
 };
 
 // What another client offers as the clipboard, and its best text type.

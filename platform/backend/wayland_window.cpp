@@ -160,7 +160,8 @@ void HideToplevel(NativeWindow &w) {
 }
 
 // As for an output: a buffer the compositor no longer reads is brought up
-// to date from the mirror, and only the changed rectangles are damaged.
+// to date from the mirror (or the window's own pixels), and only the
+// changed rectangles are damaged.
 void DrawWindow(NativeWindow &w) {
     if (!w.configured || w.frame || host.lost || w.width <= 0 || w.height <= 0) return;
     if (w.damage.empty() && !w.damageAll) return;
@@ -174,13 +175,16 @@ void DrawWindow(NativeWindow &w) {
     if (!b->buffer || b->width != w.width || b->height != w.height) {
         if (!MakeBuffer(host.shm, w.width, w.height, b)) return;
     }
-    const RECT out = WindowRect(w);
+    const RECT out = w.own ? RECT{0, 0, int16_t(w.width), int16_t(w.height)} : WindowRect(w);
     std::vector<RECT> changed;
     if (w.damageAll) changed.push_back(out);
     else changed = w.damage;
     for (Buffer &c : w.buffers)
         if (&c != b) MarkStale(&c, changed);
-    auto copy = [&](const RECT &r) { CopyScaled(host.mirror.data(), host.width, host.height, out, 1, b, r); };
+    auto copy = [&](const RECT &r) {
+        if (w.own) CopyScaled(w.pixels.data(), w.width, w.height, out, 1, b, r);
+        else CopyScaled(host.mirror.data(), host.width, host.height, out, 1, b, r);
+    };
     if (b->allStale || b->stale.size() + changed.size() > kMaxRects) {
         copy(out);
     } else {
