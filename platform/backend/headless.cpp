@@ -68,6 +68,7 @@ struct Host {
         bool given = false;            // PresentWindow has shown some: the screen no longer does
     };
     std::map<int, Own> own;
+    int pointerWindow = 0;  // PointerOver
 };
 
 struct Image {
@@ -153,6 +154,7 @@ bool Apply(Event &e) {
         return w && w->shown && !h.lockedId;
     }
     case EventType::MouseMove:  // scripted in display pixels
+        e.window = h.pointerWindow;
         h.pointerX = std::clamp(e.x / h.scale, 0, std::max(h.width - 1, 0));
         h.pointerY = std::clamp(e.y / h.scale, 0, std::max(h.height - 1, 0));
         e.x = h.pointerX;
@@ -160,6 +162,7 @@ bool Apply(Event &e) {
         return true;
     case EventType::ButtonDown:
     case EventType::ButtonUp:
+        e.window = h.pointerWindow;
         e.x = h.pointerX;
         e.y = h.pointerY;
         return true;
@@ -575,6 +578,7 @@ void UseDisplayImages(bool on, bool keep) {
 size_t ImagePuts() { return TheHost().imagePuts; }
 
 void PlaceWindows(bool on) { TheHost().nextPlaces = on; }
+void PointerOver(int id) { TheHost().pointerWindow = id; }
 
 uint32_t WindowPixel(int id, int x, int y) {
     const Host &h = TheHost();

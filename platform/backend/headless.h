@@ -95,6 +95,10 @@ void PlaceWindows(bool on);
 // What native window id shows at (x, y) of itself while the host places
 // the windows (0x00RRGGBB; 0 outside it or for no such window).
 uint32_t WindowPixel(int id, int x, int y);
+// The native window that the pointer's events delivered from now on say
+// they are over (0: none, as until changed), as a compositor tells which
+// of its windows the pointer is in.
+void PointerOver(int id);
 
 // What the host saw.
 size_t PresentCount();                 // Present calls since Open

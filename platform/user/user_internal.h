@@ -89,6 +89,7 @@ struct RawInput {
     int steps = 0;         // Wheel: notches, positive away from the user (or to the right)
     bool sideways = false; // Wheel: a sideways wheel, or a wheel tilted
     POINT pt{};            // where the pointer was
+    int native = 0;        // Move, Button: the host's window it was over, 0 if it did not say
     DWORD time = 0;
     uint32_t serial = 0;   // tells entries apart when a procedure took input while one was resolved
 };
@@ -148,6 +149,7 @@ struct State {
     HCURSOR cursor = 0;
     bool cursorShown = true;
     POINT pointer{};                 // where the last mouse event left the pointer: MSG.pt
+    int pointerNative = 0;           // ... and the host's window it was over, 0 if it did not say
     BYTE keys[256] = {};             // 0x80: down
     WORD buttons = 0;                // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON
     BYTE eatenUp[256] = {};          // 1: the release of a key whose press the system took
@@ -188,7 +190,9 @@ void InsertTopLevel(HWND h);               // at the top of its band
 void BringToTop(HWND h);                   // with the windows it owns above it
 void SendToBottom(HWND h);                 // of its band, with the windows it owns
 std::vector<RECT> VisibleRects(HWND h, bool whole = false);  // the client area's (whole: the window's) visible part, screen coordinates
-HWND WindowFromScreenPoint(POINT p);       // the deepest visible window there
+// The deepest visible window there; where the host places the windows,
+// among those shown in native window native (0: any), which the pointer is over.
+HWND WindowFromScreenPoint(POINT p, int native = 0);
 void UpdateScreenDc(const ScreenDc &d);    // clips it to its window's visible part
 void RefreshScreenDCs();                   // all of them, after anything moved, showed, hid or restacked
 void ExposeBelow(HWND h, const RECT &screenRect);  // invalidates what h no longer covers

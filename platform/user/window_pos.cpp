@@ -259,10 +259,14 @@ std::vector<RECT> VisibleRects(HWND h, bool whole) {
     return out;
 }
 
-HWND WindowFromScreenPoint(POINT p) {
+HWND WindowFromScreenPoint(POINT p, int native) {
+    const bool placed = UserState().placed && native;
     for (HWND t : UserState().topLevel) {
         const Window *w = Get(t);
         if (!w || !(w->style & WS_VISIBLE)) continue;
+        // Where the host places the windows, the others may lie anywhere.
+        if (const Window *shown = placed ? Get(ShownIn(t)) : nullptr; placed && (!shown || shown->native != native))
+            continue;
         RECT area = ScreenRect(*w);
         if (!PtInRect(&area, p)) continue;
         // Disabled children take no mouse input; their parent gets it.

@@ -125,6 +125,26 @@ TEST_F(PlacedWindows, MovedResizedOrExposedItShowsItsOwnPixels) {
     EXPECT_EQ(Shows(dialog, 60, 60), kDialog);
 }
 
+// The pointer over the owner's native window is over the owner, also
+// where the platform has put the dialog: the compositor shows the dialog
+// elsewhere.
+TEST_F(PlacedWindows, ThePointerIsOverAWindowOfTheNativeWindowItIsIn) {
+    HWND owner = Make(WS_POPUP, RECT{20, 20, 220, 160}, kOwner);
+    HWND dialog = Make(WS_POPUP, RECT{60, 60, 160, 120}, kDialog, owner);
+    RunMessageLoopFor(10);
+    for (HWND over : {owner, dialog}) {
+        rec->Clear();
+        headless::PointerOver(platform::user::Get(over)->native);
+        headless::MouseMove(100, 90);
+        headless::ButtonDown(1);
+        headless::ButtonUp(1);
+        RunMessageLoopFor(10);
+        EXPECT_EQ(rec->Of(over, WM_LBUTTONDOWN).size(), 1u);
+        EXPECT_TRUE(rec->Of(over == owner ? dialog : owner, WM_LBUTTONDOWN).empty());
+        RunMessageLoopFor(1000);  // no double click
+    }
+}
+
 // An owned window drawn inside a full-screen owner's native window (a
 // saver's prompt) shares its pixels: the owner's painting goes around it.
 TEST_F(PlacedWindows, AWindowDrawnInAFullScreenOwnerCoversItThere) {
