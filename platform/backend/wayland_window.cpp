@@ -164,6 +164,9 @@ void HideToplevel(NativeWindow &w) {
 // changed rectangles are damaged.
 void DrawWindow(NativeWindow &w) {
     if (!w.configured || w.frame || host.lost || w.width <= 0 || w.height <= 0) return;
+    // Where the compositor places the windows, one is first shown with
+    // the first picture the platform gives it.
+    if (!host.saver && !w.own) return;
     if (w.damage.empty() && !w.damageAll) return;
     Buffer *b = nullptr;
     for (Buffer &c : w.buffers)

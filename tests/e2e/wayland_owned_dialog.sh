@@ -86,15 +86,15 @@ for ((i = 0; i < 50; i++)); do
 done
 [ "$dx $dy" = "0 0" ] || fail "the dialog did not move: $dx $dy"
 (( dy + dh <= top || dx + dw <= left )) || fail "the dialog ($dx $dy $dw $dh) still covers the compared part"
-# Once the dialog shows its caption (it and its owner are presented
+# Once the dialog shows its buttons (it and its owner are presented
 # together), the owner shows whatever it will.
 for ((i = 0; i < 50; i++)); do
     shot_to after
-    picture_stats "$WL_HOME/after.ppm" 000080 "$dx" "$dy" "$dw" 20
-    (( STATS[background] > 0 )) && break
+    picture_stats "$WL_HOME/after.ppm" c0c0c0 "$dx" "$dy" "$dw" "$dh"
+    (( STATS[background] > 1000 )) && break
     sleep 0.1
 done
-(( STATS[background] > 0 )) || fail "the dialog never showed its caption"
+(( STATS[background] > 1000 )) || fail "the dialog never showed its buttons"
 sleep 0.5
 shot_to after
 n=$(differing "$WL_HOME/before.ppm" "$WL_HOME/after.ppm" "$left" "$top" "$width" "$height")
