@@ -102,6 +102,7 @@ void OutputDone(void *data, wl_output *) {
         o.height = o.modeHeight / std::max(o.scale, 1);
     }
     if (host.width) ReportMonitors();
+    for (auto &w : host.windows) UpdateWindowScale(*w);
 }
 void OutputScale(void *data, wl_output *, int32_t factor) { static_cast<Output *>(data)->scale = std::max(factor, 1); }
 // Events of later versions than the one bound are never sent.
@@ -194,8 +195,13 @@ void GlobalRemove(void *, wl_registry *, uint32_t name) {
     if (o->xdg) zxdg_output_v1_destroy(o->xdg);
     wl_output_destroy(o->output);
     auto &all = host.outputs;
+    for (auto &w : host.windows) {
+        auto &e = w->entered;
+        e.erase(std::remove(e.begin(), e.end(), o->output), e.end());
+    }
     all.erase(std::remove_if(all.begin(), all.end(), [&](const auto &p) { return p.get() == o; }), all.end());
     ReportMonitors();
+    for (auto &w : host.windows) UpdateWindowScale(*w);
 }
 const wl_registry_listener kRegistryListener = {Global, GlobalRemove};
 

@@ -72,6 +72,10 @@ struct NativeWindow {
     xdg_popup *xdgPopup = nullptr;
     zxdg_toplevel_decoration_v1 *decoration = nullptr;
     bool configured = false;
+    // Its buffers are at the largest integer scale of the outputs it is
+    // on (of all outputs, until the compositor says which).
+    std::vector<wl_output *> entered;
+    int bufferScale = 1;
     Buffer buffers[2];
     wl_callback *frame = nullptr;
     std::vector<RECT> damage;  // rectangles not yet committed: of the screen, or of its own pixels
@@ -180,6 +184,7 @@ void HideToplevel(NativeWindow &w);
 void ResizeToplevel(NativeWindow &w);
 void DrawWindow(NativeWindow &w);  // its damage, when the compositor can take a picture
 void SetToplevelTitle(NativeWindow &w);
+void UpdateWindowScale(NativeWindow &w);  // after the outputs or their scales changed
 extern const xdg_wm_base_listener kWmBaseListener;
 
 // wayland_clipboard.cpp
