@@ -331,7 +331,9 @@ bool Open(const HostChoices &choices, std::string *why) {
     host.originY = t;
     host.width = std::min(r - l, 32767);
     host.height = std::min(b - t, 32767);
-    host.mirror.assign(size_t(host.width) * size_t(host.height), 0);
+    // Only a saver's outputs and windows are drawn from the screen: the
+    // others show their own pixels.
+    if (host.saver) host.mirror.assign(size_t(host.width) * size_t(host.height), 0);
     if (!keyboard::Loaded() && !keyboard::LoadFromNames("us", "", "", why)) {
         Disconnect();
         return false;
@@ -436,7 +438,7 @@ void SetTitle(int id, const char *title) {
 void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count, const uint32_t *solid) {
     const RECT all{0, 0, int16_t(host.width), int16_t(host.height)};
     std::vector<RECT> drawn;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && !host.mirror.empty(); ++i) {
         RECT r;
         if (!Intersect(rects[i], all, &r)) continue;
         for (int y = r.top; y < r.bottom; ++y) {

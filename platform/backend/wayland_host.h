@@ -107,8 +107,8 @@ struct Host {
     bool probing = false;  // asked only which globals there are
     bool lockOffered = false;
 
-    // The screen: its origin in the compositor's space, fixed at Open, and
-    // a copy of what was presented, from which outputs are drawn.
+    // The screen: its origin in the compositor's space, fixed at Open, and,
+    // for a saver, a copy of what was presented, from which outputs are drawn.
     int originX = 0, originY = 0, width = 0, height = 0;
     std::vector<uint32_t> mirror;
     // The mirror lent to the platform as the screen surface itself, for the
