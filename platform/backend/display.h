@@ -94,8 +94,9 @@ struct Display {
     void (*SetTitle)(int id, const char *title);  // Windows-1252
 
     // Shows these rectangles of the screen surface (pixels 0x00RRGGBB,
-    // stride in pixels) in whichever native windows cover them: one host
-    // update per native window and call. solid, when not null: every pixel
+    // stride in pixels) in whichever native windows cover them (but those
+    // of a host that places them, PlacesWindows): one host update per
+    // native window and call. solid, when not null: every pixel
     // of the rectangles is *solid, so the display may fill them rather
     // than take the pixels.
     void (*Present)(const uint32_t *screen, int stride, const RECT *rects, size_t count, const uint32_t *solid);
@@ -153,6 +154,19 @@ struct Display {
     // pointer being the window manager's until the move ends. Null for a
     // host where the platform moves its windows itself.
     bool (*MoveByPointer)(int id);
+
+    // Whether the host places the native windows itself, wherever the
+    // platform has them (a compositor does): then no one screen picture
+    // holds them all, and each native window is shown from pixels of its
+    // own through PresentWindow, never from the screen surface through
+    // Present. Asked once, after Open. Null: the host shows every native
+    // window where the platform puts it, from the screen surface.
+    bool (*PlacesWindows)();
+    // Shows these rectangles of native window id's own pixels (pixels
+    // 0x00RRGGBB, width x height, stride in pixels; rectangles in the
+    // window's coordinates, inside it), as Present does for the screen.
+    void (*PresentWindow)(int id, const uint32_t *pixels, int width, int height, int stride, const RECT *rects,
+                          size_t count, const uint32_t *solid);
 };
 
 // The host in use; StartPlatform sets it.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 
 #include "platform/backend/display.h"
@@ -59,6 +60,15 @@ struct Host {
     bool nextKeep = true, keepImages = true;  // whether what images show is kept, or only counted
     size_t imagePuts = 0;
     std::deque<std::vector<RECT>> layouts;  // of the MonitorsChanged scheduled, in order
+    // Whether the host places the windows (PlaceWindows), for the next Open
+    // and for this one; then what each native window shows, by id.
+    bool nextPlaces = false, places = false;
+    struct Own {
+        std::vector<uint32_t> pixels;  // width x height of the window
+        bool given = false;            // PresentWindow has shown some: the screen no longer does
+    };
+    std::map<int, Own> own;
+    int pointerWindow = 0;  // PointerOver
 };
 
 struct Image {
@@ -115,6 +125,8 @@ constexpr uint32_t kLostPixel = 0xFF00FF;
 
 void LoseShownPixels(const NativeWindow &w) {
     Host &h = TheHost();
+    if (auto it = h.own.find(w.id); it != h.own.end())
+        std::fill(it->second.pixels.begin(), it->second.pixels.end(), kLostPixel);
     for (int y = std::max(w.y * h.scale, 0); y < std::min((w.y + w.height) * h.scale, h.displayHeight); ++y)
         for (int x = std::max(w.x * h.scale, 0); x < std::min((w.x + w.width) * h.scale, h.displayWidth); ++x)
             h.shown[size_t(y) * size_t(h.displayWidth) + size_t(x)] = kLostPixel;
@@ -142,6 +154,7 @@ bool Apply(Event &e) {
         return w && w->shown && !h.lockedId;
     }
     case EventType::MouseMove:  // scripted in display pixels
+        e.window = h.pointerWindow;
         h.pointerX = std::clamp(e.x / h.scale, 0, std::max(h.width - 1, 0));
         h.pointerY = std::clamp(e.y / h.scale, 0, std::max(h.height - 1, 0));
         e.x = h.pointerX;
@@ -149,6 +162,7 @@ bool Apply(Event &e) {
         return true;
     case EventType::ButtonDown:
     case EventType::ButtonUp:
+        e.window = h.pointerWindow;
         e.x = h.pointerX;
         e.y = h.pointerY;
         return true;
@@ -191,7 +205,7 @@ bool Open(const backend::HostChoices &choices, std::string *why) {
     int w = h.nextWidth, ht = h.nextHeight;
     std::vector<RECT> monitors = h.nextMonitors;
     std::string layout = h.layout, variant = h.variant, options = h.options, keymapText = h.keymapText;
-    bool refuse = h.refuseKeyboard, images = h.nextImages, keep = h.nextKeep;
+    bool refuse = h.refuseKeyboard, images = h.nextImages, keep = h.nextKeep, places = h.nextPlaces;
     EndLoan();
     keyboard::FreeHardware(h.keys);
     h = Host{};
@@ -202,6 +216,7 @@ bool Open(const backend::HostChoices &choices, std::string *why) {
     h.refuseKeyboard = refuse;
     h.nextImages = h.images = images;
     h.nextKeep = h.keepImages = keep;
+    h.nextPlaces = h.places = places;
     h.nextWidth = h.displayWidth = w;
     h.nextHeight = h.displayHeight = ht;
     h.nextMonitors = monitors;
@@ -230,6 +245,7 @@ backend::HostEnd Close() {
     h.script.clear();
     h.layouts.clear();
     h.windows.clear();
+    h.own.clear();
     h.lockedId = 0;
     keyboard::FreeHardware(h.keys);
     h.keys = nullptr;
@@ -247,6 +263,7 @@ int CreateWindow(const backend::WindowSpec &desc) {
     NativeWindow w{h.nextId++, desc.x, desc.y, desc.width, desc.height, desc.topmost, false,
                    backend::Cp1252ToUtf8(desc.title)};
     h.windows.push_back(w);
+    if (h.places) h.own[w.id].pixels.assign(size_t(std::max(w.width, 0)) * size_t(std::max(w.height, 0)), 0);
     return w.id;
 }
 
@@ -255,16 +272,26 @@ void DestroyWindow(int id) {
     if (id == TheHost().lockedId) TheHost().lockedId = 0;
     auto &ws = TheHost().windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const NativeWindow &w) { return w.id == id; }), ws.end());
+    TheHost().own.erase(id);
 }
 
 void SetWindowBounds(int id, int x, int y, int width, int height) {
     if (id == TheHost().lentId) EndLoan();
-    if (NativeWindow *w = FindWindow(id)) {
-        w->x = x;
-        w->y = y;
-        w->width = width;
-        w->height = height;
+    NativeWindow *w = FindWindow(id);
+    if (!w) return;
+    auto own = TheHost().own.find(id);
+    if (own != TheHost().own.end() && (width != w->width || height != w->height)) {
+        // Resized, it keeps what still fits.
+        std::vector<uint32_t> pixels(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0);
+        for (int y = 0; y < std::min(height, w->height); ++y)
+            std::copy_n(own->second.pixels.begin() + ptrdiff_t(y) * w->width, std::min(width, w->width),
+                        pixels.begin() + ptrdiff_t(y) * width);
+        own->second.pixels.swap(pixels);
     }
+    w->x = x;
+    w->y = y;
+    w->width = width;
+    w->height = height;
 }
 
 void ShowWindow(int id, bool show) {
@@ -313,6 +340,35 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
     h.last.assign(rects, rects + count);
     if (!screen) return;
     for (size_t i = 0; i < count; ++i) Show(solid ? nullptr : screen, stride, rects[i], solid);
+    // A placed window that has no pixels of its own yet shows its
+    // rectangle of the screen.
+    for (const NativeWindow &w : h.windows) {
+        auto own = h.own.find(w.id);
+        if (own == h.own.end() || own->second.given) continue;
+        for (size_t i = 0; i < count; ++i)
+            for (int y = std::max<int>(rects[i].top, w.y); y < std::min<int>(rects[i].bottom, w.y + w.height); ++y)
+                for (int x = std::max<int>(rects[i].left, w.x); x < std::min<int>(rects[i].right, w.x + w.width); ++x)
+                    own->second.pixels[size_t(y - w.y) * size_t(w.width) + size_t(x - w.x)] =
+                        solid ? *solid : screen[size_t(y) * size_t(stride) + size_t(x)];
+    }
+}
+
+bool PlacesWindows() { return TheHost().places; }
+
+void PresentWindow(int id, const uint32_t *pixels, int width, int height, int stride, const RECT *rects, size_t count,
+                   const uint32_t *solid) {
+    Host &h = TheHost();
+    const NativeWindow *w = FindWindow(id);
+    auto own = h.own.find(id);
+    if (!w || own == h.own.end() || !pixels) return;
+    ++h.presents;
+    h.presentedRects += count;
+    own->second.given = true;
+    for (size_t i = 0; i < count; ++i)
+        for (int y = std::max<int>(rects[i].top, 0); y < std::min({int(rects[i].bottom), w->height, height}); ++y)
+            for (int x = std::max<int>(rects[i].left, 0); x < std::min({int(rects[i].right), w->width, width}); ++x)
+                own->second.pixels[size_t(y) * size_t(w->width) + size_t(x)] =
+                    solid ? *solid : pixels[size_t(y) * size_t(stride) + size_t(x)];
 }
 
 // Images are shown in a window at (0, 0) of the screen's size, unscaled.
@@ -433,7 +489,7 @@ const backend::Display kHeadless = {
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
     SetClipboardText, GetClipboardText, nullptr, Beep,
     CreateImage, DestroyImage, ShowImage, AwaitImage, ReadScreen, backend::HostMonitors,
-    nullptr,
+    nullptr, PlacesWindows, PresentWindow,
 };
 
 }  // namespace
@@ -520,6 +576,19 @@ void UseDisplayImages(bool on, bool keep) {
     TheHost().nextKeep = keep;
 }
 size_t ImagePuts() { return TheHost().imagePuts; }
+
+void PlaceWindows(bool on) { TheHost().nextPlaces = on; }
+void PointerOver(int id) { TheHost().pointerWindow = id; }
+
+uint32_t WindowPixel(int id, int x, int y) {
+    const Host &h = TheHost();
+    const NativeWindow *w = nullptr;
+    for (const NativeWindow &n : h.windows)
+        if (n.id == id) w = &n;
+    auto own = h.own.find(id);
+    if (!w || own == h.own.end() || x < 0 || y < 0 || x >= w->width || y >= w->height) return 0;
+    return own->second.pixels[size_t(y) * size_t(w->width) + size_t(x)];
+}
 
 size_t PresentCount() { return TheHost().presents; }
 size_t PresentedRectCount() { return TheHost().presentedRects; }

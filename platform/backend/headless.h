@@ -86,6 +86,20 @@ size_t PendingEvents();
 void UseDisplayImages(bool on, bool keep = true);
 size_t ImagePuts();  // rectangles shown from images since Open
 
+// Whether the next Open places the native windows itself, as a compositor
+// does (Display::PlacesWindows): each native window then shows pixels of
+// its own (WindowPixel), from PresentWindow; one that has had none yet
+// shows its rectangle of the screen, as a window the platform placed
+// would. Off until changed.
+void PlaceWindows(bool on);
+// What native window id shows at (x, y) of itself while the host places
+// the windows (0x00RRGGBB; 0 outside it or for no such window).
+uint32_t WindowPixel(int id, int x, int y);
+// The native window that the pointer's events delivered from now on say
+// they are over (0: none, as until changed), as a compositor tells which
+// of its windows the pointer is in.
+void PointerOver(int id);
+
 // What the host saw.
 size_t PresentCount();                 // Present calls since Open
 size_t PresentedRectCount();           // rectangles in them

@@ -195,7 +195,7 @@ const Display kSdl = {
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
     SetClipboardText, GetClipboardText, Activate, Beep,
     CreateImage, DestroyImage, ShowImage, AwaitImage, ReadScreen, HostMonitors,
-    nullptr,
+    nullptr, nullptr, nullptr,
 };
 
 }  // namespace

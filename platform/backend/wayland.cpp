@@ -108,6 +108,7 @@ void OutputDone(void *data, wl_output *) {
         o.height = o.modeHeight / std::max(o.scale, 1);
     }
     if (host.width) ReportMonitors();
+    for (auto &w : host.windows) UpdateWindowScale(*w);
 }
 void OutputScale(void *data, wl_output *, int32_t factor) { static_cast<Output *>(data)->scale = std::max(factor, 1); }
 // Events of later versions than the one bound are never sent.
@@ -199,10 +200,15 @@ void GlobalRemove(void *, wl_registry *, uint32_t name) {
     if (host.pointerOutput == o) host.pointerOutput = nullptr;
     o->gone = true;
     auto &all = host.outputs;
+    for (auto &w : host.windows) {
+        auto &e = w->entered;
+        e.erase(std::remove(e.begin(), e.end(), o->output), e.end());
+    }
     auto it = std::find_if(all.begin(), all.end(), [&](const auto &p) { return p.get() == o; });
     host.goneOutputs.push_back(std::move(*it));
     all.erase(it);
     ReportMonitors();
+    for (auto &w : host.windows) UpdateWindowScale(*w);
 }
 
 void DropGoneOutputs() {
@@ -346,7 +352,9 @@ bool Open(const HostChoices &choices, std::string *why) {
     host.originY = t;
     host.width = std::clamp((r - l) / host.scale, 1, 32767);
     host.height = std::clamp((b - t) / host.scale, 1, 32767);
-    host.mirror.assign(size_t(host.width) * size_t(host.height), 0);
+    // Only a saver's outputs and windows are drawn from the screen: the
+    // others show their own pixels.
+    if (host.saver) host.mirror.assign(size_t(host.width) * size_t(host.height), 0);
     if (!keyboard::Loaded() && !keyboard::LoadFromNames("us", "", "", why)) {
         Disconnect();
         return false;
@@ -399,6 +407,14 @@ void SetWindowBounds(int id, int x, int y, int width, int height) {
     NativeWindow *w = FindWindow(id);
     if (!w) return;
     bool resized = width != w->width || height != w->height, moved = x != w->x || y != w->y;
+    if (w->own && resized) {
+        // Resized, it keeps what still fits until the platform presents it.
+        std::vector<uint32_t> pixels(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0);
+        for (int y = 0; y < std::min(height, w->height); ++y)
+            std::copy_n(w->pixels.begin() + ptrdiff_t(y) * w->width, std::min(width, w->width),
+                        pixels.begin() + ptrdiff_t(y) * width);
+        w->pixels.swap(pixels);
+    }
     w->x = x;
     w->y = y;
     w->width = width;
@@ -443,7 +459,7 @@ void SetTitle(int id, const char *title) {
 void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count, const uint32_t *solid) {
     const RECT all{0, 0, int16_t(host.width), int16_t(host.height)};
     std::vector<RECT> drawn;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && !host.mirror.empty(); ++i) {
         RECT r;
         if (!Intersect(rects[i], all, &r)) continue;
         for (int y = r.top; y < r.bottom; ++y) {
@@ -466,7 +482,7 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
         Draw(*o);
     }
     for (auto &w : host.windows) {
-        if (!w->xdgSurface) continue;
+        if (!w->xdgSurface || w->own) continue;
         const RECT out{int16_t(std::clamp(w->x, -32768, 32767)), int16_t(std::clamp(w->y, -32768, 32767)),
                        int16_t(std::clamp(w->x + w->width, -32768, 32767)),
                        int16_t(std::clamp(w->y + w->height, -32768, 32767))};
@@ -480,6 +496,38 @@ void Present(const uint32_t *screen, int stride, const RECT *rects, size_t count
         }
         DrawWindow(*w);
     }
+}
+
+// Any run but a saver's: the compositor places the top-levels.
+bool PlacesWindows() { return !host.saver; }
+
+void PresentWindow(int id, const uint32_t *pixels, int width, int height, int stride, const RECT *rects, size_t count,
+                   const uint32_t *solid) {
+    NativeWindow *w = FindWindow(id);
+    if (!w || !pixels || w->width <= 0 || w->height <= 0) return;
+    if (!w->own || w->pixels.size() != size_t(w->width) * size_t(w->height)) {
+        // From now on it shows nothing but its own pixels.
+        w->own = true;
+        w->pixels.assign(size_t(w->width) * size_t(w->height), 0);
+        w->damage.clear();
+        w->damageAll = true;
+    }
+    const RECT all{0, 0, int16_t(std::min(w->width, width)), int16_t(std::min(w->height, height))};
+    for (size_t i = 0; i < count; ++i) {
+        RECT r;
+        if (!Intersect(rects[i], all, &r)) continue;
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint32_t *to = w->pixels.data() + size_t(y) * size_t(w->width);
+            if (solid) std::fill(to + r.left, to + r.right, *solid);
+            else std::copy(pixels + size_t(y) * size_t(stride) + r.left, pixels + size_t(y) * size_t(stride) + r.right, to + r.left);
+        }
+        if (!w->damageAll) w->damage.push_back(r);
+    }
+    if (w->damage.size() > wayland::kMaxRects) {
+        w->damage.clear();
+        w->damageAll = true;
+    }
+    DrawWindow(*w);
 }
 
 bool WaitEvent(Event *event, int timeoutMs) {
@@ -580,7 +628,7 @@ const Display kWayland = {
     Present, WaitEvent, Ticks, GetPointer, WarpPointer, ShowCursor, LendPixels,
     wayland::SetClipboardText, wayland::GetClipboardText, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, HostMonitors,
-    MoveByPointer,
+    MoveByPointer, PlacesWindows, PresentWindow,
 };
 
 }  // namespace

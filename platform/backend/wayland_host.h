@@ -53,9 +53,12 @@ struct Output {
 };
 
 // A window of the platform. Shown as a top-level of the compositor's (any
-// window but the lock's), it has a surface of its own, showing its
-// rectangle of the screen; the compositor decides where it goes, and the
-// platform's frame and caption are its whole decoration.
+// window but the lock's), it has a surface of its own; the compositor
+// decides where it goes, and the platform's frame and caption are its
+// whole decoration. Where the compositor places the windows (any run but
+// a saver's: Display::PlacesWindows) it shows pixels of its own, a copy
+// of what the platform presented of it; otherwise its rectangle of the
+// screen.
 struct NativeWindow {
     int id = 0;
     int x = 0, y = 0, width = 0, height = 0;
@@ -71,10 +74,16 @@ struct NativeWindow {
     xdg_popup *xdgPopup = nullptr;
     zxdg_toplevel_decoration_v1 *decoration = nullptr;
     bool configured = false;
+    // Its buffers are at the largest integer scale of the outputs it is
+    // on (of all outputs, until the compositor says which).
+    std::vector<wl_output *> entered;
+    int bufferScale = 1;
     Buffer buffers[2];
     wl_callback *frame = nullptr;
-    std::vector<RECT> damage;  // screen rectangles not yet committed
+    std::vector<RECT> damage;  // rectangles not yet committed: of the screen, or of its own pixels
     bool damageAll = false;
+    bool own = false;              // shows its own pixels, which PresentWindow has begun to give
+    std::vector<uint32_t> pixels;  // ... width x height
 };
 
 // What another client offers as the clipboard, and its best text type.
@@ -104,8 +113,8 @@ struct Host {
     bool probing = false;  // asked only which globals there are
     bool lockOffered = false;
 
-    // The screen: its origin in the compositor's space, fixed at Open, and
-    // a copy of what was presented, from which outputs are drawn.
+    // The screen: its origin in the compositor's space, fixed at Open, and,
+    // for a saver, a copy of what was presented, from which outputs are drawn.
     int originX = 0, originY = 0, width = 0, height = 0;
     // Logical pixels a side of one of the program's (--scale), on top of
     // each output's own scale.
@@ -185,6 +194,7 @@ void HideToplevel(NativeWindow &w);
 void ResizeToplevel(NativeWindow &w);
 void DrawWindow(NativeWindow &w);  // its damage, when the compositor can take a picture
 void SetToplevelTitle(NativeWindow &w);
+void UpdateWindowScale(NativeWindow &w);  // after the outputs or their scales changed
 extern const xdg_wm_base_listener kWmBaseListener;
 
 // wayland_clipboard.cpp

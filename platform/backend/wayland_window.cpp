@@ -78,6 +78,25 @@ const xdg_popup_listener kPopupListener = [] {
     return l;
 }();
 
+void SurfaceEnter(void *data, wl_surface *, wl_output *output) {
+    if (NativeWindow *w = FindWindow(int(reinterpret_cast<intptr_t>(data)))) {
+        if (std::find(w->entered.begin(), w->entered.end(), output) == w->entered.end()) w->entered.push_back(output);
+        UpdateWindowScale(*w);
+    }
+}
+void SurfaceLeave(void *data, wl_surface *, wl_output *output) {
+    if (NativeWindow *w = FindWindow(int(reinterpret_cast<intptr_t>(data)))) {
+        w->entered.erase(std::remove(w->entered.begin(), w->entered.end(), output), w->entered.end());
+        UpdateWindowScale(*w);
+    }
+}
+const wl_surface_listener kSurfaceListener = [] {
+    wl_surface_listener l{};
+    l.enter = SurfaceEnter;
+    l.leave = SurfaceLeave;
+    return l;
+}();
+
 void DecorationConfigure(void *, zxdg_toplevel_decoration_v1 *, uint32_t) {}
 const zxdg_toplevel_decoration_v1_listener kDecorationListener = {DecorationConfigure};
 
@@ -86,6 +105,19 @@ void Ping(void *, xdg_wm_base *base, uint32_t serial) { xdg_wm_base_pong(base, s
 }  // namespace
 
 const xdg_wm_base_listener kWmBaseListener = {Ping};
+
+void UpdateWindowScale(NativeWindow &w) {
+    int scale = 1;
+    for (const auto &o : host.outputs)
+        if (w.entered.empty() || std::find(w.entered.begin(), w.entered.end(), o->output) != w.entered.end())
+            scale = std::max(scale, o->scale);
+    scale = std::clamp(scale, 1, 4);
+    if (scale == w.bufferScale) return;
+    w.bufferScale = scale;
+    w.damage.clear();
+    w.damageAll = true;
+    DrawWindow(w);
+}
 
 void SetToplevelTitle(NativeWindow &w) {
     if (w.toplevel) xdg_toplevel_set_title(w.toplevel, w.title.c_str());
@@ -106,6 +138,10 @@ void ShowToplevel(NativeWindow &w) {
     if (w.xdgSurface || !host.wmBase) return;
     void *data = reinterpret_cast<void *>(intptr_t(w.id));
     w.surface = wl_compositor_create_surface(host.compositor);
+    wl_surface_add_listener(w.surface, &kSurfaceListener, data);
+    w.entered.clear();
+    w.bufferScale = 0;
+    UpdateWindowScale(w);
     w.xdgSurface = xdg_wm_base_get_xdg_surface(host.wmBase, w.surface);
     xdg_surface_add_listener(w.xdgSurface, &kXdgSurfaceListener, data);
     const NativeWindow *owner = FindWindow(w.owner);
@@ -178,9 +214,13 @@ void HideToplevel(NativeWindow &w) {
 }
 
 // As for an output: a buffer the compositor no longer reads is brought up
-// to date from the mirror, and only the changed rectangles are damaged.
+// to date from the mirror (or the window's own pixels), and only the
+// changed rectangles are damaged.
 void DrawWindow(NativeWindow &w) {
     if (!w.configured || w.frame || host.lost || w.width <= 0 || w.height <= 0) return;
+    // Where the compositor places the windows, one is first shown with
+    // the first picture the platform gives it.
+    if (!host.saver && !w.own) return;
     if (w.damage.empty() && !w.damageAll) return;
     Buffer *b = nullptr;
     for (Buffer &c : w.buffers)
@@ -189,17 +229,23 @@ void DrawWindow(NativeWindow &w) {
             break;
         }
     if (!b) return;
-    const int s = host.scale;
-    if (!b->buffer || b->width != w.width * s || b->height != w.height * s) {
-        if (!MakeBuffer(host.shm, w.width * s, w.height * s, b)) return;
+    // The program's pixels are host.scale logical pixels wide, each drawn
+    // at the buffer scale of the outputs the window is on.
+    const int bufferScale = std::max(w.bufferScale, 1), scale = host.scale * bufferScale;
+    const int bw = w.width * scale, bh = w.height * scale;
+    if (!b->buffer || b->width != bw || b->height != bh) {
+        if (!MakeBuffer(host.shm, bw, bh, b)) return;
     }
-    const RECT out = WindowRect(w);
+    const RECT out = w.own ? RECT{0, 0, int16_t(w.width), int16_t(w.height)} : WindowRect(w);
     std::vector<RECT> changed;
     if (w.damageAll) changed.push_back(out);
     else changed = w.damage;
     for (Buffer &c : w.buffers)
         if (&c != b) MarkStale(&c, changed);
-    auto copy = [&](const RECT &r) { CopyScaled(host.mirror.data(), host.width, host.height, out, s, b, r); };
+    auto copy = [&](const RECT &r) {
+        if (w.own) CopyScaled(w.pixels.data(), w.width, w.height, out, scale, b, r);
+        else CopyScaled(host.mirror.data(), host.width, host.height, out, scale, b, r);
+    };
     if (b->allStale || b->stale.size() + changed.size() > kMaxRects) {
         copy(out);
     } else {
@@ -208,10 +254,11 @@ void DrawWindow(NativeWindow &w) {
     }
     b->allStale = false;
     b->stale.clear();
+    wl_surface_set_buffer_scale(w.surface, bufferScale);
     wl_surface_attach(w.surface, b->buffer, 0, 0);
     for (const RECT &r : changed)
-        wl_surface_damage_buffer(w.surface, (r.left - out.left) * s, (r.top - out.top) * s, (r.right - r.left) * s,
-                                 (r.bottom - r.top) * s);
+        wl_surface_damage_buffer(w.surface, (r.left - out.left) * scale, (r.top - out.top) * scale,
+                                 (r.right - r.left) * scale, (r.bottom - r.top) * scale);
     w.frame = wl_surface_frame(w.surface);
     wl_callback_add_listener(w.frame, &kFrameListener, reinterpret_cast<void *>(intptr_t(w.id)));
     wl_surface_commit(w.surface);

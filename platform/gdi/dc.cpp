@@ -42,8 +42,9 @@ bool TargetOf(HDC dc, Target *out) {
     if (!d) return false;
     Target t;
     if (d->screen) {
-        const Surface &s = Screen();
-        if (!s.pixels) return false;
+        const Surface *own = d->surface ? WindowSurface(d->surface) : &Screen();
+        if (!own || !own->pixels) return false;
+        const Surface &s = *own;
         t.pixels_ = s.pixels;
         t.width = s.width;
         t.height = s.height;
@@ -51,6 +52,7 @@ bool TargetOf(HDC dc, Target *out) {
         t.originX = d->originX;
         t.originY = d->originY;
         t.screen = true;
+        t.surface = d->surface;
         t.visible = d->visible.data();
         t.visibleCount = d->visible.size();
     } else {
@@ -74,9 +76,10 @@ HDC CreateScreenDC(int16_t originX, int16_t originY, const RECT *visible, size_t
     return h;
 }
 
-void SetScreenDCGeometry(HDC dc, int16_t originX, int16_t originY, const RECT *visible, size_t count) {
+void SetScreenDCGeometry(HDC dc, int16_t originX, int16_t originY, const RECT *visible, size_t count, int surface) {
     Dc *d = GetDc(dc);
     if (!d || !d->screen) return;
+    d->surface = surface;
     d->originX = originX;
     d->originY = originY;
     d->visible.clear();

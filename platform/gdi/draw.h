@@ -31,10 +31,11 @@ void Write(const Target &t, const Box &box, F draw, const uint32_t *solidPixel) 
     for (size_t i = 0; i < t.visibleCount; ++i) {
         Box piece = Intersect(inside, BoxOf(t.visible[i]));
         if (piece.Empty()) continue;
-        BringBack(piece, solidPixel != nullptr);
+        if (!t.surface) BringBack(piece, solidPixel != nullptr);
         draw(piece, rows);
-        AddScreenDamage(RECT{int16_t(piece.left), int16_t(piece.top), int16_t(piece.right), int16_t(piece.bottom)},
-                        solidPixel);
+        RECT r{int16_t(piece.left), int16_t(piece.top), int16_t(piece.right), int16_t(piece.bottom)};
+        if (t.surface) AddWindowSurfaceDamage(t.surface, r, solidPixel);
+        else AddScreenDamage(r, solidPixel);
     }
 }
 
@@ -42,7 +43,7 @@ void Write(const Target &t, const Box &box, F draw, const uint32_t *solidPixel) 
 // GetPixel). Reading notes no damage.
 inline ReadRows Read(const Target &t) {
     if (t.bitmap) Settle(*t.bitmap);
-    if (t.screen) BringBackAll();
+    if (t.screen && !t.surface) BringBackAll();
     return ReadRows{t.pixels_, size_t(t.stride_)};
 }
 

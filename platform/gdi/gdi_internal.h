@@ -67,12 +67,33 @@ void SetDisplayImages(const DisplayImages *images);
 // display held them.
 void ExposeScreen(const RECT &r);
 
+// Surfaces of a window's own. Where the host places its native windows
+// itself (a compositor does), no one screen picture can hold them all: a
+// window shown over another would leave its pixels in the other's. Each
+// top-level window with a native window then draws into a surface of its
+// own, the size of its window rectangle, with damage of its own, and the
+// host shows each native window from that surface alone. Ids are > 0; 0
+// stands for the screen. A surface is made zero-filled; resized, it keeps
+// what fits and the rest is zero; its damage is then forgotten, as the
+// window is painted again whole. InitScreen and ShutdownScreen free them all.
+int CreateWindowSurface(int width, int height);  // 0 when the memory cannot be had
+void ResizeWindowSurface(int id, int width, int height);
+void DestroyWindowSurface(int id);
+const Surface *WindowSurface(int id);  // null for an id that is not live
+// As TakeScreenDamage, in the surface's coordinates.
+std::vector<RECT> TakeWindowSurfaceDamage(int id, bool *solid = nullptr, uint32_t *solidPixel = nullptr);
+// The host lost what it showed of it: all of it is shown again.
+void ExposeWindowSurface(int id);
+
 // A DC that draws into the screen surface with its origin at (x, y) in
 // screen coordinates, clipped to the given rectangles (screen coordinates,
 // the window's visible part). USER makes one per GetDC and keeps the clip
-// current when windows move, show, hide or change order.
+// current when windows move, show, hide or change order. Given a window
+// surface, the DC draws there instead, the origin and the rectangles in
+// the surface's coordinates.
 HDC CreateScreenDC(int16_t originX, int16_t originY, const RECT *visible, size_t count);
-void SetScreenDCGeometry(HDC dc, int16_t originX, int16_t originY, const RECT *visible, size_t count);
+void SetScreenDCGeometry(HDC dc, int16_t originX, int16_t originY, const RECT *visible, size_t count,
+                         int surface = 0);
 
 // Rectangles of the screen drawn since the last TakeScreenDamage, in screen
 // coordinates, clipped to the screen, in drawing order, without those that

@@ -120,8 +120,9 @@ struct DcState {
 
 struct Dc {
     bool screen = false;
+    int surface = 0;               // screen DCs: a window surface (gdi_internal.h), 0 for the screen
     int originX = 0, originY = 0;  // screen DCs: where logical (0, 0) lands
-    std::vector<RECT> visible;     // screen DCs: screen coordinates
+    std::vector<RECT> visible;     // screen DCs: screen coordinates (the surface's)
     DcState state;
     std::vector<DcState> saved;
 };

@@ -61,9 +61,10 @@ public:
     int width = 0, height = 0;
     int originX = 0, originY = 0;       // where logical (0, 0) lies on the surface
     bool screen = false;                // draws on the screen: clipped to visible, adds damage
+    int surface = 0;                    // screen only: a window surface's, 0 for the screen itself
     bool mono = false;
     Bitmap *bitmap = nullptr;           // memory DCs: the selected bitmap
-    const RECT *visible = nullptr;      // screen only: screen coordinates
+    const RECT *visible = nullptr;      // screen only: screen (or the window surface's) coordinates
     size_t visibleCount = 0;
 
     Box Bounds() const { return {0, 0, width, height}; }
@@ -79,8 +80,12 @@ private:
     int stride_ = 0;
 };
 
-// False for a DC that is not live, or a screen DC while there is no screen.
+// False for a DC that is not live, or a screen DC while there is no screen
+// (or no window surface of its id).
 bool TargetOf(HDC dc, Target *out);
+
+// As AddScreenDamage, for window surface id (screen.cpp).
+void AddWindowSurfaceDamage(int id, const RECT &r, const uint32_t *solidPixel);
 
 // The raster operations this layer has: four with a source (SRCCOPY,
 // SRCAND, SRCPAINT, SRCINVERT), five with only the DC's brush (the

@@ -162,7 +162,7 @@ void ForgetShownBitmap(const Bitmap &b) {
 
 bool ShowOnScreen(const Target &screen, Bitmap &src, const Box &to, int dx, int dy) {
     void *image = ImageOf(src);
-    if (!images || !image || !screen.screen) return false;
+    if (!images || !image || !screen.screen || screen.surface) return false;
     if (!src.uniform) Settle(src);  // a uniform one is filled, never written out for this
     bool any = false;
     for (size_t i = 0; i < screen.visibleCount; ++i) {

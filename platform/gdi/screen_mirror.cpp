@@ -128,9 +128,10 @@ void CopyBitmapToScreen(const Target &screen, const Bitmap &src, const ReadRows 
     // A uniform bitmap has no pixels to read (deferred.h): its colour is
     // filled in, and the screen is known to hold it.
     const uint32_t *solid = src.uniform ? &src.uniformPixel : nullptr;
-    if (!DeferredDrawing()) {
+    // A window surface has no mirror: the screen's is followed alone.
+    if (!DeferredDrawing() || screen.surface) {
         // Drawing at once: every pixel asked for is copied.
-        m = Mirror{};
+        if (!screen.surface) m = Mirror{};
         if (solid) {
             Write(screen, to, [&](const Box &p, const Rows &rows) { FillRows(rows, p, *solid); }, solid);
             return;

@@ -205,7 +205,7 @@ Resolved ResolveMouse(const RawInput &in) {
     if (h && IsWindow(h)) {
         r.captured = true;
     } else {
-        h = WindowFromScreenPoint(in.pt);
+        h = WindowFromScreenPoint(in.pt, in.native);
         if (!h || !IsWindowEnabled(TopLevelOf(h))) return r;
         r.hit = int16_t(SendMessage(h, WM_NCHITTEST, 0, MAKELONG(in.pt.x, in.pt.y)));
         if (!IsWindow(h)) return r;
@@ -319,11 +319,15 @@ HWND WindowOfNative(int native) {
 }
 
 // The host lost this window's pixels: its whole area is shown again from
-// the screen surface, with the next presentation (a window just mapped
+// the screen surface (or its own pixels), with the next presentation (a window just mapped
 // shows its first paint, not what was there before it).
 void Expose(int native) {
     const Window *w = Get(WindowOfNative(native));
     const gdi::Surface &screen = gdi::Screen();
+    if (w && w->surface) {
+        gdi::ExposeWindowSurface(w->surface);
+        return;
+    }
     if (!w || !screen.pixels) return;
     RECT r = ScreenRect(*w), all{0, 0, int16_t(screen.width), int16_t(screen.height)};
     if (IntersectRect(&r, &r, &all)) gdi::ExposeScreen(r);
@@ -375,9 +379,12 @@ void HandleHostEvent(const Event &e) {
     case EventType::ButtonDown:
     case EventType::ButtonUp: {
         UserState().pointer = POINT{int16_t(std::clamp(e.x, -32768, 32767)), int16_t(std::clamp(e.y, -32768, 32767))};
-        if (e.type == EventType::MouseMove) Queue(RawInput{.kind = RawInput::Kind::Move, .pt = UserState().pointer});
+        UserState().pointerNative = e.window;
+        if (e.type == EventType::MouseMove)
+            Queue(RawInput{.kind = RawInput::Kind::Move, .pt = UserState().pointer, .native = e.window});
         else if (e.button >= 1 && e.button <= 5)
-            Queue(RawInput{.kind = RawInput::Kind::Button, .down = e.type == EventType::ButtonDown, .button = e.button, .pt = UserState().pointer});
+            Queue(RawInput{.kind = RawInput::Kind::Button, .down = e.type == EventType::ButtonDown, .button = e.button,
+                           .pt = UserState().pointer, .native = e.window});
         break;
     }
     case EventType::Wheel:

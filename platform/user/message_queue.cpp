@@ -76,7 +76,7 @@ void AdoptCoveringWindow() {
     const RECT all{0, 0, int16_t(s.screenWidth), int16_t(s.screenHeight)};
     for (HWND t : s.topLevel) {
         const Window *w = Get(t);
-        if (!w || !w->native || !(w->style & WS_VISIBLE) || !EqualRect(&w->rect, &all)) continue;
+        if (!w || !w->native || w->surface || !(w->style & WS_VISIBLE) || !EqualRect(&w->rect, &all)) continue;
         int stride = 0;
         if (uint32_t *pixels = s.host->LendPixels(w->native, &stride, gdi::ReleaseScreenBuffer)) {
             gdi::AdoptScreenBuffer(pixels, stride);
@@ -107,6 +107,7 @@ void RemoveWindowMessages(HWND h) {
 void PresentDamage(bool adopt) {
     State &s = UserState();
     if (!s.host) return;
+    if (s.placed) PresentWindowSurfaces();
     bool solid = false;
     uint32_t pixel = 0;
     std::vector<RECT> drawn = gdi::TakeScreenDamage(&solid, &pixel);

@@ -82,6 +82,7 @@ bool StartPlatform(const backend::Display *display, const backend::HostChoices &
     ResetUser();
     State &s = UserState();
     s.host = display;
+    s.placed = display->PlacesWindows && display->PlacesWindows();
     RegisterControlClasses();
     s.screenWidth = gdi::Screen().width;
     s.screenHeight = gdi::Screen().height;

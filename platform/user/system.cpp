@@ -39,7 +39,7 @@ constexpr COLORREF kSysColors[] = {
 void SetCursorForPointer() {
     POINT p;
     GetCursorPos(&p);
-    HWND h = WindowFromScreenPoint(p);
+    HWND h = WindowFromScreenPoint(p, UserState().pointerNative);
     if (!h || !IsWindowEnabled(TopLevelOf(h)) || GetCapture()) return;
     LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, MAKELONG(p.x, p.y));
     if (IsWindow(h)) SendMessage(h, WM_SETCURSOR, h, MAKELONG(hit, WM_MOUSEMOVE));

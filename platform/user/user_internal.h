@@ -52,6 +52,7 @@ struct Window {
     bool erase = false;         // the invalid part wants WM_ERASEBKGND
     bool destroying = false;
     int native = 0;             // the host's window of a top-level window; 0 for one drawn in a full-screen owner's
+    int surface = 0;            // ... and its pixels of its own, where the host places the windows (gdi::WindowSurface)
     std::unique_ptr<ControlData> control;  // a system control's state
 };
 
@@ -88,6 +89,7 @@ struct RawInput {
     int steps = 0;         // Wheel: notches, positive away from the user (or to the right)
     bool sideways = false; // Wheel: a sideways wheel, or a wheel tilted
     POINT pt{};            // where the pointer was
+    int native = 0;        // Move, Button: the host's window it was over, 0 if it did not say
     DWORD time = 0;
     uint32_t serial = 0;   // tells entries apart when a procedure took input while one was resolved
 };
@@ -123,6 +125,9 @@ struct DialogData {
 struct State {
     const backend::Display *host = nullptr;
     int screenWidth = 0, screenHeight = 0;
+    // The host places the native windows itself (Display::PlacesWindows):
+    // each top-level window with a native window has pixels of its own.
+    bool placed = false;
     std::vector<RECT> monitors;  // as the host last told them; empty: the screen is one
 
     std::vector<std::unique_ptr<WindowClass>> classes;
@@ -144,6 +149,7 @@ struct State {
     HCURSOR cursor = 0;
     bool cursorShown = true;
     POINT pointer{};                 // where the last mouse event left the pointer: MSG.pt
+    int pointerNative = 0;           // ... and the host's window it was over, 0 if it did not say
     BYTE keys[256] = {};             // 0x80: down
     WORD buttons = 0;                // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON
     BYTE eatenUp[256] = {};          // 1: the release of a key whose press the system took
@@ -177,11 +183,16 @@ RECT ClientScreenRect(const Window &w);    // the client area on the screen
 HWND TopLevelOf(HWND h);
 bool IsTopmostBand(const Window &w);       // WS_EX_TOPMOST, or owned by such a window
 HWND FullScreenHostFor(HWND owner);        // the full-screen window whose native window a window of this owner is drawn in, or 0
+HWND ShownIn(HWND h);                      // the top-level window whose native window shows h, or 0
+int SurfaceOf(HWND h);                     // the window surface h draws into; 0: the screen
+void PresentWindowSurfaces();              // what was drawn on them, each to its native window
 void InsertTopLevel(HWND h);               // at the top of its band
 void BringToTop(HWND h);                   // with the windows it owns above it
 void SendToBottom(HWND h);                 // of its band, with the windows it owns
 std::vector<RECT> VisibleRects(HWND h, bool whole = false);  // the client area's (whole: the window's) visible part, screen coordinates
-HWND WindowFromScreenPoint(POINT p);       // the deepest visible window there
+// The deepest visible window there; where the host places the windows,
+// among those shown in native window native (0: any), which the pointer is over.
+HWND WindowFromScreenPoint(POINT p, int native = 0);
 void UpdateScreenDc(const ScreenDc &d);    // clips it to its window's visible part
 void RefreshScreenDCs();                   // all of them, after anything moved, showed, hid or restacked
 void ExposeBelow(HWND h, const RECT &screenRect);  // invalidates what h no longer covers

@@ -1,6 +1,7 @@
 // Windows: creation, destruction and the data a window carries.
 #include <algorithm>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user_internal.h"
 
@@ -32,6 +33,7 @@ void Unlink(Window &w) {
         s.topLevel.erase(std::remove(s.topLevel.begin(), s.topLevel.end(), h), s.topLevel.end());
     }
     if (w.native && s.host) s.host->DestroyWindow(w.native);
+    if (w.surface) platform::gdi::DestroyWindowSurface(w.surface);
     KillWindowTimers(h);
     ReleaseWindowDCs(h);
     RemoveWindowMessages(h);
@@ -128,6 +130,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
                                            owner ? owner->native : 0,
                                            owner && (w->style & WS_CAPTION) != WS_CAPTION};
         if (!FullScreenHostFor(w->owner)) w->native = s.host->CreateWindow(desc);
+        if (w->native && s.placed) w->surface = platform::gdi::CreateWindowSurface(r.right - r.left, r.bottom - r.top);
     }
     RefreshScreenDCs();
 

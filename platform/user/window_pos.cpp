@@ -39,6 +39,16 @@ void Subtract(std::vector<RECT> &list, const RECT &r) {
     list.swap(out);
 }
 
+// Whether a and b share pixels, so that one may cover the other.
+bool SameSurface(HWND a, HWND b) { return !UserState().placed || ShownIn(a) == ShownIn(b); }
+
+// Whether another visible top-level window shares t's pixels.
+bool SharesSurface(HWND t) {
+    for (HWND o : UserState().topLevel)
+        if (const Window *w = Get(o); o != t && w && (w->style & WS_VISIBLE) && SameSurface(o, t)) return true;
+    return false;
+}
+
 bool OwnedBy(HWND t, HWND owner) {
     for (const Window *w = Get(t); w && w->owner; w = Get(w->owner))
         if (w->owner == owner) return true;
@@ -121,6 +131,38 @@ HWND FullScreenHostFor(HWND owner) {
     return 0;
 }
 
+// A top-level window is shown in its own native window, or in that of the
+// owner it is drawn in (FullScreenHostFor).
+HWND ShownIn(HWND h) {
+    for (const Window *w = Get(TopLevelOf(h)); w; w = Get(w->owner))
+        if (w->native) return w->hwnd;
+    return 0;
+}
+
+// Where the host places the windows, each native window has pixels of its
+// own; elsewhere they all share the screen.
+int SurfaceOf(HWND h) {
+    if (!UserState().placed) return 0;
+    const Window *s = Get(ShownIn(h));
+    return s ? s->surface : 0;
+}
+
+void PresentWindowSurfaces() {
+    State &s = UserState();
+    if (!s.host || !s.host->PresentWindow) return;
+    for (HWND t : s.topLevel) {
+        const Window *w = Get(t);
+        if (!w || !w->surface || !w->native) continue;
+        bool solid = false;
+        uint32_t pixel = 0;
+        std::vector<RECT> drawn = gdi::TakeWindowSurfaceDamage(w->surface, &solid, &pixel);
+        const gdi::Surface *own = gdi::WindowSurface(w->surface);
+        if (drawn.empty() || !own || !own->pixels) continue;
+        s.host->PresentWindow(w->native, own->pixels, own->width, own->height, own->stride, drawn.data(), drawn.size(),
+                              solid ? &pixel : nullptr);
+    }
+}
+
 bool IsTopmostBand(const Window &w) {
     if (w.exStyle & WS_EX_TOPMOST) return true;
     const Window *o = Get(w.owner);
@@ -152,7 +194,7 @@ void BringToTop(HWND h) {
     // What was covered of the raised windows shows now.
     if (z != before)
         for (HWND t : group)
-            if (const Window *w = Get(t)) InvalidateTreeAt(t, ScreenRect(*w));
+            if (const Window *w = Get(t); w && (!s.placed || SharesSurface(t))) InvalidateTreeAt(t, ScreenRect(*w));
 }
 
 // Alt+Esc's way: the window, with its owners and all they own (owned
@@ -182,13 +224,16 @@ void SendToBottom(HWND h) {
     for (HWND t : all)
         if (std::find(group.begin(), group.end(), t) == group.end())
             for (HWND g : group)
-                if (const Window *gw = Get(g); gw && (gw->style & WS_VISIBLE)) InvalidateTreeAt(t, ScreenRect(*gw));
+                if (const Window *gw = Get(g); gw && (gw->style & WS_VISIBLE) && SameSurface(t, g))
+                    InvalidateTreeAt(t, ScreenRect(*gw));
 }
 
 std::vector<RECT> VisibleRects(HWND h, bool whole) {
     const Window *w = Get(h);
     if (!w || !IsWindowVisible(h)) return {};
-    RECT r = whole ? ScreenRect(*w) : ClientScreenRect(*w), clip = ScreenBounds();
+    // A window of its own pixels is seen whole, wherever the platform has it.
+    const Window *shown = SurfaceOf(h) ? Get(ShownIn(h)) : nullptr;
+    RECT r = whole ? ScreenRect(*w) : ClientScreenRect(*w), clip = shown ? ScreenRect(*shown) : ScreenBounds();
     if (!IntersectRect(&r, &r, &clip)) return {};
     for (const Window *p = IsChild(*w) ? Get(w->parent) : nullptr; p; p = IsChild(*p) ? Get(p->parent) : nullptr) {
         RECT parent = ClientScreenRect(*p);
@@ -196,16 +241,16 @@ std::vector<RECT> VisibleRects(HWND h, bool whole) {
     }
     std::vector<RECT> out{r};
     // Whatever is above the window, or above one of its ancestors, covers
-    // it; a child's siblings cover it only when it has WS_CLIPSIBLINGS, as
-    // in Windows, so that what a dialog lists after a group box or a frame
-    // shows inside it.
+    // it (but a top-level window of other pixels); a child's siblings cover
+    // it only when it has WS_CLIPSIBLINGS, as in Windows, so that what a
+    // dialog lists after a group box or a frame shows inside it.
     for (const Window *c = w; c; c = IsChild(*c) ? Get(c->parent) : nullptr) {
         if (IsChild(*c) && !(c->style & WS_CLIPSIBLINGS)) continue;
         const std::vector<HWND> &siblings = IsChild(*c) ? Get(c->parent)->children : UserState().topLevel;
         for (HWND sib : siblings) {
             if (sib == c->hwnd) break;
             const Window *sw = Get(sib);
-            if (sw && (sw->style & WS_VISIBLE)) Subtract(out, ScreenRect(*sw));
+            if (sw && (sw->style & WS_VISIBLE) && (IsChild(*c) || SameSurface(sib, c->hwnd))) Subtract(out, ScreenRect(*sw));
         }
     }
     if (w->style & WS_CLIPCHILDREN)
@@ -214,10 +259,14 @@ std::vector<RECT> VisibleRects(HWND h, bool whole) {
     return out;
 }
 
-HWND WindowFromScreenPoint(POINT p) {
+HWND WindowFromScreenPoint(POINT p, int native) {
+    const bool placed = UserState().placed && native;
     for (HWND t : UserState().topLevel) {
         const Window *w = Get(t);
         if (!w || !(w->style & WS_VISIBLE)) continue;
+        // Where the host places the windows, the others may lie anywhere.
+        if (const Window *shown = placed ? Get(ShownIn(t)) : nullptr; placed && (!shown || shown->native != native))
+            continue;
         RECT area = ScreenRect(*w);
         if (!PtInRect(&area, p)) continue;
         // Disabled children take no mouse input; their parent gets it.
@@ -261,7 +310,16 @@ void UpdateScreenDc(const ScreenDc &d) {
             if (RECT i; IntersectRect(&i, &v, &p)) clipped.push_back(i);
         vis.swap(clipped);
     }
-    gdi::SetScreenDCGeometry(d.dc, o.x, o.y, vis.data(), vis.size());
+    // On pixels of its own, the window shown there has them from its top
+    // left corner.
+    int surface = SurfaceOf(d.hwnd);
+    if (surface) {
+        POINT at = WindowOrigin(*Get(ShownIn(d.hwnd)));
+        o.x = int16_t(o.x - at.x);
+        o.y = int16_t(o.y - at.y);
+        for (RECT &v : vis) OffsetRect(&v, int16_t(-at.x), int16_t(-at.y));
+    }
+    gdi::SetScreenDCGeometry(d.dc, o.x, o.y, vis.data(), vis.size(), surface);
 }
 
 void RefreshScreenDCs() {
@@ -290,7 +348,8 @@ void ExposeBelow(HWND h, const RECT &r) {
     const auto &z = UserState().topLevel;
     auto it = std::find(z.begin(), z.end(), h);
     std::vector<HWND> below(it == z.end() ? it : it + 1, z.end());
-    for (HWND b : below) InvalidateTreeAt(b, r);
+    for (HWND b : below)
+        if (SameSurface(b, h)) InvalidateTreeAt(b, r);
 }
 
 void HideWindow(HWND h) {
@@ -365,6 +424,7 @@ BOOL MoveWindow(HWND h, int16_t x, int16_t y, int16_t width, int16_t height, BOO
         if (!(w = Get(h))) return TRUE;
     }
     if (w->native) UserState().host->SetWindowBounds(w->native, x, y, width, height);
+    if (sized && w->surface) platform::gdi::ResizeWindowSurface(w->surface, width, height);
     RefreshScreenDCs();
     if (IsWindowVisible(h)) {
         ExposeBelow(h, old);
