@@ -8,6 +8,14 @@
 // Process-wide state of the update list.
 UpdateNode *UpdateList;   // emptied when the saver window is created and after every frame
 
+// Scratch of a merge of one frame's list (a frame adds two rectangles per
+// sprite, at most 100); a longer list is merged by the plain scan.
+#define MERGE_NODES 128
+static UpdateNode *MergeNode[MERGE_NODES];   // the nodes in list order
+static RECT MergeBox[MERGE_NODES];           // at a group's first node: the group's bounding box
+static int16_t MergeGroup[MERGE_NODES];      // towards the first node of the group a node has joined
+static int16_t MergeOrder[MERGE_NODES];      // the groups, by left edge
+
 // ---------------------------------------------------------------------------
 
 // Adds a copy of rect at the front. Without memory the rectangle is
@@ -64,10 +72,10 @@ static UpdateNode *FirstOverlap(UpdateNode *from, const UpdateNode *end, LPCRECT
     return NULL;
 }
 
-// Merges overlapping rectangles until no two overlap. Touching edges are
-// no overlap. Each merge joins the first overlapping pair in list order
-// into the earlier node, as a scan restarted from the head after every
-// merge would; the loop below finds that pair without the rescans.
+// Merging a list longer than the scratch below holds: each merge joins the
+// first overlapping pair in list order into the earlier node, as a scan
+// restarted from the head after every merge would; the loop below finds
+// that pair without the rescans.
 //
 // At the top of the loop no two nodes overlap when the first of them lies
 // before a, so the first overlapping pair, if any, starts at a or later.
@@ -81,7 +89,7 @@ static UpdateNode *FirstOverlap(UpdateNode *from, const UpdateNode *end, LPCRECT
 // The end result would not change with the merge order either, as long as
 // the earlier node is kept: merging only grows rectangles, so two groups
 // that overlap once overlap until they are joined.
-void CoalesceUpdateList(UpdateNode **list) {
+static void CoalesceByScan(UpdateNode **list) {
     UpdateNode *a = *list;
 
     while (a) {
@@ -101,4 +109,105 @@ void CoalesceUpdateList(UpdateNode **list) {
             a = x;
         }
     }
+}
+
+// Merging one frame's list. The end result is the same whatever the order
+// of merges (see above): the groups of rectangles that overlap once grown,
+// each as the bounding box of its members, kept at its earliest node. So
+// the groups are found with a sweep over the left edges, rather than by
+// testing every pair, and the list is changed only once they are known.
+static BOOL Overlaps(LPCRECT a, LPCRECT b) {
+    return a->left < b->right && b->left < a->right && a->top < b->bottom && b->top < a->bottom;
+}
+
+// The group a node has joined: the earliest node of it.
+static int16_t GroupOf(int16_t i) {
+    while (MergeGroup[i] != i) {
+        MergeGroup[i] = MergeGroup[MergeGroup[i]];
+        i = MergeGroup[i];
+    }
+    return i;
+}
+
+// Joins the groups of nodes i and j under the earlier of their first
+// nodes. TRUE when they were apart.
+static BOOL JoinGroups(int16_t i, int16_t j) {
+    int16_t t;
+
+    i = GroupOf(i);
+    j = GroupOf(j);
+    if (i == j)
+        return FALSE;
+    if (j < i) {
+        t = i;
+        i = j;
+        j = t;
+    }
+    MergeGroup[j] = i;
+    UnionRect(&MergeBox[i], &MergeBox[i], &MergeBox[j]);
+    return TRUE;
+}
+
+static void CoalesceBySweep(UpdateNode **list, int16_t n) {
+    UpdateNode *node;
+    int16_t i, j, p, q, count;
+    BOOL joined;
+
+    for (i = 0, node = *list; node; node = node->next, i++) {
+        MergeNode[i] = node;
+        MergeBox[i] = node->rect;
+        MergeGroup[i] = i;
+        MergeOrder[i] = i;
+    }
+
+    // Each pass tests every two groups whose boxes meet along x. Boxes
+    // grow during a pass, so a pass may miss a pair: passes go on until
+    // one joins nothing, which then saw every group as it finally is.
+    // An empty rectangle never overlaps anything and stays alone.
+    count = n;
+    do {
+        for (p = 0, q = 0; p < count; p++) {
+            i = MergeOrder[p];
+            if (MergeGroup[i] == i && !IsRectEmpty(&MergeBox[i]))
+                MergeOrder[q++] = i;
+        }
+        count = q;
+        // By left edge; after the first pass the order is nearly right.
+        for (p = 1; p < count; p++) {
+            i = MergeOrder[p];
+            for (q = p; q > 0 && MergeBox[MergeOrder[q - 1]].left > MergeBox[i].left; q--)
+                MergeOrder[q] = MergeOrder[q - 1];
+            MergeOrder[q] = i;
+        }
+        joined = FALSE;
+        for (p = 0; p < count; p++) {
+            i = MergeOrder[p];
+            for (q = p + 1; q < count && MergeBox[MergeOrder[q]].left < MergeBox[i].right; q++) {
+                j = MergeOrder[q];
+                if (Overlaps(&MergeBox[i], &MergeBox[j]) && JoinGroups(i, j))
+                    joined = TRUE;
+            }
+        }
+    } while (joined);
+
+    for (i = 0; i < n; i++) {
+        if (GroupOf(i) == i)
+            MergeNode[i]->rect = MergeBox[i];
+        else
+            RemoveUpdateNode(list, MergeNode[i]);
+    }
+}
+
+// Merges overlapping rectangles until no two overlap. Touching edges are
+// no overlap, and an empty rectangle overlaps nothing.
+void CoalesceUpdateList(UpdateNode **list) {
+    const UpdateNode *node;
+    int16_t n = 0;
+
+    for (node = *list; node && n <= MERGE_NODES; node = node->next)
+        n++;
+    if (n <= MERGE_NODES)
+        CoalesceBySweep(list, n);
+    else
+        CoalesceByScan(list);
 }

@@ -12,8 +12,8 @@
 // shared memory; what the display does with the puts is not counted. The
 // three run interleaved, frame by frame, in the same process: back to back,
 // and paced at 10 ms as the saver runs, where memory is cold after every
-// pause. Arguments: sprite count, screen width (1080 or 2160 high), paced
-// (0 or 1).
+// pause. Each is timed by the CPU time of the thread. Arguments: sprite
+// count, screen width (1080 or 2160 high), paced (0 or 1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include "animation/flock.h"
@@ -41,6 +42,18 @@
 #include "tests/support/temp_home.h"
 
 namespace {
+
+// CPU time of this thread: on a machine shared with other work, time spent
+// waiting for a core would count as the frame's otherwise.
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadClock, duration>;
+    static time_point now() {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(duration(int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec));
+    }
+};
 
 constexpr int kRecordedFrames = 256;   // the flock is rewound to its start after these
 constexpr UINT kSeed = 4711;
@@ -306,7 +319,7 @@ void BM_RenderFrame(benchmark::State &state) {
         floor.OnePass(frames[size_t(i)]);
     }
     int64_t n = 0;
-    Clock::duration real{}, floorTime{}, onePassTime{};
+    ThreadClock::duration real{}, floorTime{}, onePassTime{};
     for (auto _ : state) {
         size_t i = size_t(n % kRecordedFrames);
         if (i == 0) {
@@ -314,18 +327,18 @@ void BM_RenderFrame(benchmark::State &state) {
             crt::srand(kSeed);
         }
         pause();
-        auto t0 = Clock::now();
+        auto t0 = ThreadClock::now();
         RenderFrame();
         benchmark::DoNotOptimize(platform::gdi::TakeScreenDamage());
-        auto t1 = Clock::now();
+        auto t1 = ThreadClock::now();
         pause();
-        auto t2 = Clock::now();
+        auto t2 = ThreadClock::now();
         floor.Frame(frames[i]);
-        auto t3 = Clock::now();
+        auto t3 = ThreadClock::now();
         pause();
-        auto t4 = Clock::now();
+        auto t4 = ThreadClock::now();
         floor.OnePass(frames[i]);
-        auto t5 = Clock::now();
+        auto t5 = ThreadClock::now();
         real += t1 - t0;
         floorTime += t3 - t2;
         onePassTime += t5 - t4;

@@ -31,7 +31,47 @@ void Link(Bitmap &b, Bitmap &source, const Box &from, const Box &box) {
     b.deferred->source = &source;
     b.deferred->from = from;
     b.deferred->box = box;
+    b.deferred->reach = box;
     source.readers.push_back(&b);
+}
+
+// Calls f(piece) for the up to four pieces of outer around inner, which
+// lies inside it.
+template <typename F>
+void ForAround(const Box &outer, const Box &inner, F f) {
+    const Box pieces[4] = {{outer.left, outer.top, outer.right, inner.top},
+                           {outer.left, inner.bottom, outer.right, outer.bottom},
+                           {outer.left, inner.top, inner.left, inner.bottom},
+                           {inner.right, inner.top, outer.right, inner.bottom}};
+    for (const Box &p : pieces)
+        if (!p.Empty()) f(p);
+}
+
+// Copies part (inside the deferred box) of the source's pixels into b.
+void CopyIn(Bitmap &b, const Deferred &d, const Box &part) {
+    Bitmap &s = *d.source;
+    int dx = d.from.left - d.box.left, dy = d.from.top - d.box.top;
+    size_t w = size_t(part.Width());
+    for (int y = part.top; y < part.bottom; ++y)
+        std::memcpy(RowOf(b, y, part.left), RowOf(s, y + dy, part.left + dx), w * sizeof(uint32_t));
+}
+
+// Draws the operations waiting around b's deferred box; its reach is the
+// box again.
+void DrawAround(Bitmap &b) {
+    Deferred &d = *b.deferred;
+    if (d.aroundCount == 0) return;
+    ForAround(d.reach, d.box, [&](const Box &p) {
+        for (int i = 0; i < d.aroundCount; ++i) {
+            const DeferredOp &op = d.aroundOps[i];
+            ApplyRop(op.rop, RowOf(b, p.top, p.left), size_t(b.width),
+                     op.first + size_t(p.top - d.reach.top) * op.stride + size_t(p.left - d.reach.left), op.stride,
+                     p.Width(), p.Height());
+        }
+    });
+    for (int i = 0; i < d.aroundCount; ++i) d.aroundOps[i] = DeferredOp{};
+    d.aroundCount = 0;
+    d.reach = d.box;
 }
 
 // Applies the recorded operations to rows of a box already holding the
@@ -86,12 +126,11 @@ void Settle(Bitmap &b) {
     if (!b.deferred) return;
     Deferred &d = *b.deferred;
     Bitmap &s = *d.source;
-    assert(!s.deferred || !Overlap(s.deferred->box, d.from));
+    assert(!s.deferred || !Overlap(s.deferred->reach, d.from));
     BeforePixelsChange(b);
-    size_t w = size_t(d.box.Width());
-    for (int y = 0; y < d.box.Height(); ++y)
-        std::memcpy(RowOf(b, d.box.top + y, d.box.left), RowOf(s, d.from.top + y, d.from.left), w * sizeof(uint32_t));
+    CopyIn(b, d, d.box);
     ApplyOps(d, RowOf(b, d.box.top, d.box.left), size_t(b.width));
+    DrawAround(b);
     Unlink(b);
 }
 
@@ -99,7 +138,7 @@ void BeforeWrite(Bitmap &b, const Box &box) {
     BeforePixelsChange(b);
     NoteBitmapWrite(b, box);
     FillOut(b);
-    if (b.deferred && Overlap(b.deferred->box, box)) Settle(b);
+    if (b.deferred && Overlap(b.deferred->reach, box)) Settle(b);
     SettleReaders(b, box);
 }
 
@@ -125,15 +164,22 @@ bool DeferCopy(Bitmap &dst, const Box &to, Bitmap &src, const Box &from) {
     if (!deferring || &dst == &src || dst.mono || src.mono) return false;
     FillOut(src);
     FillOut(dst);
-    if (src.deferred && Overlap(src.deferred->box, from)) Settle(src);
+    if (src.deferred && Overlap(src.deferred->reach, from)) Settle(src);
     SettleReaders(dst, to);
-    // One deferred box per bitmap: an older one goes, unwritten if the new
-    // copy covers it anyway.
+    // One deferred box per bitmap: an older one goes, unwritten where the
+    // new copy covers it.
     if (dst.deferred) {
-        if (Contains(to, dst.deferred->box))
+        Deferred &old = *dst.deferred;
+        Box kept = Intersect(old.box, to);
+        if (Contains(to, old.reach)) {
             Unlink(dst);
-        else
+        } else if (old.opCount == 0 && old.aroundCount == 0 && !kept.Empty()) {
+            BeforePixelsChange(dst);
+            ForAround(old.box, kept, [&](const Box &p) { CopyIn(dst, old, p); });
+            Unlink(dst);
+        } else {
             Settle(dst);
+        }
     }
     NoteBitmapWrite(dst, to);
     Link(dst, src, from, to);
@@ -163,16 +209,23 @@ bool DeferDibOp(Bitmap &dst, const Box &to, Rop rop, const std::shared_ptr<const
     BeforePixelsChange(dst);
     NoteBitmapWrite(dst, to);
     auto source = [&](int x, int y) { return pixels->data() + size_t(y - dy) * stride + size_t(x - dx); };
-    // The parts of to around the deferred box hold real pixels: draw them now.
+    // The parts of to around the deferred box hold the bitmap's own pixels:
+    // the operation waits there too while every operation around the box
+    // covers the same reach; otherwise what waited is drawn, then this.
     const Box &in = d->box;
-    const Box bands[4] = {{to.left, to.top, to.right, in.top},
-                          {to.left, in.bottom, to.right, to.bottom},
-                          {to.left, in.top, in.left, in.bottom},
-                          {in.right, in.top, to.right, in.bottom}};
-    for (const Box &band : bands)
-        if (!band.Empty())
-            ApplyRop(rop, RowOf(dst, band.top, band.left), size_t(dst.width), source(band.left, band.top), stride,
-                     band.Width(), band.Height());
+    if (!Same(to, in)) {
+        bool waits = d->aroundCount == 0 || (Same(to, d->reach) && d->aroundCount < kMaxDeferredOps);
+        if (!waits) DrawAround(dst);
+        if (waits) {
+            d->reach = to;
+            d->aroundOps[d->aroundCount++] = DeferredOp{rop, pixels, source(to.left, to.top), stride};
+        } else {
+            ForAround(to, in, [&](const Box &p) {
+                ApplyRop(rop, RowOf(dst, p.top, p.left), size_t(dst.width), source(p.left, p.top), stride, p.Width(),
+                         p.Height());
+            });
+        }
+    }
     d->ops[d->opCount++] = DeferredOp{rop, pixels, source(in.left, in.top), stride};
     return true;
 }

@@ -16,13 +16,22 @@
 // part of it. A screen-sized canvas filled at start-up and copied to the
 // screen at once then costs one pass over the screen, not three.
 //
+// A DIB operation over more than the deferred box (a sprite clipped at the
+// canvas's edge copies less than its cell) waits as well where it covers
+// the bitmap's own pixels around the box: the box's reach grows to the
+// operation's box. When the next copy into the bitmap covers the reach,
+// those pixels are never drawn.
+//
 // Rules that keep this sound:
-// - A bitmap has at most one deferred box; its pixels outside it are real.
-// - The source region of a deferred box never lies under a deferred box of
-//   the source bitmap, so settling reads only real pixels and never recurses.
+// - A bitmap has at most one deferred box; its pixels outside the box's
+//   reach are real, and those of the reach outside the box are its own
+//   pixels with the waiting operations still to be applied.
+// - The source region of a deferred box never lies under the reach of a
+//   deferred box of the source bitmap, so settling reads only real pixels
+//   and never recurses.
 // - Before any pixels of a bitmap are read, its deferred box is settled;
-//   before a box of it is written, its own overlapping deferred box and
-//   every bitmap that reads from that box are settled.
+//   before a box of it is written, its own deferred box if the reach
+//   overlaps and every bitmap that reads from that box are settled.
 // - A uniform bitmap has no deferred box and no readers; Settle and
 //   BeforeWrite write its colour out first.
 #pragma once
@@ -53,6 +62,12 @@ struct Deferred {
     Box box;   // in this bitmap: the pixels of from, then ops in order
     int opCount = 0;
     DeferredOp ops[kMaxDeferredOps];
+    // The reach (box when nothing waits around it): around box, the
+    // bitmap's own pixels, then aroundOps in order. Their first pixels are
+    // the source pixels for the reach's top-left.
+    Box reach;
+    int aroundCount = 0;
+    DeferredOp aroundOps[kMaxDeferredOps];
 };
 
 // Whether copies may be deferred now (SetDeferredDrawing).

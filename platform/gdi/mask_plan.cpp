@@ -17,6 +17,16 @@ struct Run {
     bool copy;       // every pixel: mask black, so the result is the colour
 };
 
+// The runs of a plan cut to the columns [col0, col1) that a sprite's cell
+// spans, counted from col0: drawing then needs no clipping, and a row
+// outside the cell's shape costs nothing.
+struct Window {
+    int col0 = 0, col1 = 0;
+    std::vector<size_t> rowStart;  // as the plan's
+    std::vector<Run> runs;
+    uint64_t lastUse = 0;
+};
+
 // Keyed by the two expansions (held, so their addresses cannot be reused
 // by another picture while the plan lives), the offset of the colour pixel
 // from its mask pixel, and the row length.
@@ -27,9 +37,13 @@ struct Plan {
     std::vector<size_t> rowStart;  // runs of row r: [rowStart[r], rowStart[r + 1])
     std::vector<Run> runs;
     uint64_t lastUse = 0;
+    std::vector<Window> windows;
 };
 
 constexpr size_t kMaxPlans = 32;
+// A sheet has a few cells; a sprite clipped at the screen's edge makes a
+// window of its own for each position.
+constexpr size_t kMaxWindows = 8;
 // Two runs closer than this become one drawn in full: a short stretch of
 // unchanged pixels costs less than another call.
 constexpr int kMinGap = 8;
@@ -78,7 +92,31 @@ void Build(Plan &p) {
     }
 }
 
-const Plan &PlanFor(const DeferredOp &mask, const DeferredOp &paint) {
+const Window &WindowOf(Plan &p, int col0, int col1, uint64_t clock) {
+    for (Window &w : p.windows)
+        if (w.col0 == col0 && w.col1 == col1) {
+            w.lastUse = clock;
+            return w;
+        }
+    if (p.windows.size() >= kMaxWindows)
+        p.windows.erase(std::min_element(p.windows.begin(), p.windows.end(),
+                                         [](const Window &a, const Window &b) { return a.lastUse < b.lastUse; }));
+    Window &w = p.windows.emplace_back();
+    w.col0 = col0;
+    w.col1 = col1;
+    w.lastUse = clock;
+    w.rowStart.assign(1, 0);
+    for (size_t r = 0; r + 1 < p.rowStart.size(); ++r) {
+        for (size_t i = p.rowStart[r]; i < p.rowStart[r + 1]; ++i) {
+            int from = std::max(p.runs[i].start, col0), to = std::min(p.runs[i].end, col1);
+            if (from < to) w.runs.push_back(Run{from - col0, to - col0, p.runs[i].copy});
+        }
+        w.rowStart.push_back(w.runs.size());
+    }
+    return w;
+}
+
+Plan &PlanFor(const DeferredOp &mask, const DeferredOp &paint) {
     Plans &all = ThePlans();
     ++all.clock;
     ptrdiff_t delta = (paint.first - paint.keep->data()) - (mask.first - mask.keep->data());
@@ -103,23 +141,23 @@ const Plan &PlanFor(const DeferredOp &mask, const DeferredOp &paint) {
 }  // namespace
 
 void MaskPaint(uint32_t *dst, size_t dstStride, const DeferredOp &mask, const DeferredOp &paint, int w, int h) {
-    const Plan &p = PlanFor(mask, paint);
+    Plan &p = PlanFor(mask, paint);
     size_t offset = size_t(mask.first - mask.keep->data());
     size_t row0 = offset / p.stride;
-    int col0 = int(offset % p.stride), col1 = col0 + w;
+    int col0 = int(offset % p.stride);
+    const Window &win = WindowOf(p, col0, col0 + w, ThePlans().clock);
+    const size_t *start = win.rowStart.data() + row0;
+    const Run *runs = win.runs.data();
     const uint32_t *m = mask.first, *c = paint.first;
     for (int y = 0; y < h; ++y, dst += dstStride, m += p.stride, c += p.stride) {
-        if (y + kRowsAhead < h) PrefetchRow(dst + kRowsAhead * dstStride, w, true);
-        const Run *run = p.runs.data() + p.rowStart[row0 + size_t(y)];
-        const Run *end = p.runs.data() + p.rowStart[row0 + size_t(y) + 1];
-        for (; run != end && run->start < col1; ++run) {
-            int from = std::max(run->start, col0), to = std::min(run->end, col1);
-            if (from >= to) continue;
-            int x = from - col0;
+        if (y + kRowsAhead < h && start[y + kRowsAhead] != start[y + kRowsAhead + 1])
+            PrefetchRow(dst + kRowsAhead * dstStride, w, true);
+        for (const Run *run = runs + start[y], *end = runs + start[y + 1]; run != end; ++run) {
+            int x = run->start, n = run->end - run->start;
             if (run->copy)
-                std::memcpy(dst + x, c + x, size_t(to - from) * sizeof *dst);
+                std::memcpy(dst + x, c + x, size_t(n) * sizeof *dst);
             else
-                MaskPaintRow(dst + x, m + x, c + x, to - from);
+                MaskPaintRow(dst + x, m + x, c + x, n);
         }
     }
 }

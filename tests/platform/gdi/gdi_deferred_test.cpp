@@ -424,3 +424,78 @@ TEST_F(GdiTest, SpriteRowsComeOutAsMaskAndColourSay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sprite clipped at the canvas's left edge: the copy into the work
+// surface covers less than the cell, and the mask and colours drawn over
+// the whole cell wait on the work surface's own pixels beside the copied
+// part. Whatever touches those pixels next must see them drawn, deferred
+// or not.
+TEST_F(GdiTest, WhatWaitsBesideAClippedCopyIsDrawnBeforeItIsUsed) {
+    std::vector<uint8_t> info(40 + 4 * 256);
+    BITMAPINFOHEADER h{40, 32, 12, 1, 8, 0, 0, 0, 0, 256, 256};
+    std::memcpy(info.data(), &h, sizeof h);
+    for (int i = 0; i < 256; ++i) info[40 + 4 * i] = uint8_t(i * 7), info[41 + 4 * i] = uint8_t(255 - i);
+    std::vector<uint8_t> bits(32 * 12);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = uint8_t(i * 37 % 5 == 0 ? 255 : i % 7);
+    auto *bi = reinterpret_cast<const BITMAPINFO *>(info.data());
+
+    using Then = void (*)(HDC work, HDC canvas, HDC other, const BITMAPINFO *bi, const uint8_t *bits);
+    struct Case {
+        const char *name;
+        Then then;
+    } cases[] = {
+        {"nothing", [](HDC, HDC, HDC, const BITMAPINFO *, const uint8_t *) {}},
+        {"a fill beside the copied part",
+         [](HDC w, HDC, HDC, const BITMAPINFO *, const uint8_t *) { Fill(w, RECT{0, 1, 3, 5}, RGB(250, 0, 0)); }},
+        {"a copy from beside it",
+         [](HDC w, HDC, HDC o, const BITMAPINFO *, const uint8_t *) { BitBlt(o, 0, 0, 5, 6, w, 0, 0, SRCCOPY); }},
+        {"a copy over all of it",
+         [](HDC w, HDC, HDC o, const BITMAPINFO *, const uint8_t *) { BitBlt(w, 0, 0, 16, 6, o, 0, 0, SRCCOPY); }},
+        {"a copy over part of it",
+         [](HDC w, HDC, HDC o, const BITMAPINFO *, const uint8_t *) { BitBlt(w, 2, 0, 14, 6, o, 0, 0, SRCCOPY); }},
+        {"a DIB over another box",
+         [](HDC w, HDC, HDC, const BITMAPINFO *info, const uint8_t *b) {
+             StretchDIBits(w, 0, 0, 10, 6, 3, 0, 10, 6, b, info, DIB_RGB_COLORS, SRCINVERT);
+         }},
+        {"the next sprite, unclipped",
+         [](HDC w, HDC c, HDC, const BITMAPINFO *info, const uint8_t *b) {
+             BitBlt(w, 0, 0, 16, 6, c, 20, 0, SRCCOPY);
+             StretchDIBits(w, 0, 0, 16, 6, 0, 6, 16, 6, b, info, DIB_RGB_COLORS, SRCAND);
+             StretchDIBits(w, 0, 0, 16, 6, 16, 0, 16, 6, b, info, DIB_RGB_COLORS, SRCPAINT);
+             BitBlt(c, 20, 0, 16, 6, w, 0, 0, SRCCOPY);
+         }},
+    };
+    auto run = [&](const Case &c, bool deferring) {
+        platform::gdi::SetDeferredDrawing(deferring);
+        Canvas canvas = MakeCanvas(40, 6, RGB(0x20, 0x60, 0xA0));
+        Fill(canvas.dc, RECT{0, 0, 20, 3}, RGB(9, 200, 9));  // not one colour: copies from it are deferred
+        Canvas work = MakeCanvas(16, 6, RGB(200, 100, 50));
+        Fill(work.dc, RECT{0, 0, 4, 4}, RGB(60, 70, 80));
+        Canvas other = MakeCanvas(16, 6, RGB(1, 2, 3));
+        Fill(other.dc, RECT{0, 0, 5, 6}, RGB(90, 0, 90));
+        BitBlt(work.dc, 0, 0, 16, 6, canvas.dc, -5, 0, SRCCOPY);
+        StretchDIBits(work.dc, 0, 0, 16, 6, 0, 6, 16, 6, bits.data(), bi, DIB_RGB_COLORS, SRCAND);
+        StretchDIBits(work.dc, 0, 0, 16, 6, 16, 0, 16, 6, bits.data(), bi, DIB_RGB_COLORS, SRCPAINT);
+        BitBlt(canvas.dc, -5, 0, 16, 6, work.dc, 0, 0, SRCCOPY);
+        c.then(work.dc, canvas.dc, other.dc, bi, bits.data());
+        // What reads from the work surface first: it must not see its pixels undrawn.
+        std::vector<COLORREF> out = Pixels(other.dc, 16, 6);
+        for (HDC dc : {canvas.dc, work.dc}) {
+            std::vector<COLORREF> more = Pixels(dc, 16, 6);
+            out.insert(out.end(), more.begin(), more.end());
+        }
+        platform::gdi::SetDeferredDrawing(true);
+        return out;
+    };
+    for (const Case &c : cases) {
+        std::vector<COLORREF> eager = run(c, false), deferred = run(c, true);
+        size_t firstDiff = 0;
+        while (firstDiff < eager.size() && eager[firstDiff] == deferred[firstDiff]) ++firstDiff;
+        EXPECT_EQ(firstDiff, eager.size()) << c.name << ": first difference at pixel " << firstDiff % 96 << " of "
+                                           << (firstDiff / 96 == 0 ? "other" : firstDiff / 96 == 1 ? "canvas" : "work");
+    }
+}
+
+}  // namespace

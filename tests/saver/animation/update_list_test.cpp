@@ -177,9 +177,10 @@ std::vector<RECT> RestartFromHead(std::vector<RECT> v) {
 
 // Random sets in list order (head first). On a coarse grid edges often
 // touch; small fields make long chains of merges, large ones few. Some
-// rectangles have no area, a few are inverted.
-std::vector<RECT> RandomSet(std::mt19937 &gen) {
-    int n = int(gen() % 121);
+// rectangles have no area, a few are inverted. Lists longer than one
+// frame's (100) are merged another way: most sets stay below, some go past.
+std::vector<RECT> RandomSet(std::mt19937 &gen, int longest = 120) {
+    int n = int(gen() % unsigned(longest + 1));
     int field = 20 + int(gen() % 600);
     int grid = gen() % 2 ? 1 : 1 + int(gen() % 20);
     int most = 1 + int(gen() % 80);
@@ -225,6 +226,7 @@ TEST_F(UpdateListTest, CoalesceMatchesTheRestartFromHeadScan) {
         {{0, 0, 10, 10}, {10, 0, 20, 10}, {0, 10, 10, 20}},  // touching only
     };
     for (int i = 0; i < 4000; ++i) sets.push_back(RandomSet(gen));
+    for (int i = 0; i < 100; ++i) sets.push_back(RandomSet(gen, 300));
     for (int i = 0; i < 200; ++i) sets.push_back(SpriteFrame(gen));
 
     for (size_t s = 0; s < sets.size(); ++s) {
