@@ -34,6 +34,7 @@ bool ScreenHeld();
 
 namespace {
 
+using testsupport::LoggedMessage;
 using testsupport::Recorder;
 using testsupport::RunMessageLoopFor;
 
@@ -622,6 +623,41 @@ TEST_F(SdlKeysTest, TheWindowActivatedWhenAnotherGoesHasTheKeys) {
     int revert;
     XGetInputFocus(x, &focus, &revert);
     EXPECT_EQ(revert, RevertToParent) << "the keys go on to the root if this one goes too, never nowhere";
+}
+
+// A focus change comes on SDL's connection alone, with nothing after it:
+// another program taking the input focus deactivates the program, and the
+// focus given back activates it again.
+TEST_F(SdlKeysTest, FocusChangesArriveWithNothingMoreComing) {
+    Recorder rec;
+    HWND h = Window(rec, 0, RECT{0, 0, 200, 200});
+    ASSERT_EQ(GetActiveWindow(), h);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(Uint32(platform::user::Get(h)->native)), &info));
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    ::Window other = XCreateWindow(x, DefaultRootWindow(x), 300, 300, 50, 50, 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWOverrideRedirect, &a);
+    XMapWindow(x, other);
+    XSync(x, False);
+    RunMessageLoopFor(100);
+    struct Step {
+        ::Window to;
+        BOOL active;
+    };
+    for (Step step : {Step{other, FALSE}, Step{info.info.x11.window, TRUE}}) {
+        rec.Clear();
+        XSetInputFocus(x, step.to, RevertToParent, CurrentTime);
+        XSync(x, False);
+        RunMessageLoopFor(1000);
+        std::vector<LoggedMessage> activateApp = rec.Of(h, WM_ACTIVATEAPP);
+        ASSERT_EQ(activateApp.size(), 1u) << "the focus change to " << (step.active ? "ours" : "the other") << " arrives";
+        EXPECT_EQ(activateApp[0].wParam, WPARAM(step.active));
+        EXPECT_EQ(GetActiveWindow(), step.active ? h : 0);
+    }
+    XDestroyWindow(x, other);
+    XSync(x, False);
 }
 
 // SDL's keys without a connection of our own (SDL on another video
