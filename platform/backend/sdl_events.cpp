@@ -29,8 +29,9 @@ Event Of(EventType type, int window) {
 
 namespace {
 
-// A wait looks at the signal flag at least this often.
-constexpr int kSignalPollMs = 100;
+// Without SDL's connection to wait on (no window yet, or a video driver
+// other than X11's), SDL is pumped at least this often.
+constexpr int kBlindPumpMs = 100;
 
 void PushSdl(Event e) {
     e.time = host.sdlTime;
@@ -237,10 +238,11 @@ Readable Look(int waitMs) {
     FlushX11(host.sdlDisplay);
     x11::Flush();
     present::Flush();
-    // poll passes over a connection that is not open (-1).
-    pollfd fds[4] = {{host.sdlFd, POLLIN, 0}, {x11::Fd(), POLLIN, 0}, {x11::DesktopFd(), POLLIN, 0},
-                     {x11::FeedFd(), POLLIN, 0}};
-    if (poll(fds, 4, waitMs) <= 0) return Readable{};
+    // poll passes over a connection that is not open (-1). A signal is
+    // taken at the top of the wait's loop.
+    pollfd fds[5] = {{host.sdlFd, POLLIN, 0}, {x11::Fd(), POLLIN, 0}, {x11::DesktopFd(), POLLIN, 0},
+                     {x11::FeedFd(), POLLIN, 0}, {TerminateSignalFd(), POLLIN, 0}};
+    if (poll(fds, 5, waitMs) <= 0) return Readable{};
     // A closed or broken connection counts as readable: reading it is
     // how its library finds out.
     return Readable{fds[0].revents != 0, fds[1].revents != 0, fds[3].revents != 0, fds[2].revents != 0};
@@ -267,13 +269,17 @@ bool WaitEvent(Event *event, int timeoutMs) {
         ready = Readable{};  // read now
         if (!host.pending.empty()) continue;
         if (timeoutMs == 0) return false;
-        int wait = kSignalPollMs;
+        int wait = host.sdlDisplay ? -1 : kBlindPumpMs;
+        auto shorten = [&](int ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
         if (timeoutMs > 0) {
             int left = timeoutMs - int(SDL_GetTicks() - start);
             if (left <= 0) return false;
-            wait = std::min(left, wait);
+            shorten(left);
         }
-        if (retry >= 0) wait = std::min(retry, wait);
+        if (retry >= 0) shorten(retry);
+        // What a library read meanwhile (while it waited for a reply) no
+        // longer shows on its descriptor.
+        if ((host.sdlDisplay && QueuedX11(host.sdlDisplay) > 0) || x11::Queued()) wait = 0;
         ready = Look(wait);
     }
 }

@@ -385,6 +385,30 @@ TEST_F(SdlTest, SigtermDuringTheWaitClosesTheWindow) {
     EXPECT_TRUE(quit);
 }
 
+// How often this thread has gone to sleep so far.
+long Sleeps() {
+    FILE *f = fopen("/proc/thread-self/status", "r");
+    if (!f) return -1;
+    char line[128];
+    long n = -1;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1) break;
+    fclose(f);
+    return n;
+}
+
+// With nothing coming from the display, a wait sleeps until its timer:
+// nothing wakes it now and then to look at the connections or a signal.
+TEST_F(SdlTest, AnIdleWaitSleepsUntilItsTimer) {
+    Recorder rec;
+    rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    RunMessageLoopFor(1500);  // past what the window's showing brought
+    long before = Sleeps();
+    ASSERT_GE(before, 0);
+    RunMessageLoopFor(1000);
+    EXPECT_LE(Sleeps() - before, 3) << "one sleep for the timer, not a wake-up every so often";
+}
+
 // Keys through the X server, as the host's own connection reads them, on
 // the layout the server has: setxkbmap as a user would run it.
 class SdlKeysTest : public SdlTest {
