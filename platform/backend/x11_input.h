@@ -52,10 +52,10 @@ int FeedFd();
 void Focus(unsigned long xid);
 
 // Retries that are due, then the events waiting, as the platform's events
-// (with their server times, for merging with SDL's): those Xlib has read
-// already, and when readable (a poll said so) what waits on the
-// connection; then what the supervisor passed on, when feed (its socket
-// is readable). Returns MsUntilService.
+// (with their server times, for merging with SDL's): what the supervisor
+// passed on, when feed (its socket is readable); those Xlib has read
+// already; and when readable (a poll said so) what waits on the
+// connection. Returns MsUntilService.
 int Service(std::deque<Event> &out, uint32_t nowMs, bool readable, bool feed);
 // The milliseconds until Service has a retry to make (of the lock, or of
 // a focus waiting for its window): 0 when one is due, -1 when none is
