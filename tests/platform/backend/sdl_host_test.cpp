@@ -665,12 +665,12 @@ TEST_F(SdlKeysTest, FocusChangesArriveWithNothingMoreComing) {
                                    CopyFromParent, CWOverrideRedirect, &a);
     XMapWindow(x, other);
     XSync(x, False);
-    RunMessageLoopFor(100);
     struct Step {
         ::Window to;
         BOOL active;
     };
     for (Step step : {Step{other, FALSE}, Step{info.info.x11.window, TRUE}}) {
+        RunMessageLoopFor(1200);  // long past what came before
         rec.Clear();
         XSetInputFocus(x, step.to, RevertToParent, CurrentTime);
         XSync(x, False);
