@@ -1,4 +1,8 @@
 // The host in use and the platform's signal handlers.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 
 #include "platform/backend/display.h"
@@ -11,8 +15,22 @@ const Display *current = nullptr;
 volatile std::sig_atomic_t terminateSignal = 0;
 struct sigaction oldTerm, oldInt;
 bool installed = false;
+// A byte for each signal, so that a wait can wake for it: the signal
+// itself may go to another thread of the process, whose wait it ends.
+int signalPipe[2] = {-1, -1};
 
-void NoteSignal(int) { terminateSignal = 1; }
+void NoteSignal(int) {
+    terminateSignal = 1;
+    int saved = errno;
+    if (signalPipe[1] >= 0) (void)!write(signalPipe[1], "", 1);
+    errno = saved;
+}
+
+void Drain() {
+    char bytes[16];
+    while (signalPipe[0] >= 0 && read(signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
 
 }  // namespace
 
@@ -21,6 +39,8 @@ const Display *Current() { return current; }
 
 void InstallSignalHandlers() {
     if (installed) return;
+    if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) signalPipe[0] = signalPipe[1] = -1;
+    Drain();
     struct sigaction sa {};
     sa.sa_handler = NoteSignal;
     sigemptyset(&sa.sa_mask);
@@ -41,7 +61,10 @@ void RestoreSignalHandlers() {
 bool TakeTerminateSignal() {
     if (!terminateSignal) return false;
     terminateSignal = 0;
+    Drain();
     return true;
 }
+
+int TerminateSignalFd() { return installed ? signalPipe[0] : -1; }
 
 }  // namespace platform::backend

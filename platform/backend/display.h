@@ -186,6 +186,9 @@ bool WaylandOffersLock();
 void InstallSignalHandlers();
 void RestoreSignalHandlers();
 bool TakeTerminateSignal();
+// Readable once such a signal came and until it is taken, for a host's
+// wait to wake; -1 while the handlers are not installed.
+int TerminateSignalFd();
 
 // ---------------------------------------------------------------------------
 // The desktop around the hosts: what the start-up chose, the monitors

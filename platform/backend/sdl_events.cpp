@@ -29,8 +29,9 @@ Event Of(EventType type, int window) {
 
 namespace {
 
-// A wait looks at the signal flag at least this often.
-constexpr int kSignalPollMs = 100;
+// Without SDL's connection to wait on (no window yet, or a video driver
+// other than X11's), SDL is pumped at least this often.
+constexpr int kBlindPumpMs = 100;
 
 void PushSdl(Event e) {
     e.time = host.sdlTime;
@@ -160,14 +161,64 @@ bool TakePending(Event *event) {
     return true;
 }
 
-// Moves the events of both connections to pending, in the order of their
-// X times (events without one keep their place). Returns the
-// milliseconds until the lock wants another try, -1 if never.
-int Gather() {
+// Which connections have data waiting to be read.
+struct Readable {
+    bool sdl = false, input = false, feed = false, desktop = false;
+};
+
+// SDL may keep some of what it reads back for a while (a focus change it
+// waits to see settle) and hand it out only from a later pump: after its
+// connection brought something, it is pumped now and then for a while,
+// whatever the connection says. Otherwise a pump, which costs a dozen
+// system calls, waits for its connection to have something.
+constexpr uint32_t kPumpEveryMs = 50;
+constexpr uint32_t kSettleMs = 1000;
+
+bool Settling(uint32_t now) { return host.sdlHeard && now - host.sdlHeardAt < kSettleMs; }
+
+// Whether SDL's events are to be pumped: without SDL's display to wait on,
+// always. Events the libraries have already read (while waiting for a
+// reply) no longer show on the descriptors.
+bool PumpWanted(uint32_t now, const Readable &ready) {
+    if (ready.sdl || !host.sdlDisplay) return true;
+    if (Settling(now) && now - host.lastPump >= kPumpEveryMs) return true;
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || QueuedX11(host.sdlDisplay) > 0;
+}
+
+void PumpSdl(uint32_t now, bool readable) {
     SDL_PumpEvents();
+    bool any = false;
     SDL_Event se;
-    while (SDL_PeepEvents(&se, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) Translate(se);
-    int retry = x11::Service(host.xBatch, SDL_GetTicks());
+    while (SDL_PeepEvents(&se, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        Translate(se);
+        any = true;
+    }
+    host.lastPump = now;
+    if (any || readable) {
+        host.sdlHeard = true;
+        host.sdlHeardAt = now;
+    }
+}
+
+// The milliseconds until a Gather is due whatever the connections say
+// (a retry of the lock or the focus, or SDL settling): 0 now, -1 never.
+int MsUntilGather(uint32_t now) {
+    int due = x11::MsUntilService(now);
+    if (host.sdlDisplay && Settling(now)) {
+        int pump = std::max(0, int(kPumpEveryMs) - int(now - host.lastPump));
+        due = due < 0 ? pump : std::min(due, pump);
+    }
+    return due;
+}
+
+// Moves the events of the connections that may have some to pending, in
+// the order of their X times (events without one keep their place).
+// Returns MsUntilGather.
+int Gather(const Readable &ready) {
+    uint32_t now = SDL_GetTicks();
+    if (PumpWanted(now, ready)) PumpSdl(now, ready.sdl);
+    if (ready.input || ready.feed || x11::Queued() || x11::MsUntilService(now) == 0)
+        x11::Service(host.xBatch, now, ready.input, ready.feed);
     auto &a = host.sdlBatch, &b = host.xBatch;
     while (!a.empty() || !b.empty()) {
         bool fromX = a.empty() || (!b.empty() && a.front().time && b.front().time &&
@@ -176,15 +227,10 @@ int Gather() {
         host.pending.push_back(from.front());
         from.pop_front();
     }
-    return retry;
+    return MsUntilGather(now);
 }
 
-// Which of the three connections have data waiting to be read.
-struct Readable {
-    bool sdl = false, input = false, desktop = false;
-};
-
-// One poll over all three connections, waiting at most waitMs: asking each
+// One poll over all the connections, waiting at most waitMs: asking each
 // library instead costs a read of its own, which mostly finds nothing, and
 // the loop looks several times a frame. What waits to be sent goes first,
 // so that nothing sits unsent while the program sleeps or loops.
@@ -192,45 +238,14 @@ Readable Look(int waitMs) {
     FlushX11(host.sdlDisplay);
     x11::Flush();
     present::Flush();
-    // poll passes over a connection that is not open (-1).
-    pollfd fds[4] = {{host.sdlFd, POLLIN, 0}, {x11::Fd(), POLLIN, 0}, {x11::DesktopFd(), POLLIN, 0},
-                     {x11::FeedFd(), POLLIN, 0}};
-    if (poll(fds, 4, waitMs) <= 0) return Readable{};
+    // poll passes over a connection that is not open (-1). A signal is
+    // taken at the top of the wait's loop.
+    pollfd fds[5] = {{host.sdlFd, POLLIN, 0}, {x11::Fd(), POLLIN, 0}, {x11::DesktopFd(), POLLIN, 0},
+                     {x11::FeedFd(), POLLIN, 0}, {TerminateSignalFd(), POLLIN, 0}};
+    if (poll(fds, 5, waitMs) <= 0) return Readable{};
     // A closed or broken connection counts as readable: reading it is
-    // how its library finds out. A supervisor's input is read with ours.
-    return Readable{fds[0].revents != 0, fds[1].revents != 0 || fds[3].revents != 0, fds[2].revents != 0};
-}
-
-// SDL keeps a few events back for a while (focus changes it waits to see
-// settle), so it is pumped now and then whatever the connections say.
-constexpr uint32_t kGatherEveryMs = 50;
-
-// A Gather that must happen whatever the connections say: without SDL's
-// display to ask, SDL's own delays, or a retry of the lock.
-bool GatherDue(uint32_t now) {
-    return !host.sdlDisplay || now - host.lastGather >= kGatherEveryMs ||
-           (host.retrying && int32_t(now - host.retryAt) >= 0);
-}
-
-// Whether a Gather could bring anything: pumping SDL's events costs a
-// dozen system calls. Events the libraries have already read (while
-// waiting for a reply) no longer show on the descriptors.
-bool MayHaveEvents(uint32_t now, const Readable &ready) {
-    if (ready.sdl || ready.input || GatherDue(now) || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-    return QueuedX11(host.sdlDisplay) > 0 || x11::Queued();
-}
-
-// Gathers if anything may have come; returns the milliseconds until the
-// lock wants another try, -1 if never.
-int GatherIfAny(const Readable &ready) {
-    uint32_t now = SDL_GetTicks();
-    if (!MayHaveEvents(now, ready))
-        return host.retrying ? std::max(0, int32_t(host.retryAt - now)) : -1;
-    int retry = Gather();
-    host.lastGather = now;
-    host.retrying = retry >= 0;
-    host.retryAt = now + uint32_t(std::max(retry, 0));
-    return retry;
+    // how its library finds out.
+    return Readable{fds[0].revents != 0, fds[1].revents != 0, fds[3].revents != 0, fds[2].revents != 0};
 }
 
 }  // namespace
@@ -250,17 +265,21 @@ bool WaitEvent(Event *event, int timeoutMs) {
         }
         FollowDesktop(ready.desktop);
         if (TakePending(event)) return true;
-        int retry = GatherIfAny(ready);
+        int retry = Gather(ready);
         ready = Readable{};  // read now
         if (!host.pending.empty()) continue;
         if (timeoutMs == 0) return false;
-        int wait = kSignalPollMs;
+        int wait = host.sdlDisplay ? -1 : kBlindPumpMs;
+        auto shorten = [&](int ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
         if (timeoutMs > 0) {
             int left = timeoutMs - int(SDL_GetTicks() - start);
             if (left <= 0) return false;
-            wait = std::min(left, wait);
+            shorten(left);
         }
-        if (retry >= 0) wait = std::min(retry, wait);
+        if (retry >= 0) shorten(retry);
+        // What a library read meanwhile (while it waited for a reply) no
+        // longer shows on its descriptor.
+        if ((host.sdlDisplay && QueuedX11(host.sdlDisplay) > 0) || x11::Queued()) wait = 0;
         ready = Look(wait);
     }
 }

@@ -49,9 +49,11 @@ struct Host {
     int sdlRootX = 0, sdlRootY = 0;
     int sdlFd = -1;                 // SDL's X connection, to wait on
     struct _XDisplay *sdlDisplay = nullptr;  // ... and its Xlib display
-    uint32_t lastGather = 0;        // SDL_GetTicks of the last Gather
-    bool retrying = false;          // the lock wants another try ...
-    uint32_t retryAt = 0;           // ... at these ticks
+    uint32_t lastPump = 0;          // SDL_GetTicks of the last pump of SDL's events
+    // SDL's connection brought something this recently: SDL may still hold
+    // some of it back (sdl_events.cpp), so it is pumped now and then.
+    uint32_t sdlHeardAt = 0;
+    bool sdlHeard = false;
     int lockId = 0;                 // the window whose lock is held or being taken
     bool focusLost = false;         // FocusLost was reported and not yet undone
     int lastX = 0, lastY = 0;       // the pointer as the last motion event left it

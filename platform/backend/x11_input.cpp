@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <map>
@@ -49,6 +50,7 @@ struct Connection {
     int revertBefore = RevertToParent;       // and its revert-to
     ::Window focusWanted = 0;                // to get the input focus once it is viewable
     int focusTries = 0;                      // looks at it left before giving up
+    uint32_t focusAt = 0;                    // the next look, 0: at once
     Atom netActiveWindow = None;
     int feed = -1;                           // the supervisor's socket, -1 when not supervised
     int fedTo = 0;                           // native id of the window its input is for
@@ -376,6 +378,7 @@ void Focus(unsigned long xid) {
     if (!c.display || !c.windows.count(xid)) return;
     c.focusWanted = xid;
     c.focusTries = kFocusTries;
+    c.focusAt = 0;
     TryFocus();
 }
 
@@ -470,19 +473,33 @@ void Unlock() {
 
 bool Locked() { return c.lock.xid && c.lock.keyboard; }
 
-int Service(std::deque<Event> &out, uint32_t now) {
+int Service(std::deque<Event> &out, uint32_t now, bool readable, bool feed) {
     if (!c.display) return -1;
     if (c.lock.xid && c.lock.retry && (c.lock.nextTry == 0 || !Later(c.lock.nextTry, now))) TryGrabs(out, now);
-    TryFocus();
-    ServiceFeed(out, now);
-    while (XPending(c.display)) {
+    if (c.focusWanted && (c.focusAt == 0 || !Later(c.focusAt, now))) {
+        TryFocus();
+        c.focusAt = now + kFocusRetryMs;
+    }
+    if (feed || c.ask) ServiceFeed(out, now);
+    // One read takes what has come; a read more would only find nothing.
+    if (readable) XEventsQueued(c.display, QueuedAfterReading);
+    while (XEventsQueued(c.display, QueuedAlready) > 0) {
         XEvent ev;
         XNextEvent(c.display, &ev);
         Handle(ev, out, now);
     }
+    return MsUntilService(now);
+}
+
+int MsUntilService(uint32_t now) {
+    if (!c.display) return -1;
+    auto until = [&](uint32_t at) { return at == 0 || !Later(at, now) ? 0 : int(at - now); };
     int retry = -1;
-    if (c.lock.xid && c.lock.retry) retry = c.lock.nextTry == 0 || !Later(c.lock.nextTry, now) ? 0 : int(c.lock.nextTry - now);
-    if (c.focusWanted && (retry < 0 || retry > kFocusRetryMs)) retry = kFocusRetryMs;
+    if (c.lock.xid && c.lock.retry) retry = until(c.lock.nextTry);
+    if (c.focusWanted) {
+        int focus = until(c.focusAt);
+        retry = retry < 0 ? focus : std::min(retry, focus);
+    }
     return retry;
 }
 

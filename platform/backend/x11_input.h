@@ -51,11 +51,16 @@ int FeedFd();
 // Service as soon as it can; a later request or its removal cancels it.
 void Focus(unsigned long xid);
 
-// Retries that are due, then every event waiting on the connection, as
-// the platform's events (with their server times, for merging with SDL's).
-// Returns the milliseconds until the next retry (of the lock, or of a
-// focus waiting for its window), -1 when none is planned.
-int Service(std::deque<Event> &out, uint32_t nowMs);
+// Retries that are due, then the events waiting, as the platform's events
+// (with their server times, for merging with SDL's): what the supervisor
+// passed on, when feed (its socket is readable); those Xlib has read
+// already; and when readable (a poll said so) what waits on the
+// connection. Returns MsUntilService.
+int Service(std::deque<Event> &out, uint32_t nowMs, bool readable, bool feed);
+// The milliseconds until Service has a retry to make (of the lock, or of
+// a focus waiting for its window): 0 when one is due, -1 when none is
+// planned.
+int MsUntilService(uint32_t nowMs);
 // Whether events were read from the connection and wait to be handled
 // (no system call: what has come and is unread shows on Fd()).
 bool Queued();

@@ -34,6 +34,7 @@ bool ScreenHeld();
 
 namespace {
 
+using testsupport::LoggedMessage;
 using testsupport::Recorder;
 using testsupport::RunMessageLoopFor;
 
@@ -384,6 +385,30 @@ TEST_F(SdlTest, SigtermDuringTheWaitClosesTheWindow) {
     EXPECT_TRUE(quit);
 }
 
+// How often this thread has gone to sleep so far.
+long Sleeps() {
+    FILE *f = fopen("/proc/thread-self/status", "r");
+    if (!f) return -1;
+    char line[128];
+    long n = -1;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1) break;
+    fclose(f);
+    return n;
+}
+
+// With nothing coming from the display, a wait sleeps until its timer:
+// nothing wakes it now and then to look at the connections or a signal.
+TEST_F(SdlTest, AnIdleWaitSleepsUntilItsTimer) {
+    Recorder rec;
+    rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    RunMessageLoopFor(1500);  // past what the window's showing brought
+    long before = Sleeps();
+    ASSERT_GE(before, 0);
+    RunMessageLoopFor(1000);
+    EXPECT_LE(Sleeps() - before, 3) << "one sleep for the timer, not a wake-up every so often";
+}
+
 // Keys through the X server, as the host's own connection reads them, on
 // the layout the server has: setxkbmap as a user would run it.
 class SdlKeysTest : public SdlTest {
@@ -622,6 +647,41 @@ TEST_F(SdlKeysTest, TheWindowActivatedWhenAnotherGoesHasTheKeys) {
     int revert;
     XGetInputFocus(x, &focus, &revert);
     EXPECT_EQ(revert, RevertToParent) << "the keys go on to the root if this one goes too, never nowhere";
+}
+
+// A focus change comes on SDL's connection alone, with nothing after it:
+// another program taking the input focus deactivates the program, and the
+// focus given back activates it again.
+TEST_F(SdlKeysTest, FocusChangesArriveWithNothingMoreComing) {
+    Recorder rec;
+    HWND h = Window(rec, 0, RECT{0, 0, 200, 200});
+    ASSERT_EQ(GetActiveWindow(), h);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(Uint32(platform::user::Get(h)->native)), &info));
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    ::Window other = XCreateWindow(x, DefaultRootWindow(x), 300, 300, 50, 50, 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWOverrideRedirect, &a);
+    XMapWindow(x, other);
+    XSync(x, False);
+    struct Step {
+        ::Window to;
+        BOOL active;
+    };
+    for (Step step : {Step{other, FALSE}, Step{info.info.x11.window, TRUE}}) {
+        RunMessageLoopFor(1200);  // long past what came before
+        rec.Clear();
+        XSetInputFocus(x, step.to, RevertToParent, CurrentTime);
+        XSync(x, False);
+        RunMessageLoopFor(1000);
+        std::vector<LoggedMessage> activateApp = rec.Of(h, WM_ACTIVATEAPP);
+        ASSERT_EQ(activateApp.size(), 1u) << "the focus change to " << (step.active ? "ours" : "the other") << " arrives";
+        EXPECT_EQ(activateApp[0].wParam, WPARAM(step.active));
+        EXPECT_EQ(GetActiveWindow(), step.active ? h : 0);
+    }
+    XDestroyWindow(x, other);
+    XSync(x, False);
 }
 
 // SDL's keys without a connection of our own (SDL on another video
