@@ -24,8 +24,8 @@ struct _XGC;
 namespace platform::backend::sdl {
 
 struct Native {
-    SDL_Window *window;
-    int x, y, width, height;  // where the platform put it, screen coordinates
+    SDL_Window *window = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;  // where the platform put it, screen coordinates
     unsigned long xid = 0;    // its X window, 0 when not on X11
     bool topmost = false;
     bool foreign = false;     // another program's window that we draw into
