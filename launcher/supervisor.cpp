@@ -308,6 +308,10 @@ int Supervise(const char *program, int programFile, int argc, char **argv) {
     }
     childArgs[0] = argv[0];
     childArgs[1] = const_cast<char *>("--window-id");
+    // A hangup of the terminal the saver was started from is no way to
+    // end it: it ends on input (and its password) or on SIGTERM. The
+    // drawing processes inherit the disposition.
+    signal(SIGHUP, SIG_IGN);
     for (int i = 1; i < argc; ++i) childArgs[i + 2] = argv[i];
     display = XOpenDisplay(nullptr);
     if (!display) {

@@ -329,11 +329,33 @@ flow_drawer_ends() {  # kill | crash
     return 0
 }
 
+# A hangup of the terminal the saver was started from (SIGHUP to its
+# process group: the supervisor and the drawing process) ends neither:
+# the screen stays locked and the password unlocks it.
+flow_hangup() {
+    write_password secret
+    start_saver /s
+    wait_window "$SAVER_PID"
+    sleep 0.5
+    local first
+    first=$(drawer)
+    [ -n "$first" ] || fail "no drawing process under the supervisor"
+    kill -HUP "$SAVER_PID" "$first"
+    xdotool key a
+    wait_prompt
+    alive "$SAVER_PID" || fail "a hangup ended the supervisor"
+    [ "$(drawer)" = "$first" ] || fail "a hangup ended the drawing process"
+    held_and_covered "after a hangup"
+    xdotool type secret
+    xdotool key Return
+    wait_exit "$SAVER_PID" 15
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the password, expected 0"
+}
 
 run_lock_flows() {
     local flow
     for flow in "focus_taken key" "focus_taken click" focus_returns window_mapped_over window_unmapped protected \
-        notice "grab_held keyboard" "grab_held pointer" "drawer_ends kill" "drawer_ends crash"; do
+        notice "grab_held keyboard" "grab_held pointer" "drawer_ends kill" "drawer_ends crash" hangup; do
         echo "flow: $flow"
         # shellcheck disable=SC2086
         flow_$flow
