@@ -125,12 +125,7 @@ int AdoptForeignWindow(const WindowSpec &desc) {
     for (const auto &[id, n] : host.windows)
         if (n.window == host.foreignWindow) return 0;
     int id = int(SDL_GetWindowID(host.foreignWindow));
-    Native n;
-    n.window = host.foreignWindow;
-    n.x = desc.x;
-    n.y = desc.y;
-    n.width = desc.width;
-    n.height = desc.height;
+    Native n{host.foreignWindow, desc.x, desc.y, desc.width, desc.height};
     n.foreign = true;
     unsigned long xid = XWindowOf(host.foreignWindow, &host.sdlFd);  // to wait on SDL's connection
     // A supervisor's cover is ours to draw into as our own window: mapped

@@ -30,7 +30,7 @@ struct Native {
     bool topmost = false;
     bool foreign = false;     // another program's window that we draw into
     bool clear = false;       // covers more than the platform's screen: blacken it first
-    kernel::PrefaultJob prefault;  // its window surface's pixels, being made present in the background
+    kernel::PrefaultJob prefault{};  // its window surface's pixels, being made present in the background
     struct _XGC *fillGc = nullptr;  // for filling it on SDL's X connection, made when first needed
 };
 

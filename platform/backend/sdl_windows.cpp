@@ -67,11 +67,7 @@ int CreateWindow(const WindowSpec &desc) {
     std::string title = Cp1252ToUtf8(desc.title);
     int w = std::max(desc.width, 1), h = std::max(desc.height, 1);
     bool lock = IsLockWindow(desc.topmost, desc.x, desc.y, desc.width, desc.height, host.width, host.height);
-    Native n;
-    n.x = desc.x;
-    n.y = desc.y;
-    n.width = desc.width;
-    n.height = desc.height;
+    Native n{nullptr, desc.x, desc.y, desc.width, desc.height};
     n.topmost = desc.topmost;
     SDL_Rect b = DisplayBounds(n);
     n.clear = b.w != w * host.scale || b.h != h * host.scale;

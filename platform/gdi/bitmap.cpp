@@ -82,7 +82,7 @@ std::unique_ptr<Bitmap> NewImageBitmap(int width, int height) {
     auto b = std::make_unique<Bitmap>();
     b->width = width;
     b->height = height;
-    b->pixels = PixelBuffer(pixels, FreePixels{.mapped = 0, .prefault = {}, .image = image, .destroy = images->destroy});
+    b->pixels = PixelBuffer(pixels, FreePixels{.image = image, .destroy = images->destroy});
     return b;
 }
 

@@ -125,8 +125,7 @@ void Settle(Bitmap &b) {
     FillOut(b);
     if (!b.deferred) return;
     Deferred &d = *b.deferred;
-    Bitmap &s = *d.source;
-    assert(!s.deferred || !Overlap(s.deferred->reach, d.from));
+    assert(!d.source->deferred || !Overlap(d.source->deferred->reach, d.from));
     BeforePixelsChange(b);
     CopyIn(b, d, d.box);
     ApplyOps(d, RowOf(b, d.box.top, d.box.left), size_t(b.width));

@@ -70,7 +70,7 @@ struct Palette : Object {
 // waited for before the pages go.
 struct FreePixels {
     size_t mapped = 0;
-    kernel::PrefaultJob prefault;
+    kernel::PrefaultJob prefault{};
     void *image = nullptr;  // pixels of a display image (DisplayImages), freed by ...
     void (*destroy)(void *) = nullptr;  // ... this
     void operator()(uint32_t *p);

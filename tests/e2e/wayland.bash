@@ -30,6 +30,23 @@ need_wayland_user() {
     runuser -u "$WL_USER" -- test -x "$SOLVANE" || { echo "SKIP: $WL_USER cannot run $SOLVANE"; exit 77; }
 }
 
+# needs TOOL...: the test is skipped when one of the tools is missing.
+needs() {
+    local tool
+    for tool; do
+        command -v "$tool" >/dev/null || { echo "SKIP: needs $tool"; exit 77; }
+    done
+}
+
+# start_desktop_sway WIDTHxHEIGHT [CONFIG LINES...]: start_sway for a
+# desktop's top-level windows, as an ordinary user where a sway before 1.8
+# refuses root.
+start_desktop_sway() {
+    needs sway
+    if [ "$(id -u)" = 0 ] && sway --version | grep -q 'version 1\.[0-7]\b'; then need_wayland_user; fi
+    start_sway "$@"
+}
+
 # start_sway WIDTHxHEIGHT [CONFIG LINES...]: a headless sway with one output
 # of that size; sets WAYLAND_DISPLAY and SWAYSOCK for as_wayland_user.
 start_sway() {

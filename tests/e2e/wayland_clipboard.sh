@@ -6,12 +6,8 @@
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/wayland.bash"
 
-command -v sway >/dev/null || { echo "SKIP: needs sway"; exit 77; }
-for tool in wtype wl-copy wl-paste; do
-    command -v "$tool" >/dev/null || { echo "SKIP: needs $tool"; exit 77; }
-done
-[ "$(id -u)" = 0 ] && sway --version | grep -q 'version 1\.[0-7]\b' && need_wayland_user
-start_sway 800x600
+needs wtype wl-copy wl-paste
+start_desktop_sway 800x600
 INI=$WL_HOME/config/solvane/control.ini
 
 refresh() { sed -n 's/^Refresh Speed=\([0-9]*\)\r\{0,1\}$/\1/p' "$INI"; }

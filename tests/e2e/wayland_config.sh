@@ -8,10 +8,8 @@
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/wayland.bash"
 
-command -v sway >/dev/null || { echo "SKIP: needs sway"; exit 77; }
-command -v wtype >/dev/null || { echo "SKIP: needs wtype"; exit 77; }
-[ "$(id -u)" = 0 ] && sway --version | grep -q 'version 1\.[0-7]\b' && need_wayland_user
-start_sway 800x600
+needs wtype
+start_desktop_sway 800x600
 INI=$WL_HOME/config/solvane/control.ini
 
 # OK without a change writes every key, corrected as read; the dialog is

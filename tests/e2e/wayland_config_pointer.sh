@@ -10,9 +10,7 @@
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/wayland.bash"
 
-command -v sway >/dev/null || { echo "SKIP: needs sway"; exit 77; }
-[ "$(id -u)" = 0 ] && sway --version | grep -q 'version 1\.[0-7]\b' && need_wayland_user
-start_sway 1600x1000
+start_desktop_sway 1600x1000
 start_pointer
 
 # Where the controls are in the dialog's window (its frame and caption

@@ -8,10 +8,8 @@
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/wayland.bash"
 
-command -v sway >/dev/null || { echo "SKIP: needs sway"; exit 77; }
-command -v grim >/dev/null || { echo "SKIP: needs grim"; exit 77; }
-[ "$(id -u)" = 0 ] && sway --version | grep -q 'version 1\.[0-7]\b' && need_wayland_user
-start_sway 1600x1200 "output HEADLESS-1 scale 2" "output HEADLESS-1 scale_filter linear"
+needs grim
+start_desktop_sway 1600x1200 "output HEADLESS-1 scale 2" "output HEADLESS-1 scale_filter linear"
 
 wl_exec "$SOLVANE" /c >>"$WORK/config.out" 2>>"$WORK/config.err" &
 PID=$!

@@ -9,12 +9,8 @@
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/wayland.bash"
 
-command -v sway >/dev/null || { echo "SKIP: needs sway"; exit 77; }
-for tool in wtype grim; do
-    command -v "$tool" >/dev/null || { echo "SKIP: needs $tool"; exit 77; }
-done
-[ "$(id -u)" = 0 ] && sway --version | grep -q 'version 1\.[0-7]\b' && need_wayland_user
-start_sway 1280x800
+needs wtype grim
+start_desktop_sway 1280x800
 
 # rect_of PID TITLE: "x y width height" of that window of the process.
 rect_of() {
