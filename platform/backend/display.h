@@ -32,6 +32,9 @@ enum class EventType {
     Terminate,     // SIGTERM or SIGINT, or a headless script that ran out
     LockFailed,    // why: the screen cannot be locked (another program holds the keyboard or the pointer)
     MonitorsChanged,  // monitors were added, removed or moved: Display::Monitors has the new ones
+    // window: someone else (a window manager) moved it; x, y its new top
+    // left corner. Never an echo of the platform's own SetWindowBounds.
+    Moved,
 };
 
 struct Event {
@@ -42,7 +45,7 @@ struct Event {
     // has them (see platform/keyboard/keyboard.h); keycode 0 when the host does not know it.
     uint32_t keycode = 0, mods = 0, group = 0;
     uint32_t keymap = 0;  // the keymap it was pressed with (keyboard::CurrentKeymap)
-    int x = 0, y = 0; // pointer
+    int x = 0, y = 0; // pointer; Moved: the window's top left corner
     int button = 0;
     uint32_t time = 0;          // the display server's time of the event, 0 if unknown
     const char *why = nullptr;  // LockFailed: one line, a string that lives as long as the program

@@ -183,6 +183,15 @@ bool Apply(Event &e) {
                 return true;
             }
         return false;
+    case EventType::Moved:
+        for (auto it = h.windows.rbegin(); it != h.windows.rend(); ++it)
+            if (it->shown) {
+                e.window = it->id;
+                it->x = e.x = e.x / h.scale;
+                it->y = e.y = e.y / h.scale;
+                return true;
+            }
+        return false;
     case EventType::Exposed:
         for (auto it = h.windows.rbegin(); it != h.windows.rend(); ++it)
             if (it->shown) {
@@ -564,6 +573,7 @@ void FocusLost(uint32_t at) { Schedule(at, Of(EventType::FocusLost)); }
 void FocusGained(uint32_t at) { Schedule(at, Of(EventType::FocusGained)); }
 void CloseRequest(uint32_t at) { Schedule(at, Of(EventType::CloseRequest)); }
 void LosePixels(uint32_t at) { Schedule(at, Of(EventType::Exposed)); }
+void MoveWindow(int x, int y, uint32_t at) { Schedule(at, Event{.type = EventType::Moved, .x = x, .y = y}); }
 void Terminate(uint32_t at) { Schedule(at, Of(EventType::Terminate)); }
 void ChangeMonitors(const std::vector<RECT> &monitors, uint32_t at) {
     TheHost().layouts.push_back(monitors);

@@ -72,6 +72,9 @@ void CloseRequest(uint32_t at = kNow);            // to the native window shown 
 // The display loses what the native window shown last showed (it shows
 // magenta there) and says so.
 void LosePixels(uint32_t at = kNow);
+// A window manager moves the native window shown last so that its top left
+// corner is at (x, y) (display pixels).
+void MoveWindow(int x, int y, uint32_t at = kNow);
 void Terminate(uint32_t at = kNow);
 // The monitors change to these (display pixels, as for ConfigureMonitors;
 // the screen keeps its size), as a host reports a new layout.

@@ -79,6 +79,9 @@ void TranslateWindowEvent(const SDL_WindowEvent &w) {
     case SDL_WINDOWEVENT_EXPOSED:
         PushSdl(Of(EventType::Exposed, id));
         break;
+    case SDL_WINDOWEVENT_MOVED:
+        if (Event e; MovedByDisplay(id, w.data1, w.data2, &e)) PushSdl(e);
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // SDL has dropped the window's surface: it frees the pixels the
         // next time it is asked for it.

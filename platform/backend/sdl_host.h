@@ -32,6 +32,10 @@ struct Native {
     bool clear = false;       // covers more than the platform's screen: blacken it first
     kernel::PrefaultJob prefault{};  // its window surface's pixels, being made present in the background
     struct _XGC *fillGc = nullptr;  // for filling it on SDL's X connection, made when first needed
+    // The display positions SetWindowBounds gave it, oldest first, since
+    // the display last reported a position that was the latest of them:
+    // SDL reports each move it made, some long after the next was asked.
+    std::vector<SDL_Point> asked;
 };
 
 struct Host {
@@ -105,6 +109,7 @@ void SetWindowBounds(int id, int x, int y, int width, int height);
 void ShowWindow(int id, bool show);
 void Activate(int id);
 void SetTitle(int id, const char *title);
+bool MovedByDisplay(int id, int x, int y, Event *e);
 
 // sdl_present.cpp
 void EndLoan();

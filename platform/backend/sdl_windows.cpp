@@ -45,6 +45,10 @@ void PrefaultSurface(Native &n) {
 
 bool IsLock(const Native &n) { return IsLockWindow(n.topmost, n.x, n.y, n.width, n.height, host.width, host.height); }
 
+// Positions that SDL has not reported back yet are remembered up to this
+// many (a window the display never reports leaves none for long).
+constexpr size_t kAskedPositions = 32;
+
 void Unlock(int id) {
     if (id != host.lockId) return;
     host.lockId = 0;
@@ -113,6 +117,8 @@ void SetWindowBounds(int id, int x, int y, int width, int height) {
     if (n.foreign) return;  // its owner places it
     SDL_Rect b = DisplayBounds(n);
     n.clear = b.w != std::max(width, 1) * host.scale || b.h != std::max(height, 1) * host.scale;
+    if (n.asked.size() >= kAskedPositions) n.asked.erase(n.asked.begin());
+    n.asked.push_back(SDL_Point{b.x, b.y});
     SDL_SetWindowPosition(n.window, b.x, b.y);
     SDL_SetWindowSize(n.window, b.w, b.h);
     if (!IsLock(n)) Unlock(id);
@@ -149,6 +155,37 @@ void Activate(int id) {
     auto it = host.windows.find(id);
     if (it == host.windows.end() || it->second.foreign || !it->second.xid || IsLock(it->second)) return;
     x11::Focus(it->second.xid);
+}
+
+// The display says that native window id is at (x, y) of SDL's
+// coordinates. A position the platform asked for is its own move coming
+// back, maybe late; any other is someone else's (a window manager's), and
+// e says where the platform's window now is. The lock's window and another
+// program's are never moved by anyone else for the platform.
+bool MovedByDisplay(int id, int x, int y, Event *e) {
+    auto it = host.windows.find(id);
+    if (it == host.windows.end() || it->second.foreign || IsLock(it->second)) return false;
+    Native &n = it->second;
+    auto echo = std::find_if(n.asked.begin(), n.asked.end(), [&](SDL_Point p) { return p.x == x && p.y == y; });
+    if (echo != n.asked.end()) {
+        n.asked.erase(n.asked.begin(), echo + 1);
+        return false;
+    }
+    n.asked.clear();
+    SDL_Rect b = DisplayBounds(n);
+    if (b.x == x && b.y == y) return false;
+    if (id == host.lentId) EndLoan();
+    // Floor division: a window may be moved partly off the left or the top.
+    auto toScreen = [](int v, int origin) {
+        int d = v - origin, s = host.scale;
+        return d >= 0 ? d / s : -((-d + s - 1) / s);
+    };
+    n.x = toScreen(x, host.originX);
+    n.y = toScreen(y, host.originY);
+    *e = Of(EventType::Moved, id);
+    e->x = n.x;
+    e->y = n.y;
+    return true;
 }
 
 void SetTitle(int id, const char *title) {

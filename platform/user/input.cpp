@@ -333,6 +333,18 @@ void Expose(int native) {
     if (IntersectRect(&r, &r, &all)) gdi::ExposeScreen(r);
 }
 
+// A window manager moved a native window: its window goes there as if the
+// program had moved it, neither activated nor raised.
+void HostMoved(int native, int x, int y) {
+    HWND h = WindowOfNative(native);
+    const Window *w = Get(h);
+    if (!w || IsChild(*w)) return;
+    x = std::clamp(x, -32768, 32767);
+    y = std::clamp(y, -32768, 32767);
+    Reposition(h, int16_t(x), int16_t(y), int16_t(w->rect.right - w->rect.left), int16_t(w->rect.bottom - w->rect.top),
+               false);
+}
+
 // SIGTERM, SIGINT or the end of a headless script: every top-level window
 // is asked to close (a modal dialog and the window it was run from both),
 // and when there is none the program is asked to quit.
@@ -403,6 +415,7 @@ void HandleHostEvent(const Event &e) {
             PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case EventType::Exposed: Expose(e.window); break;
+    case EventType::Moved: HostMoved(e.window, e.x, e.y); break;
     case EventType::Terminate: Terminate(); break;
     case EventType::LockFailed: LockFailed(e.why); break;
     case EventType::MonitorsChanged:

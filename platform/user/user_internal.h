@@ -197,6 +197,8 @@ void UpdateScreenDc(const ScreenDc &d);    // clips it to its window's visible p
 void RefreshScreenDCs();                   // all of them, after anything moved, showed, hid or restacked
 void ExposeBelow(HWND h, const RECT &screenRect);  // invalidates what h no longer covers
 void HideWindow(HWND h);                   // without WM_SHOWWINDOW, as DestroyWindow does
+// MoveWindow; tellHost false for a native window the host has already moved.
+bool Reposition(HWND h, int16_t x, int16_t y, int16_t width, int16_t height, bool tellHost);
 
 // The frame (nonclient.cpp).
 void UpdateClientRect(HWND h);             // asks WM_NCCALCSIZE; may send messages

@@ -366,6 +366,38 @@ void HideWindow(HWND h) {
     if (wasVisible) SetCursorForPointer();
 }
 
+// Moving a visible window repaints it and what it uncovered, whatever
+// repaint says: without a copy of the old pixels there is nothing else to
+// show in either place. A native window the host moved itself is already
+// there (tellHost false): the host is not asked to move it again.
+bool Reposition(HWND h, int16_t x, int16_t y, int16_t width, int16_t height, bool tellHost) {
+    Window *w = Get(h);
+    if (!w) return false;
+    width = std::max<int16_t>(width, 0);
+    height = std::max<int16_t>(height, 0);
+    RECT old = ScreenRect(*w);
+    bool moved = x != w->rect.left || y != w->rect.top;
+    bool sized = width != w->rect.right - w->rect.left || height != w->rect.bottom - w->rect.top;
+    if (!moved && !sized) return true;
+    w->rect = RECT{x, y, int16_t(std::min(x + width, 32767)), int16_t(std::min(y + height, 32767))};
+    if (sized) {
+        UpdateClientRect(h);
+        if (!(w = Get(h))) return true;
+    }
+    if (w->native && tellHost) UserState().host->SetWindowBounds(w->native, x, y, width, height);
+    if (sized && w->surface) platform::gdi::ResizeWindowSurface(w->surface, width, height);
+    RefreshScreenDCs();
+    if (IsWindowVisible(h)) {
+        ExposeBelow(h, old);
+        w->ncDirty = true;
+        InvalidateClient(h, nullptr, true);
+    }
+    RECT c = w->client;
+    if (moved) SendMessage(h, WM_MOVE, 0, MAKELONG(x + c.left, y + c.top));
+    if (sized && IsWindow(h)) SendMessage(h, WM_SIZE, 0, MAKELONG(c.right - c.left, c.bottom - c.top));
+    return true;
+}
+
 }  // namespace platform::user
 
 using namespace platform::user;
@@ -406,35 +438,8 @@ BOOL ShowWindow(HWND h, int16_t cmdShow) {
     return was;
 }
 
-// Moving a visible window repaints it and what it uncovered, whatever
-// repaint says: without a copy of the old pixels there is nothing else to
-// show in either place.
 BOOL MoveWindow(HWND h, int16_t x, int16_t y, int16_t width, int16_t height, BOOL) {
-    Window *w = Get(h);
-    if (!w) return FALSE;
-    width = std::max<int16_t>(width, 0);
-    height = std::max<int16_t>(height, 0);
-    RECT old = ScreenRect(*w);
-    bool moved = x != w->rect.left || y != w->rect.top;
-    bool sized = width != w->rect.right - w->rect.left || height != w->rect.bottom - w->rect.top;
-    if (!moved && !sized) return TRUE;
-    w->rect = RECT{x, y, int16_t(std::min(x + width, 32767)), int16_t(std::min(y + height, 32767))};
-    if (sized) {
-        UpdateClientRect(h);
-        if (!(w = Get(h))) return TRUE;
-    }
-    if (w->native) UserState().host->SetWindowBounds(w->native, x, y, width, height);
-    if (sized && w->surface) platform::gdi::ResizeWindowSurface(w->surface, width, height);
-    RefreshScreenDCs();
-    if (IsWindowVisible(h)) {
-        ExposeBelow(h, old);
-        w->ncDirty = true;
-        InvalidateClient(h, nullptr, true);
-    }
-    RECT c = w->client;
-    if (moved) SendMessage(h, WM_MOVE, 0, MAKELONG(x + c.left, y + c.top));
-    if (sized && IsWindow(h)) SendMessage(h, WM_SIZE, 0, MAKELONG(c.right - c.left, c.bottom - c.top));
-    return TRUE;
+    return Reposition(h, x, y, width, height, true) ? TRUE : FALSE;
 }
 
 void GetClientRect(HWND h, LPRECT r) {

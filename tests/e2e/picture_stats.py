@@ -23,8 +23,8 @@ def read_xwd(data):
     (header_size, _version, _format, _depth, width, height, _xoff, byte_order, _unit, _bit_order,
      _pad, bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask, blue_mask, _bits_rgb,
      _cmap_entries, ncolors) = fields[:20]
-    if bits_per_pixel != 32:
-        sys.exit("picture_stats: only 32-bit XWD pixels are read, this has %d" % bits_per_pixel)
+    if bits_per_pixel not in (24, 32):
+        sys.exit("picture_stats: only 24- and 32-bit XWD pixels are read, this has %d" % bits_per_pixel)
     offset = header_size + 12 * ncolors
     endian = "<" if byte_order == 0 else ">"
 
@@ -34,7 +34,12 @@ def read_xwd(data):
     (rm, rs), (gm, gs), (bm, bs) = [(m, shift(m)) for m in (red_mask, green_mask, blue_mask)]
     rows = []
     for y in range(height):
-        raw = struct.unpack_from(endian + "%dI" % width, data, offset + y * bytes_per_line)
+        start = offset + y * bytes_per_line
+        if bits_per_pixel == 24:  # three bytes a pixel (xwd under a window manager)
+            line = data[start:start + 3 * width]
+            raw = [int.from_bytes(line[i:i + 3], "little" if byte_order == 0 else "big") for i in range(0, 3 * width, 3)]
+        else:
+            raw = struct.unpack_from(endian + "%dI" % width, data, start)
         rows.append([((p & rm) >> rs) << 16 | ((p & gm) >> gs) << 8 | ((p & bm) >> bs) for p in raw])
     return width, height, rows
 

@@ -300,6 +300,42 @@ TEST_F(SdlSurfaceTest, AWindowResizedFromOutsideTakesItsPixelsBack) {
     EXPECT_EQ(ScreenPixel(w - 20, h - 20), 0xFF0000u) << "the grown part shown again";
 }
 
+// The program's own moves come back from the display: none of them is
+// taken for a move by someone else. A move by another client (as a window
+// manager makes) is followed, with WM_MOVE, and not undone.
+TEST_F(SdlTest, AWindowMovedByAnotherClientIsFollowedItsOwnMovesAreNot) {
+    Recorder rec;
+    HWND h = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{10, 10, 110, 60});
+    ASSERT_NE(h, 0);
+    RunMessageLoopFor(50);
+    rec.Clear();
+    for (int16_t i = 1; i <= 20; ++i) MoveWindow(h, int16_t(10 + 5 * i), int16_t(10 + 3 * i), 100, 50, TRUE);
+    RunMessageLoopFor(200);
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 110);
+    EXPECT_EQ(r.top, 70);
+    EXPECT_EQ(rec.Of(h, WM_MOVE).size(), 20u) << "only the program's own";
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(Uint32(platform::user::Get(h)->native)), &info));
+    XMoveWindow(x, info.info.x11.window, 300, 200);
+    XSync(x, False);
+    for (int i = 0; i < 40 && r.left != 300; ++i) {
+        RunMessageLoopFor(25);
+        GetWindowRect(h, &r);
+    }
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.top, 200);
+    std::vector<LoggedMessage> moves = rec.Of(h, WM_MOVE);
+    ASSERT_EQ(moves.size(), 21u);
+    EXPECT_EQ(moves.back().lParam, MAKELONG(300, 200));
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(x, info.info.x11.window, &a));
+    EXPECT_EQ(a.x, 300) << "not moved back";
+}
+
 // SDL may drop the surface before its event is read: the update is then
 // refused, the loan ends at once, and the window is shown whole again.
 TEST_F(SdlSurfaceTest, ARefusedUpdateEndsTheLoanAndShowsTheWindowAgain) {

@@ -695,6 +695,51 @@ TEST_F(InputTest, CloseRequestIsScClose) {
     EXPECT_FALSE(IsWindow(h));
 }
 
+// A window manager moving a native window moves its window as a move by
+// the program would (WM_MOVE, the pixels shown at the new place, those
+// uncovered repainted), neither activating nor raising it, and without
+// asking the host to move it again.
+TEST_F(InputTest, AWindowMovedByTheHostFollowsIt) {
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    Recorder rec("Recorder", green);
+    HWND active = rec.Create(0, WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    HWND moved = rec.Create(0, WS_POPUP, RECT{20, 20, 60, 60});
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    rec.answer = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (h != moved || m != WM_ERASEBKGND) return std::nullopt;
+        RECT c;
+        GetClientRect(h, &c);
+        FillRect(HDC(w), &c, red);
+        return 1;
+    };
+    ShowWindow(moved, SW_SHOWNOACTIVATE);
+    RunMessageLoopFor(1);
+    ASSERT_EQ(GetActiveWindow(), active);
+    ASSERT_EQ(headless::ShownPixel(30, 30), 0xFF0000u);
+    rec.Clear();
+    headless::MoveWindow(150, 90);
+    RunMessageLoopFor(1);
+    RECT r;
+    GetWindowRect(moved, &r);
+    EXPECT_EQ(r.left, 150);
+    EXPECT_EQ(r.top, 90);
+    EXPECT_EQ(r.right - r.left, 40) << "the size stays";
+    std::vector<LoggedMessage> moves = rec.Of(moved, WM_MOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].lParam, MAKELONG(150, 90));
+    EXPECT_TRUE(Got(rec, moved, kActivation).empty()) << "not activated";
+    EXPECT_EQ(GetActiveWindow(), active);
+    EXPECT_EQ(headless::ShownPixel(160, 100), 0xFF0000u) << "shown at the new place";
+    EXPECT_EQ(headless::ShownPixel(170, 70), 0u) << "nothing beside it";
+    EXPECT_EQ(headless::ShownPixel(30, 30), 0x00FF00u) << "the old place painted by the window below";
+    std::vector<platform::headless::NativeWindow> natives = headless::Windows();
+    ASSERT_EQ(natives.size(), 2u);
+    EXPECT_EQ(natives.back().x, 150) << "kept its place among the native windows";
+    DestroyWindow(moved);
+    DeleteObject(red);
+    DeleteObject(green);
+}
+
 // With no timer and nothing scripted left, the headless host ends the
 // program instead of letting it wait for ever.
 TEST_F(InputTest, TheEndOfTheScriptClosesTheProgram) {
