@@ -35,7 +35,7 @@ struct Native {
     // The display positions SetWindowBounds gave it, oldest first, since
     // the display last reported a position that was the latest of them:
     // SDL reports each move it made, some long after the next was asked.
-    std::vector<SDL_Point> asked;
+    std::vector<SDL_Point> asked{};
 };
 
 struct Host {
