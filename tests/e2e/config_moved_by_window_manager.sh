@@ -74,15 +74,21 @@ wait_gone 'Change Password'
 sleep 0.3
 screenshot "$WORK/alone.xwd"
 
+# shows_at X Y SHOT WHAT: the dialog is at X,Y and shows there what it
+# showed alone before any move (a screenshot SHOT is taken).
+shows_at() {
+    geometry "$win"
+    [ "$X,$Y" = "$1,$2" ] || fail "$4 is at $X,$Y, not $1,$2"
+    screenshot "$WORK/$3.xwd"
+    same_pixels "$WORK/alone.xwd" "$cx" "$cy" "$WORK/$3.xwd" "$1" "$2" "$cw" "$ch" >/dev/null ||
+        fail "$4 does not show what it showed before the move"
+}
+
 # The window manager moves the dialog (away from its old place altogether).
 nx=$((cx > 400 - cw / 2 ? 10 : 790 - cw)) ny=$((cy > 300 - ch / 2 ? 10 : 590 - ch))
 xdotool windowmove "$win" "$nx" "$ny"
 sleep 0.5
-geometry "$win"
-[ "$X,$Y" = "$nx,$ny" ] || fail "the window manager put the dialog at $X,$Y, not $nx,$ny"
-screenshot "$WORK/moved.xwd"
-same_pixels "$WORK/alone.xwd" "$cx" "$cy" "$WORK/moved.xwd" "$nx" "$ny" "$cw" "$ch" >/dev/null ||
-    fail "the moved dialog does not show what it showed before the move"
+shows_at "$nx" "$ny" moved "the moved dialog"
 
 xdotool key alt+s
 pwin=$(wait_named 'Change Password')
@@ -114,11 +120,7 @@ for i in 1 2 3 4; do
 done
 xdotool mouseup 1
 sleep 0.5
-geometry "$win"
-[ "$X,$Y" = "$((nx + 4 * sx)),$((ny + 4 * sy))" ] || fail "dragged from $nx,$ny to $X,$Y"
-screenshot "$WORK/dragged.xwd"
-same_pixels "$WORK/alone.xwd" "$cx" "$cy" "$WORK/dragged.xwd" "$X" "$Y" "$cw" "$ch" >/dev/null ||
-    fail "the dragged dialog does not show what it showed before"
+shows_at $((nx + 4 * sx)) $((ny + 4 * sy)) dragged "the dragged dialog"
 xdotool key Escape
 wait_exit "$SAVER_PID" 1
 echo PASS
